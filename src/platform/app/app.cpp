@@ -1,0 +1,253 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "platform/app/app_config.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/preferences.h"
+
+namespace sk {
+namespace {
+
+struct Device {
+  std::string name;
+  int order;
+  DeviceFactory make;
+};
+struct Command {
+  OptionSpec spec;
+  AppCommand run;
+};
+
+std::vector<OptionSpec>& options() {
+  static std::vector<OptionSpec> o;
+  return o;
+}
+std::vector<Command>& commands() {
+  static std::vector<Command> c;
+  return c;
+}
+std::vector<Device>& devices() {
+  static std::vector<Device> d;
+  return d;
+}
+
+const OptionSpec kBuiltins[] = {
+    {"--headless", "", "run without window, GPU or sound card, with a fixed frame duration"},
+    {"--frame-time", "S", "frame duration of a headless run in seconds (default 1/60)"},
+    {"--frames", "N", "stop after N frames"},
+    {"--seconds", "S", "stop after S seconds (simulated seconds when headless)"},
+    {"--scene", "NAME", "start in scene NAME (default awakeScene)"},
+    {"--data-dir", "DIR", "keep saved data in DIR (also $SKIDLINE_DATA_DIR)"},
+    {"--size", "WxH", "window size (default 1280x720)"},
+    {"--fullscreen", "", "start full screen"},
+    {"--autoplay", "", "play by itself: menus pressed in order, the car on the waypoint follower"},
+    {"--report", "FILE", "write a JSON report of the run to FILE"},
+    {"--seed", "N", "seed of the random numbers"},
+    {"--help", "", "show this help"},
+};
+
+bool parseFloat(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && out == out;
+}
+
+bool parseLong(const std::string& s, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && end && *end == '\0';
+}
+
+}  // namespace
+
+void registerOption(OptionSpec spec) { options().push_back(std::move(spec)); }
+
+void registerCommand(OptionSpec spec, AppCommand run) {
+  commands().push_back({std::move(spec), std::move(run)});
+}
+
+void registerDevice(std::string name, int order, DeviceFactory make) {
+  devices().push_back({std::move(name), order, std::move(make)});
+  std::stable_sort(devices().begin(), devices().end(),
+                   [](const Device& a, const Device& b) { return a.order < b.order; });
+}
+
+std::string usageText() {
+  std::ostringstream s;
+  s << "usage: skidline [options]\n\nPlays Skidline, starting in the garage.\n\noptions:\n";
+  auto line = [&](const OptionSpec& o) {
+    std::string left = o.name + (o.argName.empty() ? "" : " " + o.argName);
+    s << "  " << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << o.help
+      << "\n";
+  };
+  for (auto& o : kBuiltins) line(o);
+  for (auto& o : options()) line(o);
+  for (auto& c : commands()) line(c.spec);
+  return s.str();
+}
+
+ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) {
+  ParseResult r;
+  auto fail = [&](std::string msg) {
+    r.ok = false;
+    r.error = std::move(msg);
+    return r;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string value;
+    size_t eq = a.find('=');
+    bool inlineValue = a.rfind("--", 0) == 0 && eq != std::string::npos;
+    if (inlineValue) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+    }
+    auto takesArg = [&](const std::string& name) -> const OptionSpec* {
+      for (auto& o : kBuiltins)
+        if (o.name == name) return &o;
+      for (auto& o : options())
+        if (o.name == name) return &o;
+      for (auto& c : commands())
+        if (c.spec.name == name) return &c.spec;
+      return nullptr;
+    };
+    const OptionSpec* spec = takesArg(a);
+    if (!spec) return fail("unknown option '" + a + "' (see --help)");
+    if (!spec->argName.empty() && !inlineValue) {
+      if (i + 1 >= argc) return fail("option " + a + " needs a value " + spec->argName);
+      value = argv[++i];
+    } else if (spec->argName.empty() && inlineValue) {
+      return fail("option " + a + " takes no value");
+    }
+    double f;
+    long n;
+    if (a == "--help") {
+      r.wantHelp = true;
+    } else if (a == "--headless") {
+      cfg.headless = true;
+    } else if (a == "--frame-time") {
+      if (!parseFloat(value, f) || f <= 0 || f > 1) return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
+      cfg.frameTime = static_cast<float>(f);
+    } else if (a == "--frames") {
+      if (!parseLong(value, n) || n < 0) return fail("--frames wants a whole number, got '" + value + "'");
+      cfg.frames = n;
+    } else if (a == "--seconds") {
+      if (!parseFloat(value, f) || f < 0) return fail("--seconds wants a number of seconds, got '" + value + "'");
+      cfg.seconds = f;
+    } else if (a == "--scene") {
+      if (!isPlainIdentifier(value)) return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");
+      cfg.scene = value;
+      cfg.sceneGiven = true;
+    } else if (a == "--data-dir") {
+      if (value.empty()) return fail("--data-dir wants a folder");
+      cfg.dataDir = value;
+    } else if (a == "--size") {
+      int w = 0, h = 0;
+      char x = 0;
+      std::istringstream is(value);
+      if (!(is >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 16384 || h > 16384)
+        return fail("--size wants WIDTHxHEIGHT, got '" + value + "'");
+      cfg.width = w;
+      cfg.height = h;
+    } else if (a == "--fullscreen") {
+      cfg.fullscreen = true;
+    } else if (a == "--autoplay") {
+      cfg.autoplay = true;
+    } else if (a == "--report") {
+      if (value.empty()) return fail("--report wants a file name");
+      cfg.reportFile = value;
+    } else if (a == "--seed") {
+      if (!parseLong(value, n)) return fail("--seed wants a whole number, got '" + value + "'");
+      cfg.seed = static_cast<uint64_t>(n);
+    } else {
+      bool isCommand = false;
+      for (auto& c : commands())
+        if (c.spec.name == a) isCommand = true;
+      if (isCommand) {
+        if (!r.command.empty()) return fail("only one of " + r.command + " and " + a);
+        r.command = a;
+      }
+      cfg.options[a] = value;
+    }
+  }
+  return r;
+}
+
+int runApp(const AppConfig& cfg, const std::string& command) {
+  Engine engine;
+  engine.random().setSeed(cfg.seed);
+  engine.setService<const AppConfig>(&cfg);
+
+  PreferencesStore prefs;
+  std::string dataDir = cfg.dataDir.empty() ? defaultDataDir() : cfg.dataDir;
+  prefs.open(dataDir + "/preferences.sqlite");
+  engine.setService(&prefs);
+  PreferencesModule prefsModule(prefs);
+  engine.addModule(&prefsModule);
+
+  if (!command.empty()) {
+    for (auto& c : commands())
+      if (c.spec.name == command) return c.run(cfg, engine);
+  }
+
+  bool hasWindow = std::any_of(devices().begin(), devices().end(),
+                               [](const Device& d) { return d.name == "window"; });
+  AppConfig effective = cfg;
+  if (!cfg.headless && !hasWindow) {
+    logWarning("this build has no window device; running headless");
+    effective.headless = true;
+  }
+  const AppConfig& run = effective;
+  engine.setService<const AppConfig>(&run);
+
+  std::vector<std::unique_ptr<EngineModule>> modules;
+  for (auto& d : devices()) {
+    auto m = d.make(run, engine);
+    if (m) {
+      engine.addModule(m.get());
+      modules.push_back(std::move(m));
+    }
+  }
+
+  std::string error;
+  if (!engine.loadSceneNow(cfg.scene, &error)) {
+    std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\n", cfg.scene.c_str(),
+                 error.c_str());
+    engine.shutdown();
+    return 2;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  auto last = start;
+  long frame = 0;
+  double simulated = 0;
+  while (!engine.quitRequested()) {
+    if (cfg.frames && frame >= *cfg.frames) break;
+    float dt;
+    if (run.headless) {
+      dt = run.frameTime;
+    } else {
+      auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    if (cfg.seconds) {
+      double elapsed = run.headless ? simulated
+                                    : std::chrono::duration<double>(Clock::now() - start).count();
+      if (elapsed >= *cfg.seconds) break;
+    }
+    engine.frame(dt);
+    simulated += dt;
+    ++frame;
+  }
+  engine.shutdown();
+  for (auto it = modules.rbegin(); it != modules.rend(); ++it) engine.removeModule(it->get());
+  return 0;
+}
+
+}  // namespace sk

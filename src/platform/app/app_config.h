@@ -1,0 +1,68 @@
+// What the command line asked for. Modules add their own options with registerOption.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class Engine;
+class EngineModule;
+
+struct AppConfig {
+  bool headless = false;
+  float frameTime = 1.0f / 60.0f;  // fixed frame duration in headless runs
+  std::optional<long> frames;      // stop after this many frames
+  std::optional<double> seconds;   // stop after this much real (headless: simulated) time
+  std::string scene = "awakeScene";
+  bool sceneGiven = false;
+  std::string dataDir;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool autoplay = false;
+  std::string reportFile;
+  uint64_t seed = 0x5EED5EEDull;
+  // Values of registered options by name ("--screenshot-every" -> "2").
+  std::map<std::string, std::string> options;
+
+  bool has(const std::string& opt) const { return options.count(opt) != 0; }
+  std::string option(const std::string& opt, const std::string& def = "") const {
+    auto it = options.find(opt);
+    return it == options.end() ? def : it->second;
+  }
+};
+
+// An option a module understands; argName empty for a flag.
+struct OptionSpec {
+  std::string name;
+  std::string argName;
+  std::string help;
+};
+void registerOption(OptionSpec spec);
+
+// A command that runs instead of the game (for example --check-assets); returns the exit code.
+using AppCommand = std::function<int(const AppConfig&, Engine&)>;
+void registerCommand(OptionSpec spec, AppCommand run);
+
+// A device end (window and renderer, input, audio, GUI, ...) created at start-up, in order.
+using DeviceFactory = std::function<std::unique_ptr<EngineModule>(const AppConfig&, Engine&)>;
+void registerDevice(std::string name, int order, DeviceFactory make);
+
+// Parses argv; on error returns false with a message. --help sets wantHelp.
+struct ParseResult {
+  bool ok = true;
+  bool wantHelp = false;
+  std::string error;
+  std::string command;  // a registered command to run instead of the game
+};
+ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg);
+std::string usageText();
+
+// Runs the game as configured; returns the process exit code.
+int runApp(const AppConfig& cfg, const std::string& command = "");
+
+}  // namespace sk

@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "platform/app/app_config.h"
+
+int main(int argc, char** argv) {
+  sk::AppConfig cfg;
+  sk::ParseResult r = sk::parseCommandLine(argc, argv, cfg);
+  if (!r.ok) {
+    std::fprintf(stderr, "skidline: %s\n", r.error.c_str());
+    return 2;
+  }
+  if (r.wantHelp) {
+    std::fputs(sk::usageText().c_str(), stdout);
+    return 0;
+  }
+  return sk::runApp(cfg, r.command);
+}

@@ -1,0 +1,3 @@
+#include "support/probe.h"
+
+SK_REGISTER_COMPONENT_AS(sk::test::Probe, "TestProbe")
