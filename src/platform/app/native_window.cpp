@@ -21,8 +21,12 @@ int nextId = 1;
 
 }  // namespace
 
-SDL_Window* window() { return gWindow; }
-void* glContext() { return gContext; }
+SDL_Window* window() {
+  return gWindow;
+}
+void* glContext() {
+  return gContext;
+}
 void setWindow(SDL_Window* w, void* ctx) {
   gWindow = w;
   gContext = ctx;

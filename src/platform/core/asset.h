@@ -16,7 +16,8 @@ class Asset {
 };
 
 // Produces the asset called name, or nullptr with err set.
-using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& err)>;
+using AssetLoader =
+    std::function<std::shared_ptr<Asset>(const std::string& name, std::string& err)>;
 
 class AssetRegistry {
  public:

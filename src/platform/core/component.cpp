@@ -9,10 +9,18 @@ namespace sk {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
-Engine& Component::engine() const { return gameObject_->scene().engine(); }
-const Time& Component::time() const { return engine().time(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+Scene& Component::scene() const {
+  return gameObject_->scene();
+}
+Engine& Component::engine() const {
+  return gameObject_->scene().engine();
+}
+const Time& Component::time() const {
+  return engine().time();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -34,16 +42,30 @@ const std::string& Component::typeName() const {
   return t ? t->name : none;
 }
 
-RoutineId Component::startRoutine(Routine r) { return scene().startRoutine(*this, std::move(r)); }
-void Component::stopRoutine(RoutineId id) { scene().stopRoutine(id); }
-void Component::stopAllRoutines() { scene().stopRoutinesOf(*this); }
+RoutineId Component::startRoutine(Routine r) {
+  return scene().startRoutine(*this, std::move(r));
+}
+void Component::stopRoutine(RoutineId id) {
+  scene().stopRoutine(id);
+}
+void Component::stopAllRoutines() {
+  scene().stopRoutinesOf(*this);
+}
 
-void Component::invoke(std::string_view op, float delay) { scene().invoke(*this, op, delay, -1); }
+void Component::invoke(std::string_view op, float delay) {
+  scene().invoke(*this, op, delay, -1);
+}
 void Component::invokeRepeating(std::string_view op, float delay, float period) {
   scene().invoke(*this, op, delay, period);
 }
-void Component::cancelInvoke(std::string_view op) { scene().cancelInvoke(*this, op); }
-void Component::cancelInvoke() { scene().cancelInvoke(*this, ""); }
-bool Component::isInvoking(std::string_view op) const { return scene().isInvoking(*this, op); }
+void Component::cancelInvoke(std::string_view op) {
+  scene().cancelInvoke(*this, op);
+}
+void Component::cancelInvoke() {
+  scene().cancelInvoke(*this, "");
+}
+bool Component::isInvoking(std::string_view op) const {
+  return scene().isInvoking(*this, op);
+}
 
 }  // namespace sk

@@ -5,7 +5,9 @@
 
 namespace sk {
 
-Curve::Curve(std::vector<Keyframe> k) : keys(std::move(k)) { sortKeys(); }
+Curve::Curve(std::vector<Keyframe> k) : keys(std::move(k)) {
+  sortKeys();
+}
 
 void Curve::sortKeys() {
   std::stable_sort(keys.begin(), keys.end(),

@@ -21,7 +21,9 @@ Engine::Engine()
   scene_->activate();
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+  shutdown();
+}
 
 void Engine::shutdown() {
   if (shutDown_) return;
@@ -34,9 +36,13 @@ void Engine::registerScene(const std::string& name, std::function<void(Scene&)> 
   builders_[name] = std::move(build);
 }
 
-void Engine::addSceneSource(SceneSource source) { sources_.push_back(std::move(source)); }
+void Engine::addSceneSource(SceneSource source) {
+  sources_.push_back(std::move(source));
+}
 
-bool Engine::hasScene(const std::string& name) const { return builders_.count(name) != 0; }
+bool Engine::hasScene(const std::string& name) const {
+  return builders_.count(name) != 0;
+}
 
 LoadResult Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   if (!isPlainIdentifier(name))
@@ -111,7 +117,8 @@ GameObject* Engine::findTemplate(const std::string& name, std::string* error) {
     if (error) *error = msg;
     return nullptr;
   };
-  if (!isPlainIdentifier(name)) return fail("template name '" + name + "' is not a plain identifier");
+  if (!isPlainIdentifier(name))
+    return fail("template name '" + name + "' is not a plain identifier");
   GameObject* root = nullptr;
   if (auto it = templateBuilders_.find(name); it != templateBuilders_.end()) {
     root = &templates_->createObject(name);
@@ -138,7 +145,9 @@ void Engine::addModule(EngineModule* m) {
   if (std::find(modules_.begin(), modules_.end(), m) == modules_.end()) modules_.push_back(m);
 }
 
-void Engine::removeModule(EngineModule* m) { std::erase(modules_, m); }
+void Engine::removeModule(EngineModule* m) {
+  std::erase(modules_, m);
+}
 
 void Engine::setApplicationPaused(bool paused) {
   if (appPaused_ == paused) return;

@@ -20,10 +20,14 @@ LogLevel threshold = LogLevel::Info;
 
 const char* levelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -48,6 +52,8 @@ void removeLogSink(int id) {
   std::erase_if(s, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void setLogThreshold(LogLevel level) { threshold = level; }
+void setLogThreshold(LogLevel level) {
+  threshold = level;
+}
 
 }  // namespace sk

@@ -26,7 +26,9 @@ struct Color {
 inline constexpr float kDegToRad = 0.017453292519943295f;
 inline constexpr float kRadToDeg = 57.29577951308232f;
 
-inline Quat identityQuat() { return Quat(1, 0, 0, 0); }
+inline Quat identityQuat() {
+  return Quat(1, 0, 0, 0);
+}
 
 // Angle-axis rotation; +angle about y turns forward towards +x, about x pitches forward down.
 Quat angleAxis(float degrees, Vec3 axis);

@@ -58,6 +58,8 @@ Object* resolveHandle(Handle h) {
   return s.generation == h.generation ? s.ptr : nullptr;
 }
 
-size_t liveObjectCount() { return table().live; }
+size_t liveObjectCount() {
+  return table().live;
+}
 
 }  // namespace sk

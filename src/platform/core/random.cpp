@@ -18,7 +18,9 @@ void Random::setSeed(uint64_t seed) {
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-static inline uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+static inline uint32_t rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 uint32_t Random::next() {
   uint32_t result = rotl(s_[1] * 5, 7) * 9;
@@ -38,10 +40,16 @@ int Random::range(int n) {
   return static_cast<int>((static_cast<uint64_t>(next()) * static_cast<uint64_t>(n)) >> 32);
 }
 
-int Random::range(int lo, int hi) { return hi <= lo ? lo : lo + range(hi - lo); }
+int Random::range(int lo, int hi) {
+  return hi <= lo ? lo : lo + range(hi - lo);
+}
 
-float Random::value() { return static_cast<float>(next() >> 8) / static_cast<float>(0xFFFFFF); }
+float Random::value() {
+  return static_cast<float>(next() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+  return lo + (hi - lo) * value();
+}
 
 }  // namespace sk

@@ -68,13 +68,21 @@ struct WaitAwaiter {
 };
 
 // Waits this many seconds of game time (stopped while the time scale is 0).
-inline WaitAwaiter waitSeconds(double s) { return {WaitKind::Seconds, s}; }
+inline WaitAwaiter waitSeconds(double s) {
+  return {WaitKind::Seconds, s};
+}
 // Waits this many seconds of real time.
-inline WaitAwaiter waitSecondsRealtime(double s) { return {WaitKind::SecondsUnscaled, s}; }
+inline WaitAwaiter waitSecondsRealtime(double s) {
+  return {WaitKind::SecondsUnscaled, s};
+}
 // Waits until the next frame's routine phase.
-inline WaitAwaiter waitNextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter waitNextFrame() {
+  return {WaitKind::NextFrame, 0};
+}
 // Waits until the end of this frame, after rendering and the GUI.
-inline WaitAwaiter waitEndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline WaitAwaiter waitEndOfFrame() {
+  return {WaitKind::EndOfFrame, 0};
+}
 
 using RoutineId = uint64_t;
 

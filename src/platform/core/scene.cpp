@@ -55,7 +55,9 @@ Scene::~Scene() {
   systems_.clear();
 }
 
-const Time& Scene::time() const { return engine_->time(); }
+const Time& Scene::time() const {
+  return engine_->time();
+}
 
 GameObject& Scene::createObject(std::string name, Transform* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
@@ -205,7 +207,8 @@ void Scene::applicationPause(bool paused) {
       if (c->created_ && (c->callbacks_ & kOnApplicationPause)) targets.emplace_back(c.get());
   });
   for (auto& r : targets)
-    if (Component* c = r.get()) guarded(*c, "application pause", [&] { c->onApplicationPause(paused); });
+    if (Component* c = r.get())
+      guarded(*c, "application pause", [&] { c->onApplicationPause(paused); });
 }
 
 void Scene::dispatchTriggerEnter(GameObject& obj, Component& other) {

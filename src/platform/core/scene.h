@@ -170,8 +170,9 @@ class Scene {
   void killRoutine(RoutineEntry& e);
   void destroyNow(GameObject& obj);
   void destroyComponentNow(Component& c);
-  void copyTree(const GameObject& src, Transform* parent, std::unordered_map<uint32_t, Object*>& map,
-                std::vector<GameObject*>& made, bool root);
+  void copyTree(const GameObject& src, Transform* parent,
+                std::unordered_map<uint32_t, Object*>& map, std::vector<GameObject*>& made,
+                bool root);
 
   Engine* engine_;
   std::string name_;

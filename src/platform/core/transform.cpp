@@ -8,7 +8,9 @@
 
 namespace sk {
 
-void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+void Transform::setLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+}
 
 Vec3 Transform::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -42,7 +44,9 @@ Mat4 Transform::localToWorldMatrix() const {
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const {
   Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);

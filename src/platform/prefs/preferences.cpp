@@ -35,7 +35,9 @@ struct Statement {
 
 }  // namespace
 
-PreferencesStore::~PreferencesStore() { close(); }
+PreferencesStore::~PreferencesStore() {
+  close();
+}
 
 bool PreferencesStore::open(const std::string& path) {
   close();
@@ -85,14 +87,19 @@ bool PreferencesStore::load() {
     if (!k) continue;
     std::string key(reinterpret_cast<const char*>(k));
     switch (sqlite3_column_int(q.s, 1)) {
-      case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2)); break;
-      case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(q.s, 2)); break;
+      case kInt:
+        values_[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2));
+        break;
+      case kFloat:
+        values_[key] = static_cast<float>(sqlite3_column_double(q.s, 2));
+        break;
       case kString: {
         const unsigned char* v = sqlite3_column_text(q.s, 2);
         values_[key] = std::string(v ? reinterpret_cast<const char*>(v) : "");
         break;
       }
-      default: logWarning("preferences: key '", key, "' has an unknown type; ignored");
+      default:
+        logWarning("preferences: key '", key, "' has an unknown type; ignored");
     }
   }
   return rc == SQLITE_DONE;
@@ -214,7 +221,8 @@ void PreferencesStore::tick(double now) {
 std::string defaultDataDir() {
   if (const char* d = std::getenv("SKIDLINE_DATA_DIR"); d && *d) return d;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/skidline";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/skidline";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/skidline";
   return ".skidline";
 }
 

@@ -23,15 +23,14 @@ std::vector<std::string> of(const std::string& label) {
 }
 
 TEST_F(LifecycleTest, TwoFramesRunInTheFixedOrder) {
-  engine.registerScene("probeScene", [](Scene& s) {
-    s.createObject("a").addComponent<Probe>("a");
-  });
+  engine.registerScene("probeScene",
+                       [](Scene& s) { s.createObject("a").addComponent<Probe>("a"); });
   ASSERT_TRUE(engine.loadSceneNow("probeScene"));
   // 0.03 s frames against a 0.02 s step: the first frame takes one step, the second two.
   engine.frame(0.03f);
   engine.frame(0.03f);
-  std::vector<std::string> want = {"create", "enable", "start", "fixed", "update", "gui",
-                                   "fixed",  "fixed",  "update", "gui"};
+  std::vector<std::string> want = {"create", "enable", "start", "fixed",  "update",
+                                   "gui",    "fixed",  "fixed", "update", "gui"};
   EXPECT_EQ(of("a"), want);
 }
 
@@ -46,8 +45,8 @@ TEST_F(LifecycleTest, CreationWaitsForTheWholeSceneAndRunsInSceneOrder) {
     EXPECT_TRUE(journal().empty());
   });
   ASSERT_TRUE(engine.loadSceneNow("ordered"));
-  std::vector<std::string> want = {"1.create", "1.enable", "2.create", "2.enable",
-                                   "3.create", "3.enable"};
+  std::vector<std::string> want = {"1.create", "1.enable", "2.create",
+                                   "2.enable", "3.create", "3.enable"};
   EXPECT_EQ(journal(), want);
 }
 
