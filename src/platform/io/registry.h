@@ -146,6 +146,11 @@ class ComponentRegistry {
 
 ComponentRegistry& componentRegistry();
 
+inline std::string unqualifiedName(std::string_view qualified) {
+  size_t colon = qualified.rfind("::");
+  return std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 2));
+}
+
 // Copies every registered field (and the enabled flag) of src into dst of the same type.
 void copyComponentFields(const ComponentType& type, Component& dst, const Component& src);
 
@@ -159,6 +164,7 @@ bool invokeOperation(Component& c, std::string_view op, const OpArg& arg = {});
   [[maybe_unused]] const bool SK_CONCAT(skRegistered_,                                      \
                                         __LINE__) = ::sk::componentRegistry().add<T>(NAME); \
   }
-#define SK_REGISTER_COMPONENT(T) SK_REGISTER_COMPONENT_AS(T, #T)
+// Registers under the class name without its namespace: game::controller is "controller".
+#define SK_REGISTER_COMPONENT(T) SK_REGISTER_COMPONENT_AS(T, ::sk::unqualifiedName(#T))
 
 }  // namespace sk
