@@ -1,1 +1,7 @@
 # Libraries of the platform modules, linked into skidline_lib. Each module adds its own block.
+
+# Input: SDL2 events and game controllers.
+if(NOT TARGET PkgConfig::SDL2)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+target_link_libraries(skidline_lib PUBLIC PkgConfig::SDL2)
