@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
                                    "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
-constexpr int kSteps[] = {13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128};
+constexpr int kSteps[] = {13, 16, 20, 24, 28, 32, 40, 48, 56, 64, 72, 80, 96, 112, 128};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ FontAtlas::FontAtlas(std::string dir) : dir_(std::move(dir)) {
     ok_[i] = readFontFile(dir_ + "/" + kFiles[i], data_[i], why);
     if (!ok_[i]) {
       data_[i].clear();
-      logError("font ", why, "; using a fallback font for ",
+      logError("font: ", why, "; using a fallback font for ",
                skEnumNames(static_cast<FontStyle*>(nullptr))[i], " text");
     }
   }
