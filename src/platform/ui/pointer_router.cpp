@@ -15,22 +15,18 @@
 namespace sk {
 namespace {
 
-template <class T>
-T* live(const GameObject& o) {
-  T* c = o.getComponent<T>();
-  return c && c->enabled() ? c : nullptr;
-}
-
 bool takesPresses(const GameObject& o) {
-  if (auto* i = live<Image>(o); i && i->raycastTarget) return true;
-  if (auto* t = live<Text>(o); t && t->raycastTarget) return true;
-  return live<Button>(o) || live<Slider>(o) || live<Toggle>(o) || live<Dropdown>(o) ||
-         live<EventTrigger>(o);
+  if (auto* i = enabledComponent<Image>(o); i && i->raycastTarget) return true;
+  if (auto* t = enabledComponent<Text>(o); t && t->raycastTarget) return true;
+  return enabledComponent<Button>(o) || enabledComponent<Slider>(o) ||
+         enabledComponent<Toggle>(o) || enabledComponent<Dropdown>(o) ||
+         enabledComponent<EventTrigger>(o);
 }
 
 bool handles(const GameObject& o) {
-  return live<Button>(o) || live<Slider>(o) || live<Toggle>(o) || live<Dropdown>(o) ||
-         live<EventTrigger>(o);
+  return enabledComponent<Button>(o) || enabledComponent<Slider>(o) ||
+         enabledComponent<Toggle>(o) || enabledComponent<Dropdown>(o) ||
+         enabledComponent<EventTrigger>(o);
 }
 
 // The widget that handles a press on obj: obj itself or its nearest ancestor with a handler,
@@ -140,8 +136,8 @@ void PointerRouter::down(const PointerEvent& e, const UiLayout& layout) {
   p.target = target;
   presses_[e.pointer] = p;
   if (!target) return;
-  if (auto* t = live<EventTrigger>(*target)) t->fire(EventTriggerType::PointerDown);
-  if (auto* s = live<Slider>(*target); s && s->interactable && usable(target)) {
+  if (auto* t = enabledComponent<EventTrigger>(*target)) t->fire(EventTriggerType::PointerDown);
+  if (auto* s = enabledComponent<Slider>(*target); s && s->interactable && usable(target)) {
     presses_[e.pointer].drag = s;
     dragTo(*s, e.position, layout);
   }
@@ -167,14 +163,14 @@ void PointerRouter::up(const PointerEvent& e, const UiLayout& layout) {
   }
   GameObject* target = p.target.get();
   if (!target) return;
-  if (auto* t = live<EventTrigger>(*target); t && usable(target))
+  if (auto* t = enabledComponent<EventTrigger>(*target); t && usable(target))
     t->fire(EventTriggerType::PointerUp);
   if (!usable(target)) return;
   const UiNode* hit = hitTest(layout, e.position);
   if (!hit || handlerOf(hit->object) != target) return;
-  if (auto* b = live<Button>(*target); b && b->interactable) b->click();
-  if (auto* t = live<Toggle>(*target); t && t->interactable) t->setIsOn(!t->isOn());
-  if (auto* d = live<Dropdown>(*target); d && d->interactable) {
+  if (auto* b = enabledComponent<Button>(*target); b && b->interactable) b->click();
+  if (auto* t = enabledComponent<Toggle>(*target); t && t->interactable) t->setIsOn(!t->isOn());
+  if (auto* d = enabledComponent<Dropdown>(*target); d && d->interactable) {
     if (Dropdown* other = openDropdown()) other->hide();
     d->show();
     open_ = d->expanded() ? d : nullptr;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/ui/rect_transform.h"
 
@@ -62,6 +63,13 @@ struct UiFrame {
   bool underCanvas = false;
 };
 UiFrame frameOf(const GameObject& obj, Vec2 screen);
+
+// The component T of an object when it has one and it is enabled (what draws and takes presses).
+template <class T>
+T* enabledComponent(const GameObject& o) {
+  T* c = o.getComponent<T>();
+  return c && c->enabled() ? c : nullptr;
+}
 
 // The root canvas an object draws on (a canvas with no canvas above it), or nullptr.
 Canvas* rootCanvasOf(const GameObject& obj);

@@ -14,12 +14,6 @@
 namespace sk {
 namespace {
 
-template <class T>
-T* live(const GameObject& o) {
-  T* c = o.getComponent<T>();
-  return c && c->enabled() ? c : nullptr;
-}
-
 Color toneColor(ButtonTone t) {
   switch (t) {
     case ButtonTone::Primary:
@@ -164,7 +158,10 @@ struct Painter {
     DropdownList l = dropdownListOf(*n, static_cast<int>(d.options.size()), layout.screen);
     Vec2 lo = l.min, hi = l.min + Vec2(l.width, l.rowHeight * l.rows);
     float r = corner(l.rowHeight);
-    kit.panel(lo, hi, palette::kPlain, r, true);
+    // Opaque, over a soft shadow: the list hides what it covers.
+    Vec2 drop{0, kit.px(6)};
+    kit.panel(lo + drop, hi + drop, palette::kShadow, r, false);
+    kit.panel(lo, hi, palette::withAlpha(palette::kField, 1 / palette::kField.a), r, false);
     for (int i = 0; i < l.rows; ++i) {
       Vec2 a = lo + Vec2(0, l.rowHeight * i), b = a + Vec2(l.width, l.rowHeight);
       if (i == d.value())
@@ -181,15 +178,15 @@ int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const Dr
   Painter p{layout, pointers, kit};
   for (const UiNode& n : layout.nodes) {
     const GameObject& o = *n.object;
-    const Button* b = live<Button>(o);
-    if (const Image* img = live<Image>(o))
+    const Button* b = enabledComponent<Button>(o);
+    if (const Image* img = enabledComponent<Image>(o))
       p.image(n, *img, b);
     else if (b)
       p.button(n, *b);
-    if (const Slider* s = live<Slider>(o)) p.slider(n, *s);
-    if (const Toggle* t = live<Toggle>(o)) p.toggle(n, *t);
-    if (const Dropdown* d = live<Dropdown>(o)) p.dropdown(n, *d);
-    if (const Text* t = live<Text>(o)) p.text(n, *t);
+    if (const Slider* s = enabledComponent<Slider>(o)) p.slider(n, *s);
+    if (const Toggle* t = enabledComponent<Toggle>(o)) p.toggle(n, *t);
+    if (const Dropdown* d = enabledComponent<Dropdown>(o)) p.dropdown(n, *d);
+    if (const Text* t = enabledComponent<Text>(o)) p.text(n, *t);
   }
   if (const Dropdown* d = pointers.openDropdown()) p.openList(*d);
   return p.drawn;
