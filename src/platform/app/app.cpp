@@ -7,6 +7,7 @@
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/io/asset_files.h"
 #include "platform/prefs/preferences.h"
 
 namespace sk {
@@ -181,6 +182,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   Engine engine;
   engine.random().setSeed(cfg.seed);
   engine.setService<const AppConfig>(&cfg);
+  installAssetFiles(engine);
 
   PreferencesStore prefs;
   std::string dataDir = cfg.dataDir.empty() ? defaultDataDir() : cfg.dataDir;

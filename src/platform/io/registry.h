@@ -57,9 +57,8 @@ struct ComponentBuilder {
 
   template <class M, class C>
   ComponentBuilder& field(std::string name, M C::*member) {
-    type->fields.push_back({std::move(name), &typeOf<M>(), [member](void* o) -> void* {
-                              return &(static_cast<T*>(o)->*member);
-                            }});
+    type->fields.push_back({std::move(name), &typeOf<M>(),
+                            [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }});
     return *this;
   }
 
@@ -127,7 +126,7 @@ class ComponentRegistry {
       return c;
     };
     t->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
-    if constexpr (requires(ComponentBuilder<T>& b) { T::describe(b); }) {
+    if constexpr (requires(ComponentBuilder<T> & b) { T::describe(b); }) {
       ComponentBuilder<T> b{t.get()};
       T::describe(b);
     }
@@ -155,10 +154,10 @@ bool invokeOperation(Component& c, std::string_view op, const OpArg& arg = {});
 
 #define SK_CONCAT_INNER(a, b) a##b
 #define SK_CONCAT(a, b) SK_CONCAT_INNER(a, b)
-#define SK_REGISTER_COMPONENT_AS(T, NAME)                                          \
-  namespace {                                                                      \
-  [[maybe_unused]] const bool SK_CONCAT(skRegistered_, __LINE__) =                 \
-      ::sk::componentRegistry().add<T>(NAME);                                      \
+#define SK_REGISTER_COMPONENT_AS(T, NAME)                                                   \
+  namespace {                                                                               \
+  [[maybe_unused]] const bool SK_CONCAT(skRegistered_,                                      \
+                                        __LINE__) = ::sk::componentRegistry().add<T>(NAME); \
   }
 #define SK_REGISTER_COMPONENT(T) SK_REGISTER_COMPONENT_AS(T, #T)
 

@@ -76,10 +76,10 @@ struct TypeDesc {
 };
 
 // Enumerations describe their names with SK_ENUM_NAMES(E, "a", "b") in their own namespace.
-#define SK_ENUM_NAMES(E, ...)                                     \
-  inline const std::vector<std::string>& skEnumNames(E*) {        \
-    static const std::vector<std::string> names{__VA_ARGS__};     \
-    return names;                                                 \
+#define SK_ENUM_NAMES(E, ...)                                 \
+  inline const std::vector<std::string>& skEnumNames(E*) {    \
+    static const std::vector<std::string> names{__VA_ARGS__}; \
+    return names;                                             \
   }
 
 template <class T>
