@@ -77,6 +77,7 @@ class LimitCheck {
   bool fail(const std::string& what) {
     std::string at;
     for (auto& f : frames_) at += "/" + (f.object ? f.key : std::to_string(f.count - 1));
+    if (at.size() > 160) at = at.substr(0, 157) + "...";
     error_ = what + (at.empty() ? "" : " (at " + at + ")");
     return false;
   }
