@@ -121,12 +121,11 @@ class TreeBuilder {
       return {file_ + ": object '" + label + "': " + msg};
     };
     if (!j.is_object()) throw fail("expected an object entry, got " + describeJson(j));
-    static const char* kKeys[] = {"name",     "id",       "tag",   "active",     "template",
-                                  "position", "rotation", "scale", "components", "children"};
-    for (auto& [k, v] : j.items())
-      if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return k == n; }) ==
-          std::end(kKeys))
-        throw fail("unknown key '" + k +
+    static const std::string kKeys[] = {"name",     "id",       "tag",   "active",     "template",
+                                        "position", "rotation", "scale", "components", "children"};
+    for (auto& item : j.items())
+      if (std::find(std::begin(kKeys), std::end(kKeys), item.key()) == std::end(kKeys))
+        throw fail("unknown key '" + item.key() +
                    "' (an object has name, id, tag, active, template, "
                    "position, rotation, scale, components, children)");
 
