@@ -140,6 +140,11 @@ TEST_F(SceneFileTest, ReferencesInsideATemplatePointAtEachInstancesOwnObjects) {
   }
   expectVec(object("player").transform().position(), {0, 0, 5});
   EXPECT_FALSE(object("rival").activeSelf());
+  // An instance takes further components and children after the template's own.
+  auto rivalProbes = object("rival").getComponents<Probe>();
+  ASSERT_EQ(rivalProbes.size(), 1u);
+  EXPECT_EQ(rivalProbes[0]->target.get(), &object("rival/wheel"));
+  EXPECT_EQ(object("rival").transform().child(1)->gameObject().name, "trailer");
   auto& pointer = *object("pointer").getComponent<Probe>();
   EXPECT_EQ(pointer.target.get(), &object("player/wheel"));
   EXPECT_EQ(pointer.peer.get(), object("rival/wheel").getComponent<Probe>());
@@ -164,6 +169,30 @@ TEST_F(SceneFileTest, CreationRunsAfterTheWholeSceneInFileOrderLikeInstantiation
   journal().clear();
   s.instantiate(*templ);
   EXPECT_EQ(journal(), fromFile);
+}
+
+TEST_F(SceneFileTest, AFileLoadedIntoARunningSceneComesToLifeWholeOrNotAtAll) {
+  Scene& s = engine.scene();
+  std::string text =
+      R"({"objects": [{"name": "a", "components": [{"type": "TestProbe", "fields": {"label": "a", "peer": {"object": "b"}}}]},
+                                      {"name": "b", "components": [{"type": "TestProbe", "fields": {"label": "b"}}]}]})";
+  ASSERT_EQ(loadSceneText(text, "extra.json", s).status, LoadStatus::Loaded);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.create", "a.enable", "b.create", "b.enable"}));
+  EXPECT_EQ(s.find("a")->getComponent<Probe>()->peer.get(), s.find("b")->getComponent<Probe>());
+
+  journal().clear();
+  std::string broken =
+      R"({"objects": [{"name": "c", "components": [{"type": "TestProbe", "fields": {"label": "c"}}],
+                                        "children": [{"name": "d", "components": [{"type": "TestProbe", "fields": {"label": "d"}}]}]},
+                                       {"name": "e", "components": [{"type": "TestProbe", "fields": {"ticks": true}}]}]})";
+  LoadResult r = loadSceneText(broken, "broken.json", s);
+  EXPECT_EQ(r.status, LoadStatus::Failed);
+  EXPECT_EQ(r.error,
+            "broken.json: object 'e', component 'TestProbe', field 'ticks': expected a whole "
+            "number, got true");
+  engine.frame(0.02f);
+  for (auto& e : journal()) EXPECT_TRUE(e[0] == 'a' || e[0] == 'b') << e;
+  EXPECT_EQ(s.roots().size(), 2u);
 }
 
 }  // namespace
