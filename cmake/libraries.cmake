@@ -1,1 +1,25 @@
 # Libraries of the platform modules, linked into skidline_lib. Each module adds its own block.
+
+# --- ui: Dear ImGui with its SDL2 and OpenGL3 backends, built from the sources Debian ships ---
+# The backends come as example sources in libimgui-dev; the OpenGL3 one loads GL through
+# libepoxy (the loader the renderer uses) instead of its own gl3w copy, so GL and GLES alike work.
+pkg_check_modules(SK_UI_IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(SK_UI_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SK_UI_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+find_path(SK_IMGUI_BACKEND_DIR imgui_impl_opengl3.cpp
+  HINTS /usr/share/doc/libimgui-dev/examples/backends
+  PATH_SUFFIXES share/doc/libimgui-dev/examples/backends)
+if(NOT SK_IMGUI_BACKEND_DIR OR NOT EXISTS ${SK_IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp)
+  message(FATAL_ERROR "ImGui backend sources not found; install libimgui-dev (scripts/install-deps)")
+endif()
+set(SK_IMGUI_BACKENDS ${SK_IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp
+                      ${SK_IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)
+target_sources(skidline_lib PRIVATE ${SK_IMGUI_BACKENDS})
+# Library code: its own warnings are not ours to fix.
+set_source_files_properties(${SK_IMGUI_BACKENDS} PROPERTIES COMPILE_OPTIONS "-w")
+set_source_files_properties(${SK_IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp PROPERTIES
+  COMPILE_DEFINITIONS IMGUI_IMPL_OPENGL_LOADER_CUSTOM
+  COMPILE_OPTIONS "-w;-include;epoxy/gl.h")
+target_include_directories(skidline_lib PRIVATE /usr/include/imgui/backends)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::SK_UI_IMGUI PkgConfig::SK_UI_SDL2
+                                          PkgConfig::SK_UI_EPOXY)

@@ -1,0 +1,35 @@
+// A screen canvas: the root of a tree of UI objects, drawn over the 3D view. It scales its
+// tree from a reference resolution so that a layout made for one screen fits every phone:
+// widthOrHeight 0 keeps the reference width, 1 the reference height, in between a blend.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/io/registry.h"
+
+namespace sk {
+
+class Canvas : public Component {
+ public:
+  static constexpr const char* kTypeName = "Canvas";
+
+  bool scaleWithScreen = true;  // off: one canvas unit is one pixel
+  Vec2 referenceResolution{1920, 1080};
+  float matchWidthOrHeight = 1;  // landscape phones vary in width, not in height
+  int sortOrder = 0;             // higher canvases draw over lower ones
+
+  // Pixels per canvas unit on a screen of that size.
+  float scaleFor(Vec2 screen) const;
+
+  static void describe(ComponentBuilder<Canvas>& b) {
+    b.field("scaleWithScreen", &Canvas::scaleWithScreen)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
+  }
+};
+
+// The screen size the GUI lays out for: the GUI device's, else the configured window size.
+Vec2 uiScreenSize(const Engine& engine);
+
+}  // namespace sk

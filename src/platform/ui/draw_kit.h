@@ -1,0 +1,40 @@
+// Platform-internal: the shapes the GUI is drawn with (rounded glossy panels, text blocks with
+// a shadow, pictures), on an ImGui draw list, in screen pixels.
+#pragma once
+
+#include <imgui.h>
+
+#include <functional>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/ui/text_style.h"
+
+namespace sk {
+
+class FontAtlas;
+class Sprite;
+
+struct DrawKit {
+  ImDrawList* list = nullptr;
+  FontAtlas* fonts = nullptr;
+  Vec2 screen{0, 0};
+  // The texture of a sprite (uploaded on first use when there is a GPU).
+  std::function<ImTextureID(const Sprite&)> texture;
+
+  // Size of a length given in pixels at 1080 lines, on this screen.
+  float px(float at1080) const { return at1080 * std::max(screen.y, 1.0f) / 1080.0f; }
+
+  void panel(Vec2 min, Vec2 max, Color c, float radius, bool raised) const;
+  void quad(const Vec2 corners[4], Color c) const;
+  void picture(const Sprite& s, Vec2 min, Vec2 max, Color tint, float radius) const;
+  void pictureQuad(const Sprite& s, const Vec2 corners[4], Color tint) const;
+  void circle(Vec2 center, float radius, Color c) const;
+  // Lines broken at '\n' (and at the width when wrap), placed by the anchor.
+  void text(Vec2 min, Vec2 max, std::string_view text, float sizePx, Color c, TextAnchor anchor,
+            FontStyle style, bool shadow, bool wrap) const;
+};
+
+ImU32 toImColor(Color c);
+
+}  // namespace sk

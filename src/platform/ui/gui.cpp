@@ -1,0 +1,148 @@
+#include "platform/ui/gui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/immediate_frame.h"
+#include "platform/ui/palette.h"
+
+namespace sk {
+namespace {
+
+ImmediateFrame* gFrame = nullptr;
+Vec2 gLastScreen{0, 0};
+
+Vec2 lo(gui::Rect r) {
+  return {r.x, r.y};
+}
+Vec2 hi(gui::Rect r) {
+  return {r.x + r.width, r.y + r.height};
+}
+
+float fontPx(const ImmediateFrame& f, const GuiStyle* s) {
+  if (s && s->fontSize > 0) return static_cast<float>(s->fontSize);
+  return std::max(14.0f, f.kit.px(palette::kGuiFontSize));
+}
+
+// A style's background picture, tinted by the background colour; false if it has none.
+bool styledBackground(const ImmediateFrame& f, const GuiStyle* s, gui::Rect r, Color shade) {
+  const Sprite* sp = s ? s->normalBackground.get() : nullptr;
+  if (!sp) return false;
+  f.kit.picture(*sp, lo(r), hi(r), palette::multiply(f.background, shade), 0);
+  return true;
+}
+
+}  // namespace
+
+ImmediateFrame* currentImmediateFrame() {
+  return gFrame;
+}
+void setCurrentImmediateFrame(ImmediateFrame* f) {
+  gFrame = f;
+}
+void setLastGuiScreen(Vec2 screen) {
+  gLastScreen = screen;
+}
+
+namespace gui {
+
+void label(Rect r, std::string_view text, const GuiStyle* style) {
+  ImmediateFrame* f = gFrame;
+  if (!f) return;
+  styledBackground(*f, style, r, {1, 1, 1, 1});
+  f->kit.text(lo(r), hi(r), text, fontPx(*f, style), style ? style->textColor : palette::kText,
+              style ? style->alignment : TextAnchor::UpperLeft,
+              style ? style->fontStyle : FontStyle::Normal, true, style == nullptr);
+}
+
+bool button(Rect r, std::string_view text, const GuiStyle* style) {
+  ImmediateFrame* f = gFrame;
+  if (!f) return false;
+  bool clicked = false;
+  for (auto& t : f->taps)
+    if (!t.used && r.contains(t.down) && r.contains(t.up)) {
+      t.used = true;
+      clicked = true;
+      break;
+    }
+  bool pressed = std::any_of(f->held.begin(), f->held.end(), [&](const ImmediateFrame::Held& h) {
+    return r.contains(h.down) && r.contains(h.now);
+  });
+  bool hovered = r.contains(f->mouse);
+  Color shade{1, 1, 1, 1};
+  if (pressed)
+    shade = palette::darken(shade, palette::kPressedDarken);
+  else if (hovered)
+    shade = {1.08f, 1.08f, 1.08f, 1};
+  if (!style) {
+    Color face = palette::multiply(palette::multiply(palette::kSecondary, f->background), shade);
+    float radius = std::min(r.height * palette::kCornerShare, f->kit.px(palette::kCornerMax));
+    Vec2 sink{0, pressed ? f->kit.px(palette::kPressedSink) : 0.0f};
+    f->kit.panel(lo(r) + sink, hi(r) + sink, face, radius, !pressed);
+    f->kit.text(lo(r) + sink, hi(r) + sink, text, fontPx(*f, nullptr), palette::kText,
+                TextAnchor::MiddleCenter, FontStyle::Bold, true, false);
+  } else {
+    styledBackground(*f, style, r, shade);
+    f->kit.text(lo(r), hi(r), text, fontPx(*f, style), style->textColor, style->alignment,
+                style->fontStyle, true, false);
+  }
+  return clicked;
+}
+
+float horizontalSlider(Rect r, float value, float left, float right, const GuiStyle* slider,
+                       const GuiStyle* thumb) {
+  float lowest = std::min(left, right), highest = std::max(left, right);
+  if (std::isnan(value)) value = left;
+  value = std::clamp(value, lowest, highest);
+  ImmediateFrame* f = gFrame;
+  if (!f) return value;
+  float thumbW = std::min(r.height, r.width);
+  float travel = r.width - thumbW;
+  auto valueAt = [&](float x) {
+    float t = travel > 0 ? std::clamp((x - r.x - thumbW * 0.5f) / travel, 0.0f, 1.0f) : 0.0f;
+    return left + (right - left) * t;
+  };
+  bool dragging = false;
+  for (auto& h : f->held)
+    if (r.contains(h.down)) {
+      value = valueAt(h.now.x);
+      dragging = true;
+    }
+  for (auto& t : f->taps)
+    if (r.contains(t.down)) value = valueAt(t.up.x);
+  value = std::clamp(value, lowest, highest);
+
+  float t = right != left ? (value - left) / (right - left) : 0.0f;
+  Rect tr{r.x + travel * t, r.y, thumbW, r.height};
+  if (!styledBackground(*f, slider, r, {1, 1, 1, 1})) {
+    float h = r.height * 0.4f;
+    Vec2 a{r.x, r.y + (r.height - h) * 0.5f}, b{r.x + r.width, a.y + h};
+    f->kit.panel(a, b, palette::multiply(palette::kTrack, f->background), h * 0.5f, false);
+    f->kit.panel(a, {tr.x + thumbW * 0.5f, b.y}, palette::multiply(palette::kFill, f->background),
+                 h * 0.5f, false);
+  }
+  if (!styledBackground(*f, thumb, tr, dragging ? Color{0.85f, 0.85f, 0.85f, 1} : Color{})) {
+    Vec2 c{tr.x + thumbW * 0.5f, r.y + r.height * 0.5f};
+    f->kit.circle(c + Vec2(0, f->kit.px(2)), r.height * 0.5f, palette::kShadow);
+    f->kit.circle(c, r.height * (dragging ? 0.5f : 0.45f),
+                  palette::multiply(palette::kKnob, f->background));
+  }
+  return value;
+}
+
+Color backgroundColor() {
+  return gFrame ? gFrame->background : Color{1, 1, 1, 1};
+}
+void setBackgroundColor(Color c) {
+  if (gFrame) gFrame->background = c;
+}
+
+int screenWidth() {
+  return static_cast<int>(gFrame ? gFrame->kit.screen.x : gLastScreen.x);
+}
+int screenHeight() {
+  return static_cast<int>(gFrame ? gFrame->kit.screen.y : gLastScreen.y);
+}
+
+}  // namespace gui
+}  // namespace sk

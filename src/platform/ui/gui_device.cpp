@@ -1,0 +1,358 @@
+#include "platform/ui/gui_device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/app/app_config.h"
+#include "platform/app/native_window.h"
+#include "platform/core/log.h"
+#include "platform/ui/font_atlas.h"
+#include "platform/ui/immediate_frame.h"
+#include "platform/ui/pointer_router.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/widget_painter.h"
+
+namespace sk {
+
+struct GuiDevice::Impl {
+  Engine& engine;
+  GuiDeviceOptions options;
+  ImGuiContext* context = nullptr;
+  FontAtlas fonts;
+  PointerRouter router;
+  UiLayout layout;
+  std::vector<PointerEvent> queue;
+  // Presses as the immediate-mode GUI sees them, across frames.
+  std::map<int, Vec2> downAt, now;
+  Vec2 mouse{-1e9f, -1e9f};
+  Vec2 screen{0, 0};
+  int eventHandler = 0;
+  std::map<SDL_FingerID, int> fingers;
+  Stats stats;
+
+  // The GPU end, made when a window with a GL context exists.
+  SDL_Window* glWindow = nullptr;
+  void* glContext = nullptr;
+  std::unordered_map<uint64_t, GLuint> textures;  // by sprite uid
+
+  Impl(Engine& e, GuiDeviceOptions o) : engine(e), options(std::move(o)), fonts(options.fontDir) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the input module owns the cursor
+    screen = {static_cast<float>(std::max(options.width, 1)),
+              static_cast<float>(std::max(options.height, 1))};
+    setLastGuiScreen(screen);
+    if (previous) ImGui::SetCurrentContext(previous);
+  }
+
+  ~Impl() {
+    ImGui::SetCurrentContext(context);
+    stopGpu();
+    ImGui::DestroyContext(context);
+  }
+
+  bool gpuUsable() const {
+    return glWindow && native::window() == glWindow && native::glContext() == glContext &&
+           SDL_GL_GetCurrentContext() == glContext;
+  }
+
+  void startGpu() {
+    SDL_Window* w = native::window();
+    void* ctx = native::glContext();
+    if (glWindow && (w != glWindow || ctx != glContext)) stopGpu();
+    if (glWindow || !w || !ctx) return;
+    if (SDL_GL_GetCurrentContext() != ctx) return;
+    const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+    if (!ImGui_ImplSDL2_InitForOpenGL(w, ctx)) {
+      logError("GUI: the SDL backend did not start; the GUI is not drawn");
+      return;
+    }
+    if (!ImGui_ImplOpenGL3_Init(glsl)) {
+      ImGui_ImplSDL2_Shutdown();
+      logError("GUI: the OpenGL backend did not start; the GUI is not drawn");
+      return;
+    }
+    glWindow = w;
+    glContext = ctx;
+  }
+
+  // The GL objects die with their context: they are only freed while it still exists.
+  void stopGpu() {
+    if (!glWindow) return;
+    if (gpuUsable()) {
+      for (auto& [s, id] : textures) glDeleteTextures(1, &id);
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+    } else {
+      ImGuiIO& io = ImGui::GetIO();
+      io.BackendRendererUserData = nullptr;
+      io.BackendPlatformUserData = nullptr;
+      io.BackendRendererName = io.BackendPlatformName = nullptr;
+    }
+    textures.clear();
+    glWindow = nullptr;
+    glContext = nullptr;
+  }
+
+  ImTextureID textureOf(const Sprite& s) {
+    if (!glWindow) return reinterpret_cast<ImTextureID>(const_cast<Sprite*>(&s));
+    auto it = textures.find(s.uid);
+    if (it != textures.end())
+      return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
+    if (s.width <= 0 || s.height <= 0 ||
+        s.rgba.size() != static_cast<size_t>(s.width) * s.height * 4)
+      return nullptr;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 s.rgba.data());
+    textures[s.uid] = id;
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
+  }
+
+  void updateScreen() {
+    if (SDL_Window* w = glWindow ? glWindow : native::window()) {
+      int dw = 0, dh = 0;
+      SDL_GL_GetDrawableSize(w, &dw, &dh);
+      if (dw <= 0 || dh <= 0) SDL_GetWindowSize(w, &dw, &dh);
+      if (dw > 0 && dh > 0) screen = {static_cast<float>(dw), static_cast<float>(dh)};
+    }
+    setLastGuiScreen(screen);
+  }
+
+  // Window points to drawable pixels (they differ on high-density screens).
+  Vec2 toPixels(float x, float y) const {
+    SDL_Window* w = native::window();
+    if (!w) return {x, y};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return {x, y};
+    return {x * screen.x / static_cast<float>(ww), y * screen.y / static_cast<float>(wh)};
+  }
+
+  int fingerPointer(SDL_FingerID id, bool release) {
+    auto it = fingers.find(id);
+    int p;
+    if (it != fingers.end()) {
+      p = it->second;
+    } else {
+      p = 1;
+      while (std::any_of(fingers.begin(), fingers.end(), [p](auto& f) { return f.second == p; }))
+        ++p;
+      fingers[id] = p;
+    }
+    if (release) fingers.erase(id);
+    return p;
+  }
+
+  void onEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0,
+                         toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        queue.push_back({PointerPhase::Move, 0,
+                         toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        PointerPhase ph = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                          : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                   : PointerPhase::Move;
+        int p = fingerPointer(e.tfinger.fingerId, ph == PointerPhase::Up);
+        queue.push_back({ph, p, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void track(const PointerEvent& e, ImmediateFrame& f) {
+    if (e.pointer == 0) f.mouse = mouse = e.position;
+    switch (e.phase) {
+      case PointerPhase::Down:
+        downAt[e.pointer] = now[e.pointer] = e.position;
+        break;
+      case PointerPhase::Move:
+        if (now.count(e.pointer)) now[e.pointer] = e.position;
+        break;
+      case PointerPhase::Up:
+        if (auto it = downAt.find(e.pointer); it != downAt.end()) {
+          f.taps.push_back({it->second, e.position});
+          downAt.erase(it);
+        }
+        now.erase(e.pointer);
+        break;
+    }
+  }
+
+  void frame(Scene& scene) {
+    ImGui::SetCurrentContext(context);
+    startGpu();
+    updateScreen();
+    ImGuiIO& io = ImGui::GetIO();
+    if (fonts.refresh(*io.Fonts)) {
+      ++stats.fontBuilds;
+      if (glWindow && gpuUsable()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+      }
+    }
+    stats.fallbackFont = fonts.usingFallback();
+    bool gpu = glWindow && gpuUsable();
+    if (gpu) {
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplSDL2_NewFrame();
+    }
+    // One unit is one drawable pixel, on every screen.
+    io.DisplaySize = {screen.x, screen.y};
+    io.DisplayFramebufferScale = {1, 1};
+    io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
+    ImGui::NewFrame();
+
+    ImmediateFrame f;
+    f.mouse = mouse;
+    buildLayout(scene, screen, layout);
+    std::vector<PointerEvent> events;
+    events.swap(queue);
+    for (const PointerEvent& e : events) {
+      track(e, f);
+      router.handle(e, layout);
+      if (e.phase != PointerPhase::Move) buildLayout(scene, screen, layout);
+    }
+
+    DrawKit kit;
+    kit.fonts = &fonts;
+    kit.screen = screen;
+    kit.texture = [this](const Sprite& s) { return textureOf(s); };
+    kit.list = ImGui::GetBackgroundDrawList();
+    stats.widgetsDrawn = paintWidgets(layout, router, kit);
+
+    f.kit = kit;
+    f.kit.list = ImGui::GetForegroundDrawList();
+    for (auto& [id, d] : downAt) f.held.push_back({d, now.count(id) ? now[id] : d});
+    setCurrentImmediateFrame(&f);
+    scene.gui();
+    setCurrentImmediateFrame(nullptr);
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    stats.vertices = data ? data->TotalVtxCount : 0;
+    stats.rendered = false;
+    if (gpu && data) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ImGui_ImplOpenGL3_RenderDrawData(data);
+      stats.rendered = true;
+    }
+  }
+};
+
+GuiDevice::GuiDevice(Engine& engine, GuiDeviceOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+  impl_->eventHandler = native::addEventHandler([this](const SDL_Event& e) { impl_->onEvent(e); });
+  engine.addModule(this);
+  engine.setService<GuiDevice>(this);
+}
+
+GuiDevice::~GuiDevice() {
+  native::removeEventHandler(impl_->eventHandler);
+  impl_->engine.removeModule(this);
+  if (impl_->engine.service<GuiDevice>() == this) impl_->engine.setService<GuiDevice>(nullptr);
+}
+
+Vec2 GuiDevice::screenSize() const {
+  return impl_->screen;
+}
+
+void GuiDevice::setScreenSize(int width, int height) {
+  if (native::window()) return;
+  impl_->screen = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+  setLastGuiScreen(impl_->screen);
+}
+
+void GuiDevice::pointerDown(Vec2 p, int pointer) {
+  impl_->queue.push_back({PointerPhase::Down, pointer, p});
+}
+void GuiDevice::pointerMove(Vec2 p, int pointer) {
+  impl_->queue.push_back({PointerPhase::Move, pointer, p});
+}
+void GuiDevice::pointerUp(Vec2 p, int pointer) {
+  impl_->queue.push_back({PointerPhase::Up, pointer, p});
+}
+
+bool GuiDevice::screenRectOf(const GameObject& obj, Vec2& min, Vec2& max) const {
+  const UiNode* n = impl_->layout.find(&obj);
+  if (!n) return false;
+  min = n->screenMin();
+  max = n->screenMax();
+  return true;
+}
+
+bool GuiDevice::tap(const GameObject& obj, int pointer) {
+  Vec2 lo, hi;
+  if (!screenRectOf(obj, lo, hi)) return false;
+  Vec2 c = (lo + hi) * 0.5f;
+  pointerDown(c, pointer);
+  pointerUp(c, pointer);
+  return true;
+}
+
+const GuiDevice::Stats& GuiDevice::stats() const {
+  return impl_->stats;
+}
+
+void GuiDevice::gui(Scene& s) {
+  impl_->frame(s);
+}
+
+void GuiDevice::sceneChanging(Engine&) {
+  impl_->router.reset();
+  impl_->layout.nodes.clear();
+  impl_->downAt.clear();
+  impl_->now.clear();
+}
+
+void GuiDevice::shutdown(Engine&) {
+  ImGui::SetCurrentContext(impl_->context);
+  impl_->stopGpu();
+}
+
+namespace {
+
+const bool kRegistered = [] {
+  registerDevice("gui", 400, [](const AppConfig& cfg, Engine& engine) {
+    GuiDeviceOptions o;
+    o.width = cfg.width;
+    o.height = cfg.height;
+    return std::unique_ptr<EngineModule>(std::make_unique<GuiDevice>(engine, o));
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,67 @@
+// The GUI device: owns the frame's GUI pass. Each frame it lays out the active canvases,
+// routes the pointer events (mouse and touch from the window, or injected by tests and
+// autoplay) to the retained widgets, draws them in scene order, runs the components'
+// immediate-mode onGui(), and renders it all over the 3D view when there is a window.
+// Without a window everything but the GPU upload runs: layout, hit-testing, events, drawing
+// into ImGui's draw lists.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+
+namespace sk {
+
+struct GuiDeviceOptions {
+  int width = 1280, height = 720;  // the screen when there is no window
+  std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+};
+
+class GuiDevice : public EngineModule {
+ public:
+  // Adds itself to the engine as a module and as a service; removes itself when destroyed.
+  GuiDevice(Engine& engine, GuiDeviceOptions options = {});
+  ~GuiDevice() override;
+  GuiDevice(const GuiDevice&) = delete;
+  GuiDevice& operator=(const GuiDevice&) = delete;
+
+  static GuiDevice* of(const Engine& e) { return e.service<GuiDevice>(); }
+
+  // Screen pixels the GUI lays out for: the window's drawable size, else the options' size.
+  Vec2 screenSize() const;
+  void setScreenSize(int width, int height);  // headless only; a window decides its own
+
+  // Pointer events at screen pixels (origin top-left), handled in the next GUI pass in the
+  // order given. Pointer 0 is the mouse; fingers are 1 and up.
+  void pointerDown(Vec2 screen, int pointer = 0);
+  void pointerMove(Vec2 screen, int pointer = 0);
+  void pointerUp(Vec2 screen, int pointer = 0);
+  // Press and release at the centre of a widget's object (for autoplay and tests); false if
+  // the object is not on screen this frame.
+  bool tap(const GameObject& obj, int pointer = 0);
+  // A widget object's rectangle on the screen in the last GUI pass (bounds, in pixels).
+  bool screenRectOf(const GameObject& obj, Vec2& min, Vec2& max) const;
+
+  struct Stats {
+    int widgetsDrawn = 0;       // retained widgets drawn in the last pass
+    int vertices = 0;           // of the whole GUI in the last pass
+    int fontBuilds = 0;         // times the font atlas was (re)built
+    bool fallbackFont = false;  // a DejaVu face is missing or broken
+    bool rendered = false;      // the last pass reached the GPU
+  };
+  const Stats& stats() const;
+
+  // EngineModule
+  bool ownsGui() const override { return true; }
+  void gui(Scene& s) override;
+  void sceneChanging(Engine& e) override;
+  void shutdown(Engine& e) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk

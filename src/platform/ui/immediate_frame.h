@@ -1,0 +1,33 @@
+// Platform-internal: what the immediate-mode GUI calls see during one GUI pass: where to draw,
+// and the pointers (presses released this frame, presses still held, the mouse).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/draw_kit.h"
+
+namespace sk {
+
+struct ImmediateFrame {
+  struct Tap {
+    Vec2 down, up;
+    bool used = false;  // a button took it
+  };
+  struct Held {
+    Vec2 down, now;
+  };
+  DrawKit kit;
+  std::vector<Tap> taps;
+  std::vector<Held> held;
+  Vec2 mouse{-1e9f, -1e9f};
+  Color background{1, 1, 1, 1};
+};
+
+// Set by the GUI device around scene.gui(); nullptr outside the pass.
+ImmediateFrame* currentImmediateFrame();
+void setCurrentImmediateFrame(ImmediateFrame* f);
+// The screen the GUI last laid out for, which gui::screenWidth() gives outside the pass.
+void setLastGuiScreen(Vec2 screen);
+
+}  // namespace sk

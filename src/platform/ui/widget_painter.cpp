@@ -1,0 +1,195 @@
+#include "platform/ui/widget_painter.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+namespace sk {
+namespace {
+
+Color toneColor(ButtonTone t) {
+  switch (t) {
+    case ButtonTone::Primary:
+      return palette::kPrimary;
+    case ButtonTone::Secondary:
+      return palette::kSecondary;
+    case ButtonTone::Accent:
+      return palette::kAccent;
+    case ButtonTone::Danger:
+      return palette::kDanger;
+    case ButtonTone::Plain:
+      return palette::kPlain;
+    case ButtonTone::None:
+      break;
+  }
+  return {0, 0, 0, 0};
+}
+
+// The state shading of a control over its own colour.
+Color shaded(Color c, bool interactable, bool pressed, bool hovered) {
+  if (!interactable) return palette::multiply(c, {0.55f, 0.56f, 0.6f, 0.75f});
+  if (pressed) return palette::darken(c, palette::kPressedDarken);
+  if (hovered) return palette::lighten(c, palette::kHoverLighten);
+  return c;
+}
+
+struct Painter {
+  const UiLayout& layout;
+  const PointerRouter& pointers;
+  const DrawKit& kit;
+  int drawn = 0;
+
+  float corner(float h) const {
+    return std::min(h * palette::kCornerShare, kit.px(palette::kCornerMax));
+  }
+
+  void image(const UiNode& n, const Image& img, const Button* btn) {
+    Color tint = img.color;
+    if (btn)
+      tint =
+          shaded(tint, btn->interactable, pointers.pressed(n.object), pointers.hovered(n.object));
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    bool aligned = n.toScreen.axisAligned();
+    if (const Sprite* s = img.sprite.get()) {
+      if (img.preserveAspect && aligned && s->width > 0 && s->height > 0) {
+        Vec2 size = hi - lo;
+        float k = std::min(size.x / s->width, size.y / s->height);
+        Vec2 fit{s->width * k, s->height * k};
+        lo = lo + (size - fit) * 0.5f;
+        hi = lo + fit;
+      }
+      if (aligned) {
+        kit.picture(*s, lo, hi, tint, img.cornerRadius * n.pixelScale);
+      } else {
+        Vec2 q[4] = {n.corner(0), n.corner(1), n.corner(2), n.corner(3)};
+        kit.pictureQuad(*s, q, tint);
+      }
+    } else if (aligned) {
+      kit.panel(lo, hi, tint, img.cornerRadius * n.pixelScale, false);
+    } else {
+      Vec2 q[4] = {n.corner(0), n.corner(1), n.corner(2), n.corner(3)};
+      kit.quad(q, tint);
+    }
+    ++drawn;
+  }
+
+  void button(const UiNode& n, const Button& b) {
+    Color c = toneColor(b.tone);
+    if (c.a <= 0) return;
+    bool pressed = b.interactable && pointers.pressed(n.object);
+    Color face =
+        b.interactable ? shaded(c, true, pressed, pointers.hovered(n.object)) : palette::kDisabled;
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    Vec2 sink{0, pressed ? kit.px(palette::kPressedSink) : 0.0f};
+    kit.panel(lo + sink, hi + sink, face, corner(hi.y - lo.y), !pressed);
+    ++drawn;
+  }
+
+  void slider(const UiNode& n, const Slider& s) {
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    float h = hi.y - lo.y;
+    float r = h * 0.5f;
+    kit.panel(lo, hi, palette::kTrack, r, false);
+    float t = s.normalizedValue();
+    float x = lo.x + (hi.x - lo.x) * t;
+    if (t > 0) kit.panel(lo, {std::max(x, lo.x + h), hi.y}, s.fillColor, r, false);
+    if (s.showHandle && s.interactable) {
+      bool pressed = pointers.pressed(n.object);
+      float knob = r * (pressed ? 1.55f : 1.4f);
+      Vec2 c{std::clamp(x, lo.x + r, hi.x - r), lo.y + r};
+      kit.circle(c + Vec2(0, kit.px(3)), knob, palette::kShadow);
+      kit.circle(c, knob, palette::kKnob);
+    }
+    ++drawn;
+  }
+
+  void toggle(const UiNode& n, const Toggle& t) {
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    float h = std::min(hi.y - lo.y, (hi.x - lo.x) / 1.8f);
+    Vec2 top{lo.x, lo.y + ((hi.y - lo.y) - h) * 0.5f};
+    Vec2 end = top + Vec2(h * 1.8f, h);
+    Color track = t.isOn() ? palette::kToggleOn : palette::kToggleOff;
+    if (!t.interactable) track = palette::withAlpha(track, 0.5f);
+    kit.panel(top, end, track, h * 0.5f, false);
+    float r = h * 0.42f;
+    Vec2 knob{t.isOn() ? end.x - h * 0.5f : top.x + h * 0.5f, top.y + h * 0.5f};
+    kit.circle(knob, r, palette::kKnob);
+    ++drawn;
+  }
+
+  void dropdown(const UiNode& n, const Dropdown& d) {
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    float h = hi.y - lo.y;
+    Color field = d.interactable ? shaded(palette::kField, true, pointers.pressed(n.object),
+                                          pointers.hovered(n.object))
+                                 : palette::withAlpha(palette::kField, 0.6f);
+    kit.panel(lo, hi, field, corner(h), false);
+    if (kit.list)
+      kit.list->AddRect({lo.x, lo.y}, {hi.x, hi.y}, toImColor(palette::kFieldBorder), corner(h));
+    float pad = h * 0.3f;
+    std::string caption = d.options.empty() ? std::string() : d.options[d.value()];
+    kit.text(lo + Vec2(pad, 0), hi - Vec2(h, 0), caption, d.fontSize * n.pixelScale,
+             d.interactable ? palette::kText : palette::kTextDisabled, TextAnchor::MiddleLeft,
+             FontStyle::Normal, false, false);
+    if (kit.list) {
+      float cx = hi.x - h * 0.5f, cy = lo.y + h * 0.5f, a = h * 0.16f;
+      kit.list->AddTriangleFilled({cx - a, cy - a * 0.5f}, {cx + a, cy - a * 0.5f},
+                                  {cx, cy + a * 0.7f}, toImColor(palette::kText));
+    }
+    ++drawn;
+  }
+
+  void text(const UiNode& n, const Text& t) {
+    kit.text(n.screenMin(), n.screenMax(), t.text, t.fontSize * n.pixelScale, t.color, t.alignment,
+             t.fontStyle, t.shadow, t.wrap);
+    ++drawn;
+  }
+
+  void openList(const Dropdown& d) {
+    const UiNode* n = layout.find(&d.gameObject());
+    if (!n) return;
+    DropdownList l = dropdownListOf(*n, static_cast<int>(d.options.size()), layout.screen);
+    Vec2 lo = l.min, hi = l.min + Vec2(l.width, l.rowHeight * l.rows);
+    float r = corner(l.rowHeight);
+    // Opaque, over a soft shadow: the list hides what it covers.
+    Vec2 drop{0, kit.px(6)};
+    kit.panel(lo + drop, hi + drop, palette::kShadow, r, false);
+    kit.panel(lo, hi, palette::withAlpha(palette::kField, 1 / palette::kField.a), r, false);
+    for (int i = 0; i < l.rows; ++i) {
+      Vec2 a = lo + Vec2(0, l.rowHeight * i), b = a + Vec2(l.width, l.rowHeight);
+      if (i == d.value())
+        kit.panel(a, b, palette::withAlpha(palette::kListHighlight, 0.85f), r, false);
+      kit.text(a + Vec2(l.rowHeight * 0.3f, 0), b, d.options[i], d.fontSize * n->pixelScale,
+               palette::kText, TextAnchor::MiddleLeft, FontStyle::Normal, false, false);
+    }
+  }
+};
+
+}  // namespace
+
+int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const DrawKit& kit) {
+  Painter p{layout, pointers, kit};
+  for (const UiNode& n : layout.nodes) {
+    const GameObject& o = *n.object;
+    const Button* b = enabledComponent<Button>(o);
+    if (const Image* img = enabledComponent<Image>(o))
+      p.image(n, *img, b);
+    else if (b)
+      p.button(n, *b);
+    if (const Slider* s = enabledComponent<Slider>(o)) p.slider(n, *s);
+    if (const Toggle* t = enabledComponent<Toggle>(o)) p.toggle(n, *t);
+    if (const Dropdown* d = enabledComponent<Dropdown>(o)) p.dropdown(n, *d);
+    if (const Text* t = enabledComponent<Text>(o)) p.text(n, *t);
+  }
+  if (const Dropdown* d = pointers.openDropdown()) p.openList(*d);
+  return p.drawn;
+}
+
+}  // namespace sk
