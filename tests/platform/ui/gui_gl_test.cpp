@@ -39,6 +39,8 @@ struct GlWindow {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Nothing else uses SDL: let it close its D-Bus connection too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
   bool ok() const { return context != nullptr; }
 };
