@@ -1,0 +1,59 @@
+// Steps shared by the two drivetrains (the player's controller and the computer driver).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/wheel_collider.h"
+#include "vehicle/drive_type.h"
+
+namespace game {
+
+struct SteerAngles {
+  float left = 0;   // wheel 0
+  float right = 0;  // wheel 1
+};
+
+// Ackermann-style front wheel angles (degrees) for a 2.55 m wheelbase and 0.75 m half track.
+SteerAngles ackermannAngles(float horizontal, float radius);
+
+// Brake torque for every wheel: hard braking when reversing at speed, a light holding brake
+// without throttle, none under throttle.
+float brakeFor(float vertical, float kph);
+
+// Splits the drive torque over the driven wheels and brakes every wheel.
+void applyDrive(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels, driveType drive,
+                float totalPower, float brake);
+
+// Extremum and asymptote values of a friction curve set to one grip.
+inline void setGrip(sk::WheelFrictionCurve& c, float g) {
+  c.extremumValue = g;
+  c.asymptoteValue = g;
+}
+
+// Engine speed of one step: the rev limiter pulls towards maxRPM - 500 while engaged,
+// otherwise the speed follows the wheels through the gear; never above maxRPM + 1000.
+struct EngineSpeed {
+  float rpm = 0;
+  bool limiter = false;  // the limiter is engaged
+  bool falling = false;  // the limiter lowered the speed below the step's starting value
+};
+EngineSpeed engineSpeedStep(float rpm, bool limiter, float lastValue, float maxRPM,
+                            float wheelsRPM, float gearRatio, float smoothTime, float dt);
+
+// The gear after the automatic gearbox: one step up or down, or unchanged. Never shifts with a
+// wheel in the air (grounded false).
+int shiftedGear(int gearNum, float engineRPM, float maxRPM, float minRPM, bool reverse, float kph,
+                const std::vector<float>& gears, const std::vector<float>& gearChangeSpeed,
+                bool grounded);
+
+// v[i], or a step fault naming the list when i is outside it.
+float elementAt(const std::vector<float>& v, int i, const char* name);
+
+// The component on the object tagged "gameManager" that takes gear-change notices, if any.
+sk::Component* findRaceManager(sk::Scene& scene);
+
+}  // namespace game

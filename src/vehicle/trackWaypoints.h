@@ -1,0 +1,33 @@
+// The track: the ordered node list of the object tagged "path", looping from the last node
+// back to the first.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/io/registry.h"
+
+namespace game {
+
+class trackWaypoints : public sk::Component {
+ public:
+  sk::Color linecolor{0, 0, 0, 0};
+  float SphereRadius = 0;
+  // The nodes in driving order. A track authored without a list takes its active descendants
+  // in scene order, the way the editor collects them.
+  std::vector<sk::Ref<sk::GameObject>> nodes;
+
+  void onCreate() override;
+  // The editor's collection: every active descendant, depth first, without the track itself.
+  void collectNodes();
+
+  static void describe(sk::ComponentBuilder<trackWaypoints>& b) {
+    b.field("linecolor", &trackWaypoints::linecolor)
+        .field("SphereRadius", &trackWaypoints::SphereRadius)
+        .field("nodes", &trackWaypoints::nodes);
+  }
+};
+
+}  // namespace game
