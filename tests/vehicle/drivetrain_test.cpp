@@ -27,8 +27,8 @@ class GearReadout : public sk::Component {
 TEST(SmoothingStep, ClosesAFixedShareOfTheGapAndNeverOvershoots) {
   // T = 0.09 at 60 frames per second closes about 5.4 % of the gap.
   EXPECT_NEAR(smoothStep(0, 1000, 0.09f, 1.0f / 60), 54.0f, 1.0f);
-  EXPECT_NEAR(smoothStep(0, 1000, 0.09f, 1.0f / 60), smoothStep(5000, 6000, 0.09f, 1.0f / 60) - 5000,
-              1e-2f);
+  EXPECT_NEAR(smoothStep(0, 1000, 0.09f, 1.0f / 60),
+              smoothStep(5000, 6000, 0.09f, 1.0f / 60) - 5000, 1e-2f);
   for (float dt : {0.001f, 0.02f, 0.3f, 5.0f}) {
     float r = smoothStep(100, 900, 0.05f, dt);
     EXPECT_GE(r, 100);
@@ -178,7 +178,7 @@ TEST(SteeringGeometry, AckermannAnglesAtRestAndAtSpeed) {
     float h, radius, wheel0, wheel1;
   };
   const Case cases[] = {
-      {1, 6, 20.7f, 25.9f},    {-1, 6, -25.9f, -20.7f}, {1, 11, 12.2f, 14.0f},
+      {1, 6, 20.7f, 25.9f},     {-1, 6, -25.9f, -20.7f},   {1, 11, 12.2f, 14.0f},
       {-1, 11, -14.0f, -12.2f}, {0.5f, 6, 10.35f, 12.95f}, {0, 6, 0, 0},
   };
   for (const Case& c : cases) {
