@@ -15,6 +15,7 @@
 #include "platform/physics/friction_curve.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/tyre_model.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace sk {
@@ -109,9 +110,13 @@ struct WheelContact {
   float travel = 0;
   float preload = 0;              // N, the wheel's share of the weight
   float load = 0;                 // N, suspension force of the last sub-step
+  float stop = 0;                 // N, of the hard stop at full travel
   btRigidBody* ground = nullptr;  // a dynamic body under the wheel
   btVector3 impulse{0, 0, 0};     // on the car over the step
   Collider* groundCollider = nullptr;
+  btVector3 groundVel{0, 0, 0};
+  TyreInput tyre;
+  TyreState state;
 };
 
 struct BodyRecord : PhysicsOwner {
