@@ -101,6 +101,14 @@ struct WheelRecord {
   float lastMotor = 0, lastBrake = 0, lastSteer = 0;
 };
 
+// Closest hit of one wheel ray (fraction 1: none).
+struct WheelRay {
+  float fraction = 1;
+  const btCollisionObject* object = nullptr;
+  int child = -1;
+  btVector3 normal{0, 1, 0};
+};
+
 // One wheel's ground contact during a step.
 struct WheelContact {
   bool hit = false;
@@ -189,6 +197,12 @@ struct PhysicsWorldImpl {
   // Queries.
   bool castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btCollisionObject* ignore,
                float* fraction) const;
+  // All wheel rays of one car in one broadphase query.
+  void castWheelRays(const btCollisionObject* self, int count, const btVector3* from,
+                     const btVector3* to, WheelRay* rays);
+  std::vector<const btCollisionObject*> candidates;
+  std::vector<btVector3> localFrom, localTo, rayFrom, rayTo;
+  std::vector<WheelRay> wheelRays;
 
   static BodyRecord* bodyOf(const btCollisionObject* o);
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

@@ -134,6 +134,54 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// Every wheel ray of one car against the triangles of a mesh found in their joint bounds, in
+// the mesh's own frame: one walk of the mesh's tree for all of them.
+struct TriangleRays : btTriangleCallback {
+  int count = 0;
+  const btVector3* from = nullptr;  // local
+  const btVector3* to = nullptr;
+  WheelRay* rays = nullptr;
+  const btCollisionObject* object = nullptr;
+  const btMatrix3x3* basis = nullptr;
+
+  void processTriangle(btVector3* tri, int, int) override {
+    btVector3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
+    for (int i = 0; i < count; ++i) {
+      btVector3 d = to[i] - from[i];
+      btVector3 p = d.cross(e2);
+      float det = e1.dot(p);
+      if (std::fabs(det) < 1e-12f) continue;
+      float inv = 1 / det;
+      btVector3 s = from[i] - tri[0];
+      float u = s.dot(p) * inv;
+      if (u < 0 || u > 1) continue;
+      btVector3 q = s.cross(e1);
+      float v = d.dot(q) * inv;
+      if (v < 0 || u + v > 1) continue;
+      float t = e2.dot(q) * inv;
+      if (t < 0 || t >= rays[i].fraction) continue;
+      btVector3 n = e1.cross(e2);
+      if (n.dot(d) > 0) n = -n;  // facing the ray
+      rays[i].fraction = t;
+      rays[i].object = object;
+      rays[i].child = -1;
+      rays[i].normal = (*basis * n).normalized();
+    }
+  }
+};
+
+struct Candidates : btBroadphaseAabbCallback {
+  const btCollisionObject* ignore = nullptr;
+  std::vector<const btCollisionObject*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj != ignore && (proxy->m_collisionFilterGroup & ~kGroupTrigger) &&
+        (proxy->m_collisionFilterMask & kGroupDynamic))
+      out->push_back(obj);
+    return true;
+  }
+};
+
 bool usableQuery(Vec3 origin, Vec3& dir, float maxDistance) {
   if (!isFinite(origin) || !isFinite(dir) || !std::isfinite(maxDistance)) {
     logError("physics query with a value that is not finite; no hit");
@@ -163,6 +211,52 @@ bool PhysicsWorldImpl::castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btColl
   hit.rigidbody = body ? body->rb : nullptr;
   if (fraction) *fraction = f;
   return true;
+}
+
+void PhysicsWorldImpl::castWheelRays(const btCollisionObject* self, int count,
+                                     const btVector3* from, const btVector3* to, WheelRay* rays) {
+  btVector3 lo = from[0], hi = from[0];
+  for (int i = 0; i < count; ++i) {
+    rays[i] = WheelRay{};
+    lo.setMin(from[i]), lo.setMin(to[i]);
+    hi.setMax(from[i]), hi.setMax(to[i]);
+  }
+  candidates.clear();
+  Candidates cb;
+  cb.ignore = self;
+  cb.out = &candidates;
+  broadphase.aabbTest(lo, hi, cb);
+  for (const btCollisionObject* obj : candidates) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      const btTransform& xf = obj->getWorldTransform();
+      btTransform inv = xf.inverse();
+      localFrom.resize(count);
+      localTo.resize(count);
+      btVector3 llo = inv * from[0], lhi = llo;
+      for (int i = 0; i < count; ++i) {
+        localFrom[i] = inv * from[i];
+        localTo[i] = inv * to[i];
+        llo.setMin(localFrom[i]), llo.setMin(localTo[i]);
+        lhi.setMax(localFrom[i]), lhi.setMax(localTo[i]);
+      }
+      TriangleRays tris;
+      tris.count = count;
+      tris.from = localFrom.data();
+      tris.to = localTo.data();
+      tris.rays = rays;
+      tris.object = obj;
+      tris.basis = &xf.getBasis();
+      static_cast<const btConcaveShape*>(shape)->processAllTriangles(&tris, llo, lhi);
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      RayQuery q(from[i], to[i]);
+      q.fraction = rays[i].fraction;
+      q.testShape(obj, shape, obj->getWorldTransform(), -1);
+      if (q.object) rays[i] = {q.fraction, q.object, q.child, q.normal};
+    }
+  }
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit,

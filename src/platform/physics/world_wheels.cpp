@@ -142,6 +142,9 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
 
   contacts.resize(n);
   arms.resize(n);
+  rayFrom.resize(n);
+  rayTo.resize(n);
+  wheelRays.resize(n);
   for (size_t i = 0; i < n; ++i) {
     WheelRecord& w = *b.wheels[i];
     WheelCollider& wc = *w.wheel;
@@ -151,20 +154,26 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
     Quat lq;
     relativePose(wc.transform(), bodyT, lp, lq);
     arms[i] = lp - b.com;
-    btVector3 mount = objOrigin + basis * toBt(lp);
     c.travel = std::max(0.0f, finiteOr(wc.suspensionDistance, 0));
+    rayFrom[i] = objOrigin + basis * toBt(lp);
+    rayTo[i] = rayFrom[i] + down * (c.travel + w.radius);
+  }
+  castWheelRays(&body, static_cast<int>(n), rayFrom.data(), rayTo.data(), wheelRays.data());
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelCollider& wc = *w.wheel;
+    WheelContact& c = contacts[i];
+    const WheelRay& ray = wheelRays[i];
+    if (!ray.object) continue;
     float length = c.travel + w.radius;
-    RaycastHit hit;
-    float fraction = 0;
-    if (!castRay(toVec(mount), toVec(mount + down * length), hit, &body, &fraction)) continue;
     c.hit = true;
-    c.point = toBt(hit.point);
-    c.normal = toBt(hit.normal);
-    c.compression = c.travel - (fraction * length - w.radius);
+    c.point = rayFrom[i] + (rayTo[i] - rayFrom[i]) * ray.fraction;
+    c.normal = ray.normal;
+    c.compression = c.travel - (ray.fraction * length - w.radius);
     c.arm = c.point - com;
     c.forceArm = c.arm + up * finiteOr(wc.forceAppPointDistance, 0);
-    c.groundCollider = hit.collider;
-    if (BodyRecord* g = hit.rigidbody ? hit.rigidbody->record_ : nullptr)
+    c.groundCollider = colliderOf(ray.object, ray.child);
+    if (BodyRecord* g = bodyOf(ray.object))
       if (!g->kinematic) c.ground = g->body.get();
     // Wheel directions on the ground plane, steered about the body's up axis.
     btVector3 fwd = bodyFwd.rotate(up, w.lastSteer * kDegToRad);
