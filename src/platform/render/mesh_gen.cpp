@@ -151,8 +151,7 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
   for (int z = 0; z <= div; ++z)
     for (int x = 0; x <= div; ++x) {
       float u = float(x) / div, v = float(z) / div;
-      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0},
-               {u * size.x / 2, v * size.y / 2});
+      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v});
     }
   int row = div + 1;
   for (int z = 0; z < div; ++z)
