@@ -37,7 +37,8 @@ TEST_F(RenderGl, LitBoxShowsAtTheCentreInItsColour) {
     ASSERT_EQ(img.width, kW);
     const uint8_t* p = img.at(kW / 2, kH / 2);
     for (int ch = 0; ch < 3; ++ch) {
-      if (ch != c.dominant) EXPECT_GT(p[c.dominant], p[ch] + 60) << c.name;
+      if (ch == c.dominant) continue;
+      EXPECT_GT(p[c.dominant], p[ch] + 60) << c.name;
     }
     EXPECT_GT(p[c.dominant], 90) << c.name << ": lit, not black";
     EXPECT_LT(p[c.dominant], 255) << c.name << ": shaded, not flat full colour";
