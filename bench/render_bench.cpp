@@ -87,8 +87,12 @@ void frameBench(benchmark::State& state, bool gl) {
   engine.shutdown();
 }
 
-void BM_FrameHeadless(benchmark::State& s) { frameBench(s, false); }
-void BM_FrameGl(benchmark::State& s) { frameBench(s, true); }
+void BM_FrameHeadless(benchmark::State& s) {
+  frameBench(s, false);
+}
+void BM_FrameGl(benchmark::State& s) {
+  frameBench(s, true);
+}
 
 BENCHMARK(BM_FrameHeadless)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameGl)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
