@@ -10,6 +10,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
@@ -344,6 +345,17 @@ TEST(Materials, JsonFormatAndErrors) {
     EXPECT_FALSE(parseMaterial(bad, err)) << bad;
     EXPECT_FALSE(err.empty());
   }
+  // The game's files load by name.
+  auto paint = std::dynamic_pointer_cast<Material>(assets().load("material", "carPaintRed", err));
+  ASSERT_TRUE(paint) << err;
+  EXPECT_FLOAT_EQ(paint->getFloat("_ClearCoat"), 1);
+  auto road = std::dynamic_pointer_cast<Material>(assets().load("material", "wetRoad", err));
+  ASSERT_TRUE(road) << err;
+  EXPECT_EQ(road->shader(), "Reflective");
+  auto profile =
+      std::dynamic_pointer_cast<PostProcessProfile>(assets().load("postprofile", "default", err));
+  ASSERT_TRUE(profile && profile->bloom()) << err;
+  EXPECT_FALSE(profile->bloom()->active);
   EXPECT_FALSE(assets().load("material", "no_such_material", err));
   EXPECT_NE(err.find("no_such_material"), std::string::npos);
 }
