@@ -155,10 +155,9 @@ class WindowDevice : public EngineModule {
       SDL_DestroyWindow(window_);
       window_ = nullptr;
     }
-    if (sdlVideo_) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      sdlVideo_ = false;
-    }
+    // SDL video stays up until the process ends: quitting it unloads the GL driver, and a new
+    // window (the next scene test, say) would load it again for nothing.
+    sdlVideo_ = false;
   }
 
   void updateDrawable() {
