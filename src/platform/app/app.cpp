@@ -7,6 +7,7 @@
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/io/asset_files.h"
 #include "platform/prefs/preferences.h"
 
 namespace sk {
@@ -187,6 +188,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   Engine engine;
   engine.random().setSeed(cfg.seed);
   engine.setService<const AppConfig>(&cfg);
+  installAssetFiles(engine);
 
   PreferencesStore prefs;
   std::string dataDir = cfg.dataDir.empty() ? defaultDataDir() : cfg.dataDir;
@@ -197,7 +199,12 @@ int runApp(const AppConfig& cfg, const std::string& command) {
 
   if (!command.empty()) {
     for (auto& c : commands())
-      if (c.spec.name == command) return c.run(cfg, engine);
+      if (c.spec.name == command) {
+        // Shut down while the modules above still exist.
+        int code = c.run(cfg, engine);
+        engine.shutdown();
+        return code;
+      }
   }
 
   bool hasWindow = std::any_of(devices().begin(), devices().end(),

@@ -40,7 +40,11 @@ void GameObject::refreshActiveInHierarchy() {
 void GameObject::onParentChanged(bool wasRoot) {
   bool isRoot = transform_.parent() == nullptr;
   auto& roots = scene_->roots_;
-  if (wasRoot && !isRoot) roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  if (wasRoot && !isRoot) {
+    // Searched from the back: a new object given a parent at creation is the last root.
+    auto it = std::find(roots.rbegin(), roots.rend(), this);
+    if (it != roots.rend()) roots.erase(std::next(it).base());
+  }
   if (!wasRoot && isRoot) roots.push_back(this);
   refreshActiveInHierarchy();
 }

@@ -1,0 +1,39 @@
+// The game's assets folder and the scene and template files in it:
+// assets/scenes/NAME.json and assets/templates/NAME.json, NAME a plain identifier.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/core/engine.h"
+#include "platform/io/scene_file.h"
+
+namespace sk {
+
+// $SKIDLINE_ASSETS if set, else the assets folder beside the executable's folder
+// (build/../assets), else the source tree's assets folder.
+std::string assetsFolder();
+
+// Segments of letters, digits, '_', '-' and '.' joined by '/', none empty or starting with '.',
+// at most 128 characters: a name that cannot leave the folder it is looked up in.
+bool isAssetName(std::string_view name);
+
+// "assets/scenes/NAME.json": how messages name a file, wherever the folder is.
+std::string assetFileLabel(std::string_view kind, std::string_view name);
+
+// Reads folder/kind/NAME.json into text. NotFound if there is no such file; Failed for a name
+// that is not a plain identifier, a path that leads outside folder, a file that is too large
+// or unreadable. Loaded means the text was read.
+LoadResult readAssetFile(const std::string& folder, std::string_view kind, const std::string& name,
+                         std::string& text, const FileLimits& limits = {});
+
+// Adds the scene source and the template source of folder to the engine.
+void installAssetFiles(Engine& engine, const std::string& folder = assetsFolder(),
+                       const FileLimits& limits = {});
+
+// Loads every scene and template file of folder in an engine of its own and writes each error
+// as a line to report, then a summary. Returns the number of errors.
+int checkAssetFiles(const std::string& folder, std::ostream& report);
+
+}  // namespace sk
