@@ -159,14 +159,15 @@ void Engine::setApplicationPaused(bool paused) {
 void Engine::frame(float realSeconds) {
   Time& t = time_;
   ++t.frameCount;
-  for (EngineModule* m : modules_) m->beginFrame(*this);
-
+  // The frame's duration is known before polling, so that input can ramp its axes by it.
   float real = std::clamp(realSeconds, 0.0f, t.maximumDeltaTime);
   t.unscaledDeltaTime = real;
   t.unscaledTime += real;
   t.frameDeltaTime = real * std::max(0.0f, t.timeScale);
   t.deltaTime = t.frameDeltaTime;
   t.time += t.frameDeltaTime;
+
+  for (EngineModule* m : modules_) m->beginFrame(*this);
 
   Scene& s = *scene_;
   s.runStarts();

@@ -19,7 +19,7 @@ namespace sk {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  // Poll input and the OS.
+  // Poll input and the OS (the frame's time is already set).
   virtual void beginFrame(Engine& e) { (void)e; }
   // Render every camera and post-processing.
   virtual void render(Scene& s) { (void)s; }

@@ -103,11 +103,14 @@ void Scene::bringToLife(GameObject& obj) {
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Ref<Component> ref(obj.components_[i].get());
     Component* c = ref.get();
-    if (!c || c->created_ || c->destroyQueued_) continue;
-    c->created_ = true;
-    guarded(*c, "creation", [&] { c->onCreate(); });
-    c = ref.get();
-    if (!c || !obj.activeInHierarchy()) return;  // the handler deactivated its object
+    if (!c || c->destroyQueued_) continue;
+    if (!c->created_) {
+      c->created_ = true;
+      guarded(*c, "creation", [&] { c->onCreate(); });
+      c = ref.get();
+      if (!c || !obj.activeInHierarchy()) return;  // the handler deactivated its object
+    }
+    // Also on a later activation: the components it disabled are enabled again.
     if (c->enabled_) enableComponent(*c);
   }
 }

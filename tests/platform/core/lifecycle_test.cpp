@@ -84,6 +84,18 @@ TEST_F(LifecycleTest, InactiveObjectsAreCreatedWhenFirstActivated) {
                                                  "gui", "disable"}));
 }
 
+TEST_F(LifecycleTest, ReactivatedObjectsAreEnabledAgainButNotCreatedAgain) {
+  auto& obj = scene().createObject("on");
+  auto& off = obj.addComponent<Probe>("off");
+  off.setEnabled(false);
+  obj.addComponent<Probe>("on");
+  obj.setActive(false);
+  obj.setActive(true);
+  EXPECT_EQ(of("on"), (std::vector<std::string>{"create", "enable", "disable", "enable"}));
+  // Switched off by itself: reactivating the object leaves it off.
+  EXPECT_EQ(of("off"), (std::vector<std::string>{"create", "enable", "disable"}));
+}
+
 TEST_F(LifecycleTest, DisabledComponentGetsNoSteps) {
   auto& p = scene().createObject("x").addComponent<Probe>("x");
   p.setEnabled(false);

@@ -1,0 +1,48 @@
+// A sound clip: decoded 16-bit PCM, mono or stereo, from a WAV or OGG file under
+// assets/sounds/. Asset kind "clip"; scene files name clips by file name without extension.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/asset.h"
+
+namespace sk {
+
+class AudioClip : public Asset {
+ public:
+  static constexpr const char* kAssetKind = "clip";
+
+  // samples interleaved by channel; channels 1 or 2.
+  AudioClip(int channels, int sampleRate, std::vector<int16_t> samples);
+  ~AudioClip() override;
+
+  int channels() const { return channels_; }
+  int sampleRate() const { return sampleRate_; }
+  // Sample frames (one sample per channel each).
+  size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+  // Seconds at pitch 1.
+  float length() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
+  const std::vector<int16_t>& samples() const { return samples_; }
+
+ private:
+  int channels_;
+  int sampleRate_;
+  std::vector<int16_t> samples_;
+};
+
+// Where the game's sounds live: $SKIDLINE_ASSETS/sounds, else the source tree's assets/sounds.
+std::string soundsFolder();
+
+// Decodes a WAV (PCM, 8 or 16 bit) or OGG Vorbis file; nullptr with err on any fault.
+std::shared_ptr<AudioClip> decodeClipFile(const std::string& path, std::string& err);
+std::shared_ptr<AudioClip> decodeClip(const std::vector<uint8_t>& bytes, std::string& err);
+
+// The clip called name through the asset registry (cached): "engine_low_on" finds
+// engine_low_on.ogg or .wav in the sounds folder; an absolute path is read as it is.
+// A missing or broken file gives nullptr and one log line.
+std::shared_ptr<AudioClip> loadClip(const std::string& name);
+
+}  // namespace sk
