@@ -43,3 +43,7 @@ if(VORBISENC_FOUND)
   target_link_libraries(skidline_soundgen PRIVATE PkgConfig::VORBISENC)
   set_target_properties(skidline_soundgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()
+
+# Physics: Bullet 3 (rigid bodies, collision, queries).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::BULLET)

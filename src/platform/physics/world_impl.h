@@ -1,0 +1,216 @@
+// Inside of the physics world, shared by its .cpp files only: the Bullet objects and what the
+// world keeps per body, collider and wheel. Never include this from a game header.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/friction_curve.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/tyre_model.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace sk {
+
+inline btVector3 toBt(Vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toVec(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(Quat q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toQuat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(Vec3 p, Quat q) {
+  return btTransform(toBt(q), toBt(p));
+}
+
+// Collision groups: triggers pair with nothing in the broadphase and look for overlaps
+// themselves, so they never cost the solver anything.
+enum : int {
+  kGroupDynamic = btBroadphaseProxy::DefaultFilter,
+  kGroupStatic = btBroadphaseProxy::StaticFilter,
+  kGroupKinematic = btBroadphaseProxy::KinematicFilter,
+  kGroupTrigger = btBroadphaseProxy::SensorTrigger,
+  kMaskAll = btBroadphaseProxy::AllFilter,
+};
+
+// What a Bullet collision object stands for, in its user pointer.
+struct PhysicsOwner {
+  enum class Kind { Body, Collider } kind;
+};
+
+struct BodyRecord;
+
+// Everything the shape of a collider depends on; a change rebuilds the shape.
+struct ShapeKey {
+  int kind = -1;
+  float params[4] = {0, 0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  const void* mesh = nullptr;
+  uint64_t meshVersion = 0;
+  bool onBody = false;  // a mesh on a rigid body collides as its hull
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRecord : PhysicsOwner {
+  ColliderRecord() : PhysicsOwner{Kind::Collider} {}
+  Collider* collider = nullptr;
+  ShapeKey key;
+  std::unique_ptr<btCollisionShape> shape;  // nullptr when the data gave no shape
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  // Where it lives: a child of owner's compound, or its own object (static or trigger).
+  BodyRecord* owner = nullptr;
+  bool trigger = false;
+  bool placed = false;
+  bool built = false;
+  std::unique_ptr<btCollisionObject> object;
+  // Pose relative to the owner (compound child) or in the world (own object), last applied.
+  Vec3 pos{0, 0, 0};
+  Quat rot{1, 0, 0, 0};
+};
+
+struct WheelRecord {
+  WheelCollider* wheel = nullptr;
+  BodyRecord* owner = nullptr;
+  WheelFrictionCurve forwardSeen, sidewaysSeen;  // as last read from the component
+  WheelFrictionCurve forward, sideways;          // sanitized
+  bool curvesChecked = false;
+  float radiusSeen = -1, massSeen = -1;
+  float radius = 0.5f, inertia = 2.5f;
+  // State of the last step.
+  float omega = 0;
+  float spinDegrees = 0;
+  bool grounded = false;
+  float compression = 0;  // m of travel used
+  WheelHit hit;
+  // Inputs of the last step, to wake a sleeping body when they change.
+  float lastMotor = 0, lastBrake = 0, lastSteer = 0;
+};
+
+// Closest hit of one wheel ray (fraction 1: none).
+struct WheelRay {
+  float fraction = 1;
+  const btCollisionObject* object = nullptr;
+  int child = -1;
+  btVector3 normal{0, 1, 0};
+};
+
+// One wheel's ground contact during a step.
+struct WheelContact {
+  bool hit = false;
+  btVector3 point{0, 0, 0}, normal{0, 1, 0}, arm{0, 0, 0}, forceArm{0, 0, 0};
+  btVector3 fwd{0, 0, 1}, side{1, 0, 0};
+  float compression = 0;  // m, predicted over the sub-steps
+  float travel = 0;
+  float preload = 0;              // N, the wheel's share of the weight
+  float load = 0;                 // N, suspension force of the last sub-step
+  float stop = 0;                 // N, of the hard stop at full travel
+  btRigidBody* ground = nullptr;  // a dynamic body under the wheel
+  btVector3 impulse{0, 0, 0};     // on the car over the step
+  Collider* groundCollider = nullptr;
+  btVector3 groundVel{0, 0, 0};
+  TyreInput tyre;
+  TyreState state;
+};
+
+struct BodyRecord : PhysicsOwner {
+  BodyRecord() : PhysicsOwner{Kind::Body} {}
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderRecord*> solids;  // compound children in order
+  std::vector<WheelRecord*> wheels;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  bool configured = false;
+  // Configuration last applied to Bullet.
+  float mass = -1;     // as read from the component
+  float usedMass = 1;  // after sanitizing
+  bool kinematic = false;
+  bool gravity = true;
+  Vec3 com{0, 0, 0};
+  btVector3 localInertia{1, 1, 1};
+  // Object pose last written to or read from the transform.
+  Vec3 pos{0, 0, 0};
+  Quat rot{1, 0, 0, 0};
+};
+
+struct PhysicsWorldImpl {
+  explicit PhysicsWorldImpl(PhysicsWorld& w);
+  ~PhysicsWorldImpl();
+
+  PhysicsWorld& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  btEmptyShape emptyShape;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<std::unique_ptr<WheelRecord>> wheels;
+  bool topologyDirty = false;
+  std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed after compounds rebuild
+  // Trigger overlaps of the last step: (trigger collider, other collider) handles.
+  std::set<std::pair<uint64_t, uint64_t>> overlaps;
+  Vec3 gravity{0, -9.81f, 0};
+  // Scratch of the wheel step, kept to avoid allocating every step.
+  std::vector<WheelContact> contacts;
+  std::vector<Vec3> arms;
+  std::vector<float> sprung;
+
+  // Brings Bullet up to date with the components before a step or a query.
+  void flush();
+  void resolveTopology();
+  void syncColliders();
+  void rebuildBody(BodyRecord& b);
+  void syncBodyConfig(BodyRecord& b);
+  void syncBodyPose(BodyRecord& b, float dt);
+  void applyDragAndForces(BodyRecord& b, float dt);
+  void writeBack(BodyRecord& b);
+  void addToWorld(BodyRecord& b);
+  void removeFromWorld(BodyRecord& b);
+  void detach(ColliderRecord& c);
+  void attach(ColliderRecord& c, BodyRecord* owner);
+  void placeOwnObject(ColliderRecord& c, bool force);
+  void dispatchTriggers();
+
+  // Wheels (world_wheels.cpp).
+  void stepWheels(BodyRecord& b, float dt);
+  void refreshWheelConfig(WheelRecord& w);
+
+  // Queries.
+  bool castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btCollisionObject* ignore,
+               float* fraction) const;
+  // All wheel rays of one car in one broadphase query.
+  void castWheelRays(const btCollisionObject* self, int count, const btVector3* from,
+                     const btVector3* to, WheelRay* rays);
+  std::vector<const btCollisionObject*> candidates;
+  std::vector<btVector3> localFrom, localTo, rayFrom, rayTo;
+  std::vector<WheelRay> wheelRays;
+
+  static BodyRecord* bodyOf(const btCollisionObject* o);
+  Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+  BodyRecord* nearestBody(const Component& c) const;
+};
+
+// Pose of child relative to ancestor's unscaled frame (ancestor's lossy scale applied to the
+// position); false if ancestor is not above child.
+bool relativePose(const Transform& child, const Transform& ancestor, Vec3& pos, Quat& rot);
+
+}  // namespace sk

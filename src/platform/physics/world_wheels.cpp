@@ -1,0 +1,353 @@
+// The physics wheels of design section 5: one suspension ray per wheel and step, then the spring,
+// the tyre and the wheel spin in sub-steps on a copy of the body's velocity, applied to Bullet as
+// one force and torque for the step.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/input_guard.h"
+#include "platform/physics/tyre_model.h"
+#include "platform/physics/world_impl.h"
+
+namespace sk {
+namespace {
+
+constexpr float kFallbackRadius = 0.3f;
+constexpr float kFallbackMass = 20;
+constexpr float kMaxTreadSpeed = 200;  // m/s; a wheel spinning in the air stops gaining here
+constexpr float kSettleSpeed = 2;      // m/s; below it the tyres take more passes per sub-step
+
+float finiteOr(float v, float fallback) {
+  return std::isfinite(v) ? v : fallback;
+}
+
+// Share of the body's weight each wheel carries at rest: the least-norm masses that sum to the
+// body's mass and balance about its centre of mass (wheel positions in the body's x-z plane).
+void sprungMasses(const std::vector<Vec3>& arms, float mass, std::vector<float>& out) {
+  size_t n = arms.size();
+  out.assign(n, mass / static_cast<float>(n));
+  if (n < 2) return;
+  double sx = 0, sz = 0, sxx = 0, szz = 0, sxz = 0;
+  for (const Vec3& a : arms)
+    sx += a.x, sz += a.z, sxx += a.x * a.x, szz += a.z * a.z, sxz += a.x * a.z;
+  double N = static_cast<double>(n);
+  // Solve (A A^T) l = (M, 0, 0), with the rows of A being 1, x_i and z_i; m_i = l0 + l1 x_i + l2
+  // z_i.
+  double m[3][3] = {{N, sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
+  double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  double l0, l1, l2;
+  if (std::fabs(det) > 1e-9 * (1 + sxx * szz)) {
+    // Only the first column of the inverse is needed.
+    l0 = mass * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+    l1 = mass * (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+    l2 = mass * (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+  } else {
+    // Wheels in a line: balance along the line only.
+    bool alongZ = szz * N - sz * sz >= sxx * N - sx * sx;
+    double s = alongZ ? sz : sx, ss = alongZ ? szz : sxx;
+    double d = N * ss - s * s;
+    if (d < 1e-9) return;
+    l0 = mass * ss / d;
+    double l = -mass * s / d;
+    l1 = alongZ ? 0 : l;
+    l2 = alongZ ? l : 0;
+  }
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<float>(std::max(0.0, l0 + l1 * arms[i].x + l2 * arms[i].z));
+    sum += out[i];
+  }
+  if (sum <= 0) {
+    out.assign(n, mass / static_cast<float>(n));
+    return;
+  }
+  for (float& v : out) v = static_cast<float>(v * mass / sum);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::refreshWheelConfig(WheelRecord& w) {
+  WheelCollider& wc = *w.wheel;
+  if (wc.radius != w.radiusSeen || wc.mass != w.massSeen) {
+    w.radiusSeen = wc.radius;
+    w.massSeen = wc.mass;
+    w.radius = wc.radius;
+    if (!(std::isfinite(wc.radius) && wc.radius >= 0.01f)) {
+      logError(describeOwner(wc), ": wheel radius ", wc.radius, " is not a usable size; using ",
+               kFallbackRadius, " m");
+      w.radius = kFallbackRadius;
+    }
+    float mass = wc.mass;
+    if (!(std::isfinite(mass) && mass > 0)) {
+      logError(describeOwner(wc), ": wheel mass ", wc.mass, " is not positive; using ",
+               kFallbackMass, " kg");
+      mass = kFallbackMass;
+    }
+    w.inertia = 0.5f * mass * w.radius * w.radius;
+  }
+  auto curve = [&](const WheelFrictionCurve& given, WheelFrictionCurve& seen,
+                   WheelFrictionCurve& used, const WheelFrictionCurve& fallback,
+                   const char* which) {
+    // Bitwise: a NaN field must count as unchanged, or it would be reported every step.
+    if (w.curvesChecked && std::memcmp(&given, &seen, sizeof given) == 0) return;
+    seen = given;
+    used = given;
+    const char* problem = nullptr;
+    if (!sanitizeFrictionCurve(used, fallback, &problem))
+      logError(describeOwner(wc), ": ", which, " friction curve has ", problem, "; using slips ",
+               used.extremumSlip, " / ", used.asymptoteSlip, ", values ", used.extremumValue, " / ",
+               used.asymptoteValue, ", stiffness ", used.stiffness);
+  };
+  curve(wc.forwardFriction, w.forwardSeen, w.forward, kDefaultForwardFriction, "forward");
+  curve(wc.sidewaysFriction, w.sidewaysSeen, w.sideways, kDefaultSidewaysFriction, "sideways");
+  w.curvesChecked = true;
+}
+
+void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
+  if (b.wheels.empty()) return;
+  btRigidBody& body = *b.body;
+  Rigidbody& rb = *b.rb;
+  const size_t n = b.wheels.size();
+
+  // Inputs, cleaned; a change of any of them wakes a sleeping car.
+  bool inputChanged = false;
+  for (WheelRecord* w : b.wheels) {
+    refreshWheelConfig(*w);
+    WheelCollider& wc = *w->wheel;
+    float motor = finiteOr(wc.motorTorque, 0);
+    float brake = std::max(0.0f, finiteOr(wc.brakeTorque, 0));
+    float steer = finiteOr(wc.steerAngle, 0);
+    if (!std::isfinite(wc.motorTorque)) reportNonFinite(wc, "motor torque");
+    if (!std::isfinite(wc.brakeTorque)) reportNonFinite(wc, "brake torque");
+    if (!std::isfinite(wc.steerAngle)) reportNonFinite(wc, "steer angle");
+    if (motor != 0 || motor != w->lastMotor || brake != w->lastBrake || steer != w->lastSteer)
+      inputChanged = true;
+    w->lastMotor = motor, w->lastBrake = brake, w->lastSteer = steer;
+  }
+  if (inputChanged && !b.kinematic) body.activate(true);
+  const bool simulate = !b.kinematic && body.isActive();
+
+  const btTransform& xf = body.getWorldTransform();
+  const btMatrix3x3& basis = xf.getBasis();
+  const btVector3 com = xf.getOrigin();
+  const btVector3 up = basis.getColumn(1);
+  const btVector3 down = -up;
+  const btVector3 bodyFwd = basis.getColumn(2);
+  const btVector3 objOrigin = com - basis * toBt(b.com);
+  const Transform& bodyT = rb.transform();
+
+  contacts.resize(n);
+  arms.resize(n);
+  rayFrom.resize(n);
+  rayTo.resize(n);
+  wheelRays.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelCollider& wc = *w.wheel;
+    WheelContact& c = contacts[i];
+    c = WheelContact{};
+    Vec3 lp;
+    Quat lq;
+    relativePose(wc.transform(), bodyT, lp, lq);
+    arms[i] = lp - b.com;
+    c.travel = std::max(0.0f, finiteOr(wc.suspensionDistance, 0));
+    rayFrom[i] = objOrigin + basis * toBt(lp);
+    rayTo[i] = rayFrom[i] + down * (c.travel + w.radius);
+  }
+  castWheelRays(&body, static_cast<int>(n), rayFrom.data(), rayTo.data(), wheelRays.data());
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelCollider& wc = *w.wheel;
+    WheelContact& c = contacts[i];
+    const WheelRay& ray = wheelRays[i];
+    if (!ray.object) continue;
+    float length = c.travel + w.radius;
+    c.hit = true;
+    c.point = rayFrom[i] + (rayTo[i] - rayFrom[i]) * ray.fraction;
+    c.normal = ray.normal;
+    c.compression = c.travel - (ray.fraction * length - w.radius);
+    c.arm = c.point - com;
+    c.forceArm = c.arm + up * finiteOr(wc.forceAppPointDistance, 0);
+    c.groundCollider = colliderOf(ray.object, ray.child);
+    if (BodyRecord* g = bodyOf(ray.object))
+      if (!g->kinematic) c.ground = g->body.get();
+    // Wheel directions on the ground plane, steered about the body's up axis.
+    btVector3 fwd = bodyFwd.rotate(up, w.lastSteer * kDegToRad);
+    fwd -= c.normal * fwd.dot(c.normal);
+    if (fwd.length2() < 1e-8f) fwd = basis.getColumn(0).cross(c.normal);  // facing a wall
+    c.fwd = fwd.normalized();
+    c.side = c.normal.cross(c.fwd);
+  }
+
+  if (!simulate) {
+    // Kinematic or asleep: the wheels only follow the body.
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelContact& c = contacts[i];
+      w.grounded = c.hit;
+      w.compression = c.hit ? std::clamp(c.compression, 0.0f, c.travel) : 0;
+      if (b.kinematic) w.omega = 0;
+      if (c.hit) {
+        w.hit.point = toVec(c.point), w.hit.normal = toVec(c.normal);
+        w.hit.forwardDir = toVec(c.fwd), w.hit.sidewaysDir = toVec(c.side);
+        w.hit.collider = c.groundCollider;
+        w.hit.forwardSlip = w.hit.sidewaysSlip = 0;
+        if (b.kinematic) w.hit.force = 0;
+      }
+    }
+    return;
+  }
+
+  const float mass = b.usedMass;
+  const float invMass = body.getInvMass();
+  const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
+  const float weight = b.gravity ? glm::length(gravity) : 0;
+  sprungMasses(arms, mass, sprung);
+  for (size_t i = 0; i < n; ++i) contacts[i].preload = sprung[i] * weight;
+
+  btVector3 v = body.getLinearVelocity();
+  btVector3 av = body.getAngularVelocity();
+  const btVector3 accel =
+      (b.gravity ? toBt(gravity) : btVector3(0, 0, 0)) + body.getTotalForce() * invMass;
+  const btVector3 angAccel = invI * body.getTotalTorque();
+  btVector3 linImpulse(0, 0, 0), angImpulse(0, 0, 0);
+  auto apply = [&](const btVector3& j, const btVector3& arm) {
+    btVector3 aj = arm.cross(j);
+    v += j * invMass;
+    av += invI * aj;
+    linImpulse += j;
+    angImpulse += aj;
+  };
+  auto effectiveMass = [&](const btVector3& dir, const btVector3& arm) {
+    btVector3 rd = arm.cross(dir);
+    float k = invMass + rd.dot(invI * rd);
+    return k > 0 ? 1 / k : mass;
+  };
+
+  const int steps = rb.vehicleSubsteps(v.length());
+  const float h = dt / static_cast<float>(steps);
+  // Near rest every contact sticks and the wheels share the car: more passes let them agree.
+  const int passes = v.length() < kSettleSpeed ? 4 : 1;
+  for (int k = 0; k < steps; ++k) {
+    int stops = 0;
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelCollider& wc = *w.wheel;
+      WheelContact& c = contacts[i];
+      if (!c.hit) {
+        w.omega = spinInAir(w.omega, w.lastMotor, w.lastBrake, w.inertia, h);
+        w.omega = std::clamp(w.omega, -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
+        w.spinDegrees += w.omega * h * kRadToDeg;
+        continue;
+      }
+      c.groundVel =
+          c.ground
+              ? c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition())
+              : btVector3(0, 0, 0);
+      // Suspension: spring about the rest point, preloaded with the wheel's share of the
+      // weight so that the car rests at targetPosition; damper; a hard stop at full travel.
+      // All wheels read the velocity of the sub-step's start: these are forces, not a solve.
+      const JointSpring& sp = wc.suspensionSpring;
+      float spring = std::max(0.0f, finiteOr(sp.spring, 0));
+      float damper = std::max(0.0f, finiteOr(sp.damper, 0));
+      float target = std::clamp(finiteOr(sp.targetPosition, 0.5f), 0.0f, 1.0f) * c.travel;
+      btVector3 pv = v + av.cross(c.arm) - c.groundVel;
+      // Compression speed: how fast the mount closes on the ground plane along the suspension,
+      // so that sliding over the ground with the body leaning does not read as travel.
+      float rate = pv.dot(c.normal) / std::min(down.dot(c.normal), -0.1f);
+      float x = std::min(c.compression, c.travel);
+      float load = c.preload + spring * (x - target) + damper * rate;
+      c.stop = c.compression >= c.travel && rate > 0 ? rate * effectiveMass(up, c.arm) / h : 0;
+      if (c.stop > 0) ++stops;
+      c.load = std::max(0.0f, load);
+      c.compression += rate * h;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      // Stops that act together share the work of halting the body.
+      if (c.stop > 0) c.load += c.stop / static_cast<float>(stops);
+      btVector3 j = up * (c.load * h);
+      apply(j, c.arm);
+      c.impulse += j;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      float load = c.load;
+      btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
+      TyreInput& in = c.tyre;
+      in.forwardSpeed = pv.dot(c.fwd);
+      in.sidewaysSpeed = pv.dot(c.side);
+      in.load = load;
+      in.radius = w.radius;
+      in.inertia = w.inertia;
+      in.motorTorque = w.lastMotor;
+      in.brakeTorque = w.lastBrake;
+      in.forwardMass = effectiveMass(c.fwd, c.forceArm);
+      in.sidewaysMass = effectiveMass(c.side, c.forceArm);
+      in.dt = h;
+      in.forward = &w.forward;
+      in.sideways = &w.sideways;
+      c.state = beginTyreStep(in, w.omega);
+    }
+    // Gravity and the other forces join after the springs (so that the dampers do not read the
+    // weight as motion) and before the tyres (so that a braked car holds on a slope).
+    v += accel * h;
+    av += angAccel * h;
+    for (int pass = 0; pass < passes; ++pass)
+      for (size_t i = 0; i < n; ++i) {
+        WheelContact& c = contacts[i];
+        if (!c.hit) continue;
+        btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
+        c.tyre.forwardSpeed = pv.dot(c.fwd);
+        c.tyre.sidewaysSpeed = pv.dot(c.side);
+        float df = 0, ds = 0;
+        passTyre(c.state, c.tyre, df, ds);
+        btVector3 j = (c.fwd * df + c.side * ds) * h;
+        apply(j, c.forceArm);
+        c.impulse += j;
+      }
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      settleSlips(c.state, c.tyre);
+      w.hit.forwardSlip = c.state.forwardSlip;
+      w.hit.sidewaysSlip = c.state.sidewaysSlip;
+      w.omega = std::clamp(spinOf(c.state, c.tyre), -kMaxTreadSpeed / w.radius,
+                           kMaxTreadSpeed / w.radius);
+      w.spinDegrees += w.omega * h * kRadToDeg;
+    }
+  }
+
+  // The step's impulses go to Bullet as a force and torque over the step.
+  body.applyCentralForce(linImpulse / dt);
+  body.applyTorque(angImpulse / dt);
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelContact& c = contacts[i];
+    w.spinDegrees = std::fmod(w.spinDegrees, 360.0f);
+    if (w.spinDegrees < 0) w.spinDegrees += 360;
+    w.grounded = c.hit;
+    w.compression = c.hit ? std::clamp(c.compression, 0.0f, c.travel) : 0;
+    if (!c.hit) continue;
+    w.hit.point = toVec(c.point);
+    w.hit.normal = toVec(c.normal);
+    w.hit.forwardDir = toVec(c.fwd);
+    w.hit.sidewaysDir = toVec(c.side);
+    w.hit.force = c.load;
+    w.hit.collider = c.groundCollider;
+    if (c.ground) {
+      c.ground->applyForce(-c.impulse / dt, c.point - c.ground->getCenterOfMassPosition());
+      c.ground->activate(true);
+    }
+  }
+}
+
+}  // namespace sk
