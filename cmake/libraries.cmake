@@ -1,5 +1,13 @@
 # Libraries of the platform modules, linked into skidline_lib. Each module adds its own block.
 
+# Window and renderer: SDL2 window and events, GL through libepoxy, stb for images.
+if(NOT TARGET PkgConfig::SDL2)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::STB)
+
 # --- ui: Dear ImGui with its SDL2 and OpenGL3 backends, built from the sources Debian ships ---
 # The backends come as example sources in libimgui-dev; the OpenGL3 one loads GL through
 # libepoxy (the loader the renderer uses) instead of its own gl3w copy, so GL and GLES alike work.

@@ -151,8 +151,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     const OptionSpec* spec = takesArg(a);
     if (!spec) return fail("unknown option '" + a + "' (see --help)");
     if (!spec->argName.empty() && !inlineValue) {
-      if (i + 1 >= argc) return fail("option " + a + " needs a value " + spec->argName);
+      // An argName of several words ("N FILE") takes that many values, joined by newlines.
+      int words = 1 + static_cast<int>(std::count(spec->argName.begin(), spec->argName.end(), ' '));
+      if (i + words >= argc) return fail("option " + a + " needs " + spec->argName);
       value = argv[++i];
+      for (int k = 1; k < words; ++k) value += std::string("\n") + argv[++i];
     } else if (spec->argName.empty() && inlineValue) {
       return fail("option " + a + " takes no value");
     }
