@@ -22,8 +22,8 @@
 namespace sk {
 namespace {
 
-std::vector<std::function<void(const Image&)>>& captures() {
-  static std::vector<std::function<void(const Image&)>> c;
+std::vector<std::function<void(const ScreenImage&)>>& captures() {
+  static std::vector<std::function<void(const ScreenImage&)>> c;
   return c;
 }
 
@@ -84,7 +84,7 @@ class WindowDevice : public EngineModule {
     }
     takeScreenshots(e);
     if (!captures().empty()) {
-      Image img = readBack();
+      ScreenImage img = readBack();
       auto list = std::move(captures());
       captures().clear();
       for (auto& fn : list) fn(img);
@@ -256,9 +256,9 @@ class WindowDevice : public EngineModule {
     std::this_thread::sleep_until(next);
   }
 
-  Image readBack() {
+  ScreenImage readBack() {
     auto& d = display::state();
-    Image img;
+    ScreenImage img;
     img.width = d.drawableW;
     img.height = d.drawableH;
     std::vector<uint8_t> raw(static_cast<size_t>(img.width) * img.height * 4);
@@ -312,7 +312,7 @@ class WindowDevice : public EngineModule {
     const Time& t = e.time();
     if (shotFrame_ > 0 && static_cast<long>(t.frameCount) == shotFrame_) {
       std::string file = shotFile_;
-      captureNextFrame([file](const Image& img) {
+      captureNextFrame([file](const ScreenImage& img) {
         if (writePng(img, file)) logInfo("screenshot: ", file);
       });
     }
@@ -322,7 +322,7 @@ class WindowDevice : public EngineModule {
       char name[64];
       std::snprintf(name, sizeof name, "shot_%05d.png", ++shotCount_);
       std::string file = shotDir_ + "/" + name;
-      captureNextFrame([file](const Image& img) { writePng(img, file); });
+      captureNextFrame([file](const ScreenImage& img) { writePng(img, file); });
     }
   }
 
@@ -353,11 +353,11 @@ std::unique_ptr<EngineModule> makeWindowDevice(const AppConfig& cfg, Engine& eng
   return std::make_unique<WindowDevice>(cfg, engine);
 }
 
-void captureNextFrame(std::function<void(const Image&)> fn) {
+void captureNextFrame(std::function<void(const ScreenImage&)> fn) {
   captures().push_back(std::move(fn));
 }
 
-bool writePng(const Image& img, const std::string& path) {
+bool writePng(const ScreenImage& img, const std::string& path) {
   if (img.width <= 0 || img.height <= 0) return false;
   if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
     logError("screenshot: cannot write ", path);

@@ -14,7 +14,7 @@ class EngineModule;
 class Engine;
 struct AppConfig;
 
-struct Image {
+struct ScreenImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // top row first
   // RGBA of pixel (x, y) counted from the top left.
@@ -25,7 +25,7 @@ struct Image {
 std::unique_ptr<EngineModule> makeWindowDevice(const AppConfig& cfg, Engine& engine);
 
 // The next presented frame is read back and handed to fn (no-op headless).
-void captureNextFrame(std::function<void(const Image&)> fn);
-bool writePng(const Image& img, const std::string& path);
+void captureNextFrame(std::function<void(const ScreenImage&)> fn);
+bool writePng(const ScreenImage& img, const std::string& path);
 
 }  // namespace sk

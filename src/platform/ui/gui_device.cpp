@@ -30,7 +30,7 @@ struct GuiDevice::Impl {
   FontAtlas fonts;
   PointerRouter router;
   UiLayout layout;
-  std::vector<PointerEvent> queue;
+  std::vector<UiPointerEvent> queue;
   // Presses as the immediate-mode GUI sees them, across frames.
   std::map<int, Vec2> downAt, now;
   Vec2 mouse{-1e9f, -1e9f};
@@ -192,7 +192,7 @@ struct GuiDevice::Impl {
     }
   }
 
-  void track(const PointerEvent& e, ImmediateFrame& f) {
+  void track(const UiPointerEvent& e, ImmediateFrame& f) {
     if (e.pointer == 0) f.mouse = mouse = e.position;
     switch (e.phase) {
       case PointerPhase::Down:
@@ -238,9 +238,9 @@ struct GuiDevice::Impl {
     ImmediateFrame f;
     f.mouse = mouse;
     buildLayout(scene, screen, layout);
-    std::vector<PointerEvent> events;
+    std::vector<UiPointerEvent> events;
     events.swap(queue);
-    for (const PointerEvent& e : events) {
+    for (const UiPointerEvent& e : events) {
       track(e, f);
       router.handle(e, layout);
       if (e.phase != PointerPhase::Move) buildLayout(scene, screen, layout);

@@ -90,7 +90,7 @@ void PointerRouter::reset() {
   open_.reset();
 }
 
-void PointerRouter::handle(const PointerEvent& e, const UiLayout& layout) {
+void PointerRouter::handle(const UiPointerEvent& e, const UiLayout& layout) {
   switch (e.phase) {
     case PointerPhase::Down:
       down(e, layout);
@@ -112,7 +112,7 @@ void PointerRouter::handle(const PointerEvent& e, const UiLayout& layout) {
   }
 }
 
-void PointerRouter::down(const PointerEvent& e, const UiLayout& layout) {
+void PointerRouter::down(const UiPointerEvent& e, const UiLayout& layout) {
   Press p;
   if (Dropdown* d = openDropdown()) {
     // An open list takes every press: a row is chosen on release, elsewhere just closes it.
@@ -143,7 +143,7 @@ void PointerRouter::down(const PointerEvent& e, const UiLayout& layout) {
   }
 }
 
-void PointerRouter::up(const PointerEvent& e, const UiLayout& layout) {
+void PointerRouter::up(const UiPointerEvent& e, const UiLayout& layout) {
   auto it = presses_.find(e.pointer);
   if (it == presses_.end()) return;
   Press p = it->second;

@@ -15,7 +15,7 @@ class Slider;
 
 enum class PointerPhase { Down, Move, Up };
 
-struct PointerEvent {
+struct UiPointerEvent {
   PointerPhase phase = PointerPhase::Down;
   int pointer = 0;      // 0: the mouse; fingers count from 1
   Vec2 position{0, 0};  // screen pixels, origin top-left
@@ -38,7 +38,7 @@ class PointerRouter {
  public:
   // Handles one event; widgets' actions and listeners run inside. The layout is rebuilt by
   // the caller between events, since actions may move or hide things.
-  void handle(const PointerEvent& e, const UiLayout& layout);
+  void handle(const UiPointerEvent& e, const UiLayout& layout);
   void reset();
 
   bool pressed(const GameObject* obj) const;
@@ -54,8 +54,8 @@ class PointerRouter {
     int row = -1;
     bool swallowed = false;  // closed a list; nothing else happens
   };
-  void down(const PointerEvent& e, const UiLayout& layout);
-  void up(const PointerEvent& e, const UiLayout& layout);
+  void down(const UiPointerEvent& e, const UiLayout& layout);
+  void up(const UiPointerEvent& e, const UiLayout& layout);
   void dragTo(Slider& s, Vec2 p, const UiLayout& layout);
 
   std::map<int, Press> presses_;

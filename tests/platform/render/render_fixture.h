@@ -77,9 +77,9 @@ class RenderFixture : public ::testing::Test {
     return *Camera::main(engine.scene());
   }
 
-  Image frame() {
-    Image out;
-    captureNextFrame([&](const Image& img) { out = img; });
+  ScreenImage frame() {
+    ScreenImage out;
+    captureNextFrame([&](const ScreenImage& img) { out = img; });
     engine.frame(1.0f / 60);
     // SK_DUMP_FRAMES=DIR keeps every frame a test reads, to look at when one fails.
     if (const char* dir = std::getenv("SK_DUMP_FRAMES")) {

@@ -33,7 +33,7 @@ TEST_F(RenderGl, LitBoxShowsAtTheCentreInItsColour) {
   });
   for (const BoxCase& c : cases) {
     mats[0]->setColor(c.color);
-    Image img = frame();
+    ScreenImage img = frame();
     ASSERT_EQ(img.width, kW);
     const uint8_t* p = img.at(kW / 2, kH / 2);
     for (int ch = 0; ch < 3; ++ch) {
@@ -70,7 +70,7 @@ TEST_F(RenderGl, RendersUnderEveryTargetSetting) {
     layer->antialiasingMode = c.taa ? Antialiasing::Temporal : Antialiasing::None;
     cam.allowDynamicResolution = c.scale != 1;
     quality().setRenderScale(c.scale);
-    Image img;
+    ScreenImage img;
     for (int i = 0; i < 3; ++i) img = frame();
     const uint8_t* p = img.at(kW / 2, kH / 2);
     EXPECT_GT(p[0], p[1] + 60) << "msaa " << c.msaa << " hdr " << c.hdr << " taa " << c.taa;
@@ -92,12 +92,12 @@ TEST_F(RenderGl, FogTintsAFarObjectTowardsTheFogColour) {
   fog.end = 200;
   fog.enabled = false;
   const uint8_t* p;
-  Image off = frame();
+  ScreenImage off = frame();
   p = off.at(kW / 2, kH / 2);
   int offR = p[0];
   EXPECT_LT(luminance(p), 80);
   fog.enabled = true;
-  Image on = frame();
+  ScreenImage on = frame();
   p = on.at(kW / 2, kH / 2);
   EXPECT_GT(p[0], offR + 60) << "towards the orange fog";
   EXPECT_GT(p[0], p[2] + 40);
@@ -120,13 +120,13 @@ TEST_F(RenderGl, EmissiveObjectBloomsOnlyWithBloomActive) {
     vol.sharedProfile = AssetRef<PostProcessProfile>(profile);
   });
   // The box covers about 14 pixels around the centre; look 22 pixels to the side.
-  auto halo = [&](const Image& img) { return luminance(img.at(kW / 2 + 22, kH / 2)); };
+  auto halo = [&](const ScreenImage& img) { return luminance(img.at(kW / 2 + 22, kH / 2)); };
   bloom->active = false;
-  Image plain = frame();
+  ScreenImage plain = frame();
   EXPECT_GT(luminance(plain.at(kW / 2, kH / 2)), 200);
   EXPECT_LT(halo(plain), 5);
   bloom->active = true;
-  Image bloomed = frame();
+  ScreenImage bloomed = frame();
   EXPECT_GT(halo(bloomed), 25);
   // Without the layer on the camera there is no post-processing at all.
   Camera::main(engine.scene())->gameObject().getComponent<PostProcessLayer>()->setEnabled(false);
@@ -156,7 +156,7 @@ TEST_F(RenderGl, RenderTextureOfOneCameraIsSampledByAMaterial) {
     q.transform().setEulerAngles(Vec3(-90, 0, 0));
     q.transform().setLocalScale(Vec3(4, 1, 4));
   });
-  Image img = frame();
+  ScreenImage img = frame();
   const uint8_t* centre = img.at(kW / 2, kH / 2);
   EXPECT_GT(centre[1], 150) << "the green box, through the texture";
   EXPECT_LT(centre[0], 40);
@@ -191,7 +191,7 @@ TEST_F(RenderGl, ReflectiveShaderSamplesTheGlobalTextureByName) {
     probe->render();
     graphics::setGlobalTexture("_PlanarReflectionsTex1", rt);
   });
-  Image img = frame();
+  ScreenImage img = frame();
   Camera::removeBeforeRender(this, "reflect");
   const uint8_t* p = img.at(kW / 2, kH / 2);
   EXPECT_GT(p[0], 150);
@@ -235,7 +235,7 @@ TEST_F(RenderGl, ImmediateDrawShowsInThisFrameOnly) {
   // Several copies with an instancing material go out as one instanced draw.
   mat->enableInstancing = true;
   for (int i = -2; i <= 2; ++i) graphics::drawMesh(box, Vec3(i * 1.5f, 0, 6), identityQuat(), mat);
-  Image img = frame();
+  ScreenImage img = frame();
   EXPECT_GT(luminance(img.at(kW / 2, kH / 2)), 80);
   EXPECT_GE(render::active()->stats().instancedDraws, 1u);
 }
@@ -261,11 +261,11 @@ TEST_F(RenderGl, SunCastsAShadowAtHigherQualityLevels) {
   auto [sx, sy] = screenOf(Vec3(1.8f, 0, 2));
   auto [lx, ly] = screenOf(Vec3(-2.5f, 0, 2));
   quality().setLevel(0);
-  Image flat = frame();
+  ScreenImage flat = frame();
   int flatDiff = luminance(flat.at(lx, ly)) - luminance(flat.at(sx, sy));
   EXPECT_LT(std::abs(flatDiff), 12) << "no shadows at the lowest level";
   quality().setLevel(5);
-  Image shadowed = frame();
+  ScreenImage shadowed = frame();
   EXPECT_GT(luminance(shadowed.at(lx, ly)), luminance(shadowed.at(sx, sy)) + 25);
 }
 
@@ -294,7 +294,7 @@ TEST_F(RenderGl, BadInputDrawsVisiblyInsteadOfFailing) {
   mat->setShader("Unlit");
   mat->setColor(Color(1, 1, 1, 1));
   mat->setTexture("_MainTex", tex);
-  Image img = frame();
+  ScreenImage img = frame();
   int magenta = 0;
   for (int y = kH / 2 - 10; y < kH / 2 + 10; ++y)
     for (int x = kW / 2 - 10; x < kW / 2 + 10; ++x) magenta += isMagenta(img.at(x, y));
