@@ -34,3 +34,13 @@ set_source_files_properties(${SK_IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp PROPE
 target_include_directories(skidline_lib PRIVATE /usr/include/imgui/backends)
 target_link_libraries(skidline_lib PUBLIC PkgConfig::SK_UI_IMGUI PkgConfig::SK_UI_SDL2
                                           PkgConfig::SK_UI_EPOXY)
+
+# tools/soundgen: the synthesiser of the game's sounds (scripts/make-sounds). libvorbisenc
+# writes the music as Ogg Vorbis, a tenth of the size of WAV.
+pkg_check_modules(VORBISENC QUIET IMPORTED_TARGET vorbisenc vorbis ogg)
+if(VORBISENC_FOUND)
+  file(GLOB SKIDLINE_SOUNDGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/soundgen/*.cpp)
+  add_executable(skidline_soundgen ${SKIDLINE_SOUNDGEN_SOURCES})
+  target_link_libraries(skidline_soundgen PRIVATE PkgConfig::VORBISENC)
+  set_target_properties(skidline_soundgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()

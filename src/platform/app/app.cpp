@@ -65,9 +65,7 @@ bool parseLong(const std::string& s, long& out) {
 
 }  // namespace
 
-void registerOption(OptionSpec spec) {
-  options().push_back(std::move(spec));
-}
+void registerOption(OptionSpec spec) { options().push_back(std::move(spec)); }
 
 void registerCommand(OptionSpec spec, AppCommand run) {
   commands().push_back({std::move(spec), std::move(run)});
@@ -121,8 +119,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     const OptionSpec* spec = takesArg(a);
     if (!spec) return fail("unknown option '" + a + "' (see --help)");
     if (!spec->argName.empty() && !inlineValue) {
-      if (i + 1 >= argc) return fail("option " + a + " needs a value " + spec->argName);
+      // An argName of several words ("N FILE") takes that many values, joined by newlines.
+      int words = 1 + static_cast<int>(std::count(spec->argName.begin(), spec->argName.end(), ' '));
+      if (i + words >= argc) return fail("option " + a + " needs " + spec->argName);
       value = argv[++i];
+      for (int k = 1; k < words; ++k) value += std::string("\n") + argv[++i];
     } else if (spec->argName.empty() && inlineValue) {
       return fail("option " + a + " takes no value");
     }
@@ -133,20 +134,16 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     } else if (a == "--headless") {
       cfg.headless = true;
     } else if (a == "--frame-time") {
-      if (!parseFloat(value, f) || f <= 0 || f > 1)
-        return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
+      if (!parseFloat(value, f) || f <= 0 || f > 1) return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
       cfg.frameTime = static_cast<float>(f);
     } else if (a == "--frames") {
-      if (!parseLong(value, n) || n < 0)
-        return fail("--frames wants a whole number, got '" + value + "'");
+      if (!parseLong(value, n) || n < 0) return fail("--frames wants a whole number, got '" + value + "'");
       cfg.frames = n;
     } else if (a == "--seconds") {
-      if (!parseFloat(value, f) || f < 0)
-        return fail("--seconds wants a number of seconds, got '" + value + "'");
+      if (!parseFloat(value, f) || f < 0) return fail("--seconds wants a number of seconds, got '" + value + "'");
       cfg.seconds = f;
     } else if (a == "--scene") {
-      if (!isPlainIdentifier(value))
-        return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");
+      if (!isPlainIdentifier(value)) return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");
       cfg.scene = value;
       cfg.sceneGiven = true;
     } else if (a == "--data-dir") {
@@ -250,8 +247,8 @@ int runApp(const AppConfig& cfg, const std::string& command) {
       last = now;
     }
     if (cfg.seconds) {
-      double elapsed =
-          run.headless ? simulated : std::chrono::duration<double>(Clock::now() - start).count();
+      double elapsed = run.headless ? simulated
+                                    : std::chrono::duration<double>(Clock::now() - start).count();
       if (elapsed >= *cfg.seconds) break;
     }
     engine.frame(dt);

@@ -36,7 +36,8 @@ struct AppConfig {
   }
 };
 
-// An option a module understands; argName empty for a flag.
+// An option a module understands; argName empty for a flag. An argName of several words
+// ("N FILE") takes as many values, stored joined by '\n'.
 struct OptionSpec {
   std::string name;
   std::string argName;

@@ -15,9 +15,7 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::isTemplate() const {
-  return scene_->isTemplateStore();
-}
+bool GameObject::isTemplate() const { return scene_->isTemplateStore(); }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -9,6 +9,7 @@
 #include "platform/app/native_window.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/input/input_device.h"
 #include "platform/prefs/preferences.h"
 
 namespace sk {
@@ -306,11 +307,14 @@ class InputDevice : public EngineModule {
 
 // After the window device (which polls SDL and dispatches), before audio.
 [[maybe_unused]] const bool kRegistered = [] {
-  registerDevice("input", 20, [](const AppConfig& cfg, Engine& engine) {
-    return std::unique_ptr<EngineModule>(std::make_unique<InputDevice>(cfg, engine));
-  });
+  registerDevice("input", 20, makeInputDevice);
   return true;
 }();
 
 }  // namespace
+
+std::unique_ptr<EngineModule> makeInputDevice(const AppConfig& cfg, Engine& engine) {
+  return std::make_unique<InputDevice>(cfg, engine);
+}
+
 }  // namespace sk

@@ -243,3 +243,24 @@ TEST(AudioWithoutDevice, TheApiWorksSilently) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+TEST(AudioOutputs, SpeakersFallBackToLoopbackAndOnlyOneEngineHoldsTheDevice) {
+  Engine a, b;
+  AudioEngine first(a, AudioOutput::Speakers);
+  EXPECT_NE(first.output(), AudioOutput::None);  // speakers here, or the loopback mixer
+  int warnings = 0;
+  int sink =
+      addLogSink([&](LogLevel l, const std::string&) { warnings += l == LogLevel::Warning; });
+  AudioEngine second(b, AudioOutput::Loopback);
+  removeLogSink(sink);
+  EXPECT_EQ(second.output(), AudioOutput::None);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(a.service<AudioEngine>(), &first);
+  EXPECT_EQ(b.service<AudioEngine>(), &second);
+}
+
+}  // namespace
+}  // namespace sk::test

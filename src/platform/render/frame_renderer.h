@@ -1,0 +1,51 @@
+// Platform-internal: the renderer that the window device runs, as seen by components (render
+// now) and by the device. Headless the same interface culls and sorts without drawing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/mesh_data.h"
+#include "platform/render/material.h"
+
+namespace sk {
+
+class Camera;
+class Scene;
+
+namespace render {
+
+struct ImmediateDraw {
+  std::shared_ptr<MeshData> mesh;
+  Mat4 matrix;
+  std::shared_ptr<Material> material;
+  int submesh = 0;
+};
+std::vector<ImmediateDraw>& immediateDraws();
+
+struct FrameStats {
+  size_t drawCalls = 0;
+  size_t instancedDraws = 0;
+  size_t visibleRenderers = 0;
+  size_t culledRenderers = 0;
+  size_t stateChanges = 0;  // program or material switches
+  size_t cameras = 0;
+};
+
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  // Every enabled camera of the scene in depth order, then the immediate draws are dropped.
+  virtual void renderScene(Scene& s) = 0;
+  // One camera, now, listeners included.
+  virtual void renderCamera(Camera& c) = 0;
+  virtual const FrameStats& stats() const = 0;
+};
+
+FrameRenderer* active();
+void setActive(FrameRenderer* r);
+
+}  // namespace render
+}  // namespace sk

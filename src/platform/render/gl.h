@@ -1,0 +1,126 @@
+// Platform-internal: OpenGL (3.3 core, using only what GLES 3.0 also has) through libepoxy,
+// and the renderer's compiled programs.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/mesh_data.h"
+
+namespace sk::gl {
+
+// Uniforms every program may have; absent ones read -1.
+enum Uniform {
+  uModel,
+  uViewProj,
+  uInvViewProj,
+  uCameraPos,
+  uViewport,
+  uColor,
+  uEmission,
+  uGlossiness,
+  uMetallic,
+  uCutoff,
+  uClearCoat,
+  uReflectivity,
+  uFlipX,
+  uMainTex,
+  uMainTexST,
+  uReflectionTex,
+  uHasTexture,
+  uReceiveShadows,
+  uShadowMap,
+  uShadowMatrix,
+  uShadowParams,
+  uSunDir,
+  uSunColor,
+  uAmbientSky,
+  uAmbientEquator,
+  uAmbientGround,
+  uSkyTop,
+  uSkyHorizon,
+  uSkyGround,
+  uReflectionIntensity,
+  uFogColor,
+  uFogParams,
+  uSkyColor,
+  uHorizonColor,
+  uGroundColor,
+  uExponent,
+  uSunSize,
+  uSource,
+  uBase,
+  uBloom,
+  uTexel,
+  uThreshold,
+  uBloomIntensity,
+  uTonemap,
+  uGamma,
+  uCurrent,
+  uHistory,
+  uDepth,
+  uReproject,
+  uBlend,
+  uHasHistory,
+  kUniformCount
+};
+
+// Texture units: 0 main texture, 1 shadow map, 2 reflection, 3.. post inputs.
+enum Unit { kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitPost0 = 3 };
+
+struct Program {
+  GLuint id = 0;
+  GLint u[kUniformCount];
+  uint64_t frameStamp = 0;  // the camera whose frame uniforms it holds
+  bool fallback = false;
+};
+
+// Keyword bits of program variants.
+enum Variant : uint32_t {
+  kAlphaTest = 1,
+  kPremultiply = 2,
+  kInstanced = 4,
+};
+
+// The program of a shader by name and variant; the fallback (magenta) for unknown shaders and
+// shaders that do not compile (logged once each).
+Program* program(const std::string& shader, uint32_t variant);
+// Built-in programs for passes.
+enum class Pass {
+  Depth,
+  DepthInstanced,
+  Sky,
+  BloomPrefilter,
+  BloomDown,
+  BloomUp,
+  Taa,
+  Final,
+  Copy
+};
+Program* passProgram(Pass p);
+// Drops every program (the context is going away).
+void dropPrograms();
+bool isDesktop();
+
+// Vertex layout of every mesh: position, normal, uv, colour (RGBA8), 36 bytes.
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  struct Sub {
+    uint32_t first = 0, count = 0;
+  };
+  std::vector<Sub> subs;
+  uint64_t version = ~0ull;
+  std::weak_ptr<MeshData> source;
+  uint32_t id = 0;
+};
+GpuMesh* meshFor(const std::shared_ptr<MeshData>& m);
+// Frees the GPU copies of meshes that no longer exist.
+void sweepMeshes();
+void dropMeshes();
+// The shared buffer that instanced draws take their matrices from (attributes 4..7).
+GLuint instanceBuffer();
+
+}  // namespace sk::gl

@@ -1,0 +1,392 @@
+#include "platform/render/mesh_gen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace sk {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+  std::shared_ptr<MeshData> m = std::make_shared<MeshData>();
+  explicit Builder(size_t submeshes = 1) { m->submeshes.resize(submeshes); }
+  uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv, Color c = {}) {
+    m->positions.push_back(p);
+    m->normals.push_back(n);
+    m->uvs.push_back(uv);
+    m->colors.push_back(c);
+    return static_cast<uint32_t>(m->positions.size() - 1);
+  }
+  // Triangles face the side their cross product points to (the renderer's front faces).
+  void tri(size_t sub, uint32_t a, uint32_t b, uint32_t c) {
+    m->submeshes[sub].insert(m->submeshes[sub].end(), {a, b, c});
+  }
+  void quad(size_t sub, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    tri(sub, a, b, c);
+    tri(sub, a, c, d);
+  }
+  std::shared_ptr<MeshData> done() {
+    ++m->version;
+    return m;
+  }
+};
+
+// Turns every triangle to face the way its first corner's normal points, so that generators
+// can list corners in either order.
+// Only triangles of submesh `only` from index `from` on, when given.
+void alignToNormals(MeshData& m, int only = -1, size_t from = 0) {
+  for (size_t k = 0; k < m.submeshes.size(); ++k) {
+    if (only >= 0 && static_cast<int>(k) != only) continue;
+    auto& s = m.submeshes[k];
+    for (size_t i = only >= 0 ? from : 0; i + 2 < s.size(); i += 3) {
+      const Vec3& a = m.positions[s[i]];
+      Vec3 n = glm::cross(m.positions[s[i + 1]] - a, m.positions[s[i + 2]] - a);
+      if (glm::dot(n, m.normals[s[i]]) < 0) std::swap(s[i + 1], s[i + 2]);
+    }
+  }
+}
+
+float hash01(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return (x & 0xffffff) / float(0xffffff);
+}
+
+float valueNoise(float x, float z, uint32_t seed) {
+  int xi = static_cast<int>(std::floor(x)), zi = static_cast<int>(std::floor(z));
+  float fx = x - xi, fz = z - zi;
+  auto h = [&](int a, int b) {
+    return hash01(static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u ^
+                  seed * 83492791u);
+  };
+  float sx = fx * fx * (3 - 2 * fx), sz = fz * fz * (3 - 2 * fz);
+  float a = h(xi, zi), b = h(xi + 1, zi), c = h(xi, zi + 1), d = h(xi + 1, zi + 1);
+  return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sz);
+}
+
+}  // namespace
+
+std::shared_ptr<MeshData> makeBox(Vec3 size) {
+  Builder b;
+  Vec3 h = size * 0.5f;
+  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const Vec3& n : normals) {
+    // Two axes spanning the face, with cross(u, v) = n.
+    Vec3 u = std::abs(n.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Vec3 v = glm::cross(n, u);
+    u = glm::cross(v, n);
+    Vec3 c = n * h;
+    Vec3 du = u * h, dv = v * h;
+    uint32_t i0 = b.vertex(c - du - dv, n, {0, 0});
+    uint32_t i1 = b.vertex(c + du - dv, n, {1, 0});
+    uint32_t i2 = b.vertex(c + du + dv, n, {1, 1});
+    uint32_t i3 = b.vertex(c - du + dv, n, {0, 1});
+    // cross(u, v) = n: (i0, i1, i2) runs u then v.
+    b.quad(0, i0, i1, i2, i3);
+  }
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeCylinder(float radius, float height, int segments) {
+  segments = std::max(3, segments);
+  Builder b;
+  float hy = height * 0.5f;
+  for (int i = 0; i <= segments; ++i) {
+    float a = 2 * kPi * i / segments;
+    Vec3 n(std::sin(a), 0, std::cos(a));
+    b.vertex(n * radius + Vec3(0, -hy, 0), n, {float(i) / segments, 0});
+    b.vertex(n * radius + Vec3(0, hy, 0), n, {float(i) / segments, 1});
+  }
+  for (int i = 0; i < segments; ++i) {
+    uint32_t a = i * 2, c = i * 2 + 2;
+    b.quad(0, a, a + 1, c + 1, c);
+  }
+  for (int side = 0; side < 2; ++side) {
+    float y = side ? hy : -hy;
+    Vec3 n(0, side ? 1.0f : -1.0f, 0);
+    uint32_t centre = b.vertex({0, y, 0}, n, {0.5f, 0.5f});
+    uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+    for (int i = 0; i <= segments; ++i) {
+      float a = 2 * kPi * i / segments;
+      b.vertex({std::sin(a) * radius, y, std::cos(a) * radius}, n,
+               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+    }
+    for (int i = 0; i < segments; ++i) b.tri(0, centre, first + i, first + i + 1);
+  }
+  alignToNormals(*b.m);
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeSphere(float radius, int segments, int rings) {
+  segments = std::max(3, segments);
+  rings = std::max(2, rings);
+  Builder b;
+  for (int r = 0; r <= rings; ++r) {
+    float phi = kPi * r / rings;
+    for (int s = 0; s <= segments; ++s) {
+      float th = 2 * kPi * s / segments;
+      Vec3 n(std::sin(phi) * std::sin(th), std::cos(phi), std::sin(phi) * std::cos(th));
+      b.vertex(n * radius, n, {float(s) / segments, 1 - float(r) / rings});
+    }
+  }
+  int row = segments + 1;
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      uint32_t a = r * row + s, c = (r + 1) * row + s;
+      b.quad(0, a, a + 1, c + 1, c);
+    }
+  alignToNormals(*b.m);
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
+  div = std::max(1, div);
+  Builder b;
+  for (int z = 0; z <= div; ++z)
+    for (int x = 0; x <= div; ++x) {
+      float u = float(x) / div, v = float(z) / div;
+      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0},
+               {u * size.x / 2, v * size.y / 2});
+    }
+  int row = div + 1;
+  for (int z = 0; z < div; ++z)
+    for (int x = 0; x < div; ++x) {
+      uint32_t a = z * row + x, c = (z + 1) * row + x;
+      // cross(+z, +x) = +y.
+      b.quad(0, a, c, c + 1, a + 1);
+    }
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
+  Builder b(2);
+  int seg = std::max(8, s.segments);
+  float hw = s.width * 0.5f;
+  float R = s.radius, r = std::min(s.rimRadius, R * 0.95f);
+  // Tyre cross-section (x across the tread, radius), from the inner bead round to the outer one.
+  const Vec2 section[] = {
+      {-hw * 0.85f, r}, {-hw, r + (R - r) * 0.25f}, {-hw, R - (R - r) * 0.3f}, {-hw * 0.8f, R},
+      {hw * 0.8f, R},   {hw, R - (R - r) * 0.3f},   {hw, r + (R - r) * 0.25f}, {hw * 0.85f, r}};
+  const int ns = 8;
+  Color tyre(0.12f, 0.12f, 0.13f, 1);
+  for (int i = 0; i <= seg; ++i) {
+    float a = 2 * kPi * i / seg;
+    Vec3 radial(0, std::cos(a), std::sin(a));
+    for (int k = 0; k < ns; ++k) {
+      Vec2 p = section[k];
+      Vec2 prev = section[std::max(0, k - 1)], next = section[std::min(ns - 1, k + 1)];
+      Vec2 t = glm::normalize(next - prev);
+      Vec2 n2(t.y, -t.x);  // outward in (x, radius)
+      Vec3 n = glm::normalize(Vec3(n2.x, 0, 0) + radial * n2.y);
+      b.vertex(Vec3(p.x, 0, 0) + radial * p.y, n, {float(i) / seg, float(k) / (ns - 1)}, tyre);
+    }
+  }
+  for (int i = 0; i < seg; ++i)
+    for (int k = 0; k + 1 < ns; ++k) {
+      uint32_t a = i * ns + k, c = (i + 1) * ns + k;
+      b.quad(0, a, a + 1, c + 1, c);
+    }
+  // Rim: a dished disc on each side and spokes on the outer (+x) face.
+  Color rim(0.8f, 0.8f, 0.82f, 1);
+  for (int side = 0; side < 2; ++side) {
+    float sx = side ? 1.0f : -1.0f;
+    Vec3 n(sx, 0, 0);
+    uint32_t centre = b.vertex({sx * hw * 0.55f, 0, 0}, n, {0.5f, 0.5f}, rim);
+    uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+    for (int i = 0; i <= seg; ++i) {
+      float a = 2 * kPi * i / seg;
+      b.vertex({sx * hw * 0.8f, std::cos(a) * r, std::sin(a) * r}, n,
+               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, rim);
+    }
+    for (int i = 0; i < seg; ++i) b.tri(1, centre, first + i, first + i + 1);
+  }
+  for (int k = 0; k < std::max(0, s.spokes); ++k) {
+    float a = 2 * kPi * k / s.spokes;
+    Vec3 dir(0, std::cos(a), std::sin(a)), side(0, -std::sin(a), std::cos(a));
+    float x0 = hw * 0.82f, x1 = hw * 0.98f, w = r * 0.12f;
+    Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.95f);
+    uint32_t i0 = b.vertex(Vec3(x1, 0, 0) + p0 - side * w, {1, 0, 0}, {0, 0}, rim);
+    uint32_t i1 = b.vertex(Vec3(x1, 0, 0) + p1 - side * w * 0.7f, {1, 0, 0}, {1, 0}, rim);
+    uint32_t i2 = b.vertex(Vec3(x1, 0, 0) + p1 + side * w * 0.7f, {1, 0, 0}, {1, 1}, rim);
+    uint32_t i3 = b.vertex(Vec3(x1, 0, 0) + p0 + side * w, {1, 0, 0}, {0, 1}, rim);
+    b.quad(1, i0, i1, i2, i3);
+    (void)x0;
+  }
+  alignToNormals(*b.m);
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
+  std::vector<Vec2> outline = prof.outline;
+  if (outline.size() < 2)
+    outline = {{2.2f, 0.62f},   {2.1f, 0.76f},   {1.7f, 0.86f},  {0.95f, 0.95f},  {0.25f, 1.30f},
+               {-0.55f, 1.36f}, {-1.25f, 1.24f}, {-1.8f, 1.00f}, {-2.12f, 0.96f}, {-2.22f, 0.72f}};
+  std::sort(outline.begin(), outline.end(), [](Vec2 a, Vec2 b) { return a.x > b.x; });
+  const float zFront = outline.front().x, zBack = outline.back().x;
+  auto topAt = [&](float z) {
+    for (size_t i = 0; i + 1 < outline.size(); ++i)
+      if (z <= outline[i].x && z >= outline[i + 1].x) {
+        float t = (outline[i].x - z) / std::max(1e-4f, outline[i].x - outline[i + 1].x);
+        float s = t * t * (3 - 2 * t);
+        return glm::mix(outline[i].y, outline[i + 1].y, glm::mix(t, s, 0.5f));
+      }
+    return z > zFront ? outline.front().y : outline.back().y;
+  };
+  const float W = prof.width * 0.5f, B = prof.sill * 0.85f, belt = prof.beltline;
+  const int slices = 48;
+  // One ring per slice, from the top centre down the left side to the bottom and up the right.
+  struct RingPt {
+    Vec2 p;
+    int part;  // 0 paint, 1 glass, 2 trim: of the segment from this point to the next
+  };
+  std::vector<std::vector<RingPt>> rings;
+  std::vector<float> zs;
+  for (int i = 0; i <= slices; ++i) {
+    float t = float(i) / slices;
+    // Denser slices at both ends, where the shape rounds off.
+    float e = 0.5f - 0.5f * std::cos(t * kPi);
+    float z = glm::mix(zFront, zBack, glm::mix(t, e, 0.6f));
+    float T = topAt(z);
+    float slope = std::abs(topAt(z + 0.05f) - topAt(z - 0.05f)) / 0.1f;
+    // Ends taper in plan view.
+    float endT = std::min(zFront - z, z - zBack);
+    float taper = 1 - 0.12f * std::pow(std::max(0.0f, 1 - endT / 0.6f), 2.0f);
+    float w = W * taper;
+    float body = std::min(T, belt);
+    bool glassy = T > belt + 0.05f;
+    float sh = prof.shoulder;
+    std::vector<RingPt> half;  // left half, top centre to bottom centre
+    half.push_back({{0, T}, glassy && slope > 0.5f ? 1 : 0});
+    if (glassy) {
+      half.push_back({{-(w - sh) * 0.78f, T - 0.01f}, 1});
+      half.push_back({{-(w - sh * 0.55f), belt + (T - belt) * 0.55f}, 1});
+    } else {
+      half.push_back({{-w * 0.55f, T}, 0});
+      half.push_back({{-w * 0.86f, T - 0.015f}, 0});
+    }
+    half.push_back({{-w * 0.985f, body}, 0});
+    half.push_back({{-w, body - 0.08f}, 0});
+    half.push_back({{-w, B + prof.sill * 0.45f}, 2});
+    half.push_back({{-w * 0.93f, B}, 2});
+    half.push_back({{0, B}, 2});
+    std::vector<RingPt> ring = half;
+    for (int k = static_cast<int>(half.size()) - 2; k >= 1; --k)
+      ring.push_back({{-half[k].p.x, half[k].p.y}, half[k - 1].part});
+    rings.push_back(ring);
+    zs.push_back(z);
+  }
+  Builder b(3);
+  size_t n = rings[0].size();
+  Color white;
+  for (size_t i = 0; i < rings.size(); ++i)
+    for (size_t k = 0; k < n; ++k)
+      b.vertex({rings[i][k].p.x, rings[i][k].p.y, zs[i]}, {0, 1, 0},
+               {float(k) / n, float(i) / slices}, white);
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    for (size_t k = 0; k < n; ++k) {
+      size_t k1 = (k + 1) % n;
+      uint32_t a = static_cast<uint32_t>(i * n + k), bb = static_cast<uint32_t>(i * n + k1);
+      uint32_t c = static_cast<uint32_t>((i + 1) * n + k1),
+               d = static_cast<uint32_t>((i + 1) * n + k);
+      b.quad(rings[i][k].part, a, bb, c, d);
+    }
+  // Ring point 4 lies on the left flank: its faces must look towards -x.
+  {
+    auto& P = b.m->positions;
+    uint32_t a = 4, bb = 5, d = static_cast<uint32_t>(n + 4);
+    if (glm::cross(P[bb] - P[a], P[d] - P[a]).x > 0)
+      for (auto& sub : b.m->submeshes)
+        for (size_t i = 0; i + 2 < sub.size(); i += 3) std::swap(sub[i + 1], sub[i + 2]);
+  }
+  b.m->computeNormals();
+  size_t capsFrom = b.m->submeshes[0].size();
+  // Flat caps front and back, with their own vertices for a crisp edge.
+  for (int end = 0; end < 2; ++end) {
+    size_t ri = end ? rings.size() - 1 : 0;
+    Vec3 nrm(0, 0, end ? -1.0f : 1.0f);
+    float cy = 0;
+    for (auto& p : rings[ri]) cy += p.p.y;
+    cy /= n;
+    uint32_t centre = b.vertex({0, cy, zs[ri]}, nrm, {0.5f, 0.5f}, white);
+    uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+    for (auto& p : rings[ri]) b.vertex({p.p.x, p.p.y, zs[ri]}, nrm, {0, 0}, white);
+    for (size_t k = 0; k < n; ++k)
+      b.tri(0, centre, first + static_cast<uint32_t>(k),
+            first + static_cast<uint32_t>((k + 1) % n));
+  }
+  alignToNormals(*b.m, 0, capsFrom);
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeRoad(const std::vector<RoadNode>& nodes, bool closed, float kerb) {
+  Builder b(2);
+  size_t n = nodes.size();
+  if (n < 2) return b.done();
+  float along = 0;
+  size_t count = closed ? n + 1 : n;
+  for (size_t i = 0; i < count; ++i) {
+    const RoadNode& nd = nodes[i % n];
+    Vec3 prev = nodes[closed ? (i + n - 1) % n : (i == 0 ? 0 : i - 1)].position;
+    Vec3 next = nodes[closed ? (i + 1) % n : std::min(n - 1, i + 1)].position;
+    Vec3 fwd = next - prev;
+    fwd.y = 0;
+    fwd = glm::length(fwd) > 1e-5f ? glm::normalize(fwd) : Vec3(0, 0, 1);
+    Vec3 right = glm::cross(Vec3(0, 1, 0), fwd);
+    Quat bank = glm::angleAxis(nd.bank * kDegToRad, fwd);
+    right = bank * right;
+    Vec3 up = glm::normalize(glm::cross(fwd, right));
+    if (i > 0) along += glm::length(nd.position - nodes[(i - 1) % n].position);
+    float v = along / std::max(0.1f, nd.width);
+    float hw = nd.width * 0.5f;
+    Vec3 c = nd.position;
+    Color kc = (static_cast<int>(along / 2.0f) & 1) ? Color(0.9f, 0.1f, 0.1f, 1)
+                                                    : Color(0.95f, 0.95f, 0.95f, 1);
+    b.vertex(c - right * (hw + kerb) + up * 0.04f, up, {-0.1f, v}, kc);
+    b.vertex(c - right * hw + up * 0.06f, up, {0, v});
+    b.vertex(c + right * hw + up * 0.06f, up, {1, v});
+    b.vertex(c + right * (hw + kerb) + up * 0.04f, up, {1.1f, v}, kc);
+    b.vertex(c - right * hw + up * 0.06f, up, {0, v}, kc);
+    b.vertex(c + right * hw + up * 0.06f, up, {1, v}, kc);
+  }
+  for (size_t i = 0; i + 1 < count; ++i) {
+    uint32_t a = static_cast<uint32_t>(i * 6), c = static_cast<uint32_t>((i + 1) * 6);
+    // Surface: cross(forward, right) points up.
+    b.quad(0, a + 1, c + 1, c + 2, a + 2);
+    b.quad(1, a + 0, c + 0, c + 4, a + 4);
+    b.quad(1, a + 5, c + 5, c + 3, a + 3);
+  }
+  alignToNormals(*b.m);
+  return b.done();
+}
+
+std::shared_ptr<MeshData> makeTerrainTile(float size, int cells, float amp, uint32_t seed) {
+  cells = std::clamp(cells, 1, 512);
+  Builder b;
+  auto height = [&](float x, float z) {
+    float h = 0, f = 1.0f / 40, a = 1;
+    for (int o = 0; o < 4; ++o, f *= 2, a *= 0.5f)
+      h += (valueNoise(x * f, z * f, seed + o) - 0.5f) * a;
+    return h * amp;
+  };
+  for (int z = 0; z <= cells; ++z)
+    for (int x = 0; x <= cells; ++x) {
+      float px = (float(x) / cells - 0.5f) * size, pz = (float(z) / cells - 0.5f) * size;
+      b.vertex({px, height(px, pz), pz}, {0, 1, 0}, {px / 10, pz / 10});
+    }
+  int row = cells + 1;
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      uint32_t a = z * row + x, c = (z + 1) * row + x;
+      b.quad(0, a, c, c + 1, a + 1);
+    }
+  b.m->computeNormals();
+  return b.done();
+}
+
+}  // namespace sk

@@ -1,0 +1,84 @@
+#include "platform/render/quality.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace sk {
+namespace {
+
+std::vector<QualityLevel> builtinLevels() {
+  // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft
+  return {
+      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false},
+      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false},
+      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false},
+      {"High", ShadowQuality::All, 2048, 60, 2, 0, 1.5f, 1000, false},
+      {"Very High", ShadowQuality::All, 2048, 90, 4, 0, 2.0f, 2000, true},
+      {"Ultra", ShadowQuality::All, 4096, 120, 8, 0, 2.5f, 4000, true},
+  };
+}
+
+int roundSamples(int s) {
+  if (s >= 8) return 8;
+  if (s >= 4) return 4;
+  if (s >= 2) return 2;
+  return 0;
+}
+
+}  // namespace
+
+Quality::Quality() {
+  reset();
+}
+
+void Quality::reset() {
+  levels_ = builtinLevels();
+  level_ = 0;
+  msaa_ = 0;
+  vsync_ = 0;
+  targetFps_ = -1;
+  renderScale_ = 1;
+  fog_ = Fog{};
+}
+
+void Quality::setLevels(std::vector<QualityLevel> levels) {
+  if (levels.empty()) {
+    logError("quality: an empty table of quality levels is ignored");
+    return;
+  }
+  levels_ = std::move(levels);
+  level_ = std::clamp(level_, 0, static_cast<int>(levels_.size()) - 1);
+}
+
+std::vector<std::string> Quality::names() const {
+  std::vector<std::string> n;
+  for (auto& l : levels_) n.push_back(l.name);
+  return n;
+}
+
+void Quality::setLevel(int index, bool applyExpensiveChanges) {
+  int clamped = std::clamp(index, 0, static_cast<int>(levels_.size()) - 1);
+  if (clamped != index) logWarning("quality: level ", index, " is out of range; using ", clamped);
+  level_ = clamped;
+  if (applyExpensiveChanges) msaa_ = roundSamples(levels_[level_].msaa);
+}
+
+void Quality::setMsaa(int samples) {
+  msaa_ = roundSamples(samples);
+}
+
+void Quality::setMaximumLODLevel(int lod) {
+  levels_[level_].maximumLODLevel = std::max(0, lod);
+}
+
+void Quality::setRenderScale(float s) {
+  renderScale_ = std::clamp(s == s ? s : 1.0f, 0.1f, 2.0f);
+}
+
+Quality& quality() {
+  static Quality q;
+  return q;
+}
+
+}  // namespace sk

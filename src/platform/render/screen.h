@@ -1,0 +1,19 @@
+// The screen the game draws to: its size, full-screen flag and refresh rate, and resolution
+// requests. Headless runs report the configured size and never change it.
+#pragma once
+
+namespace sk::screen {
+
+int width();
+int height();
+bool fullscreen();
+void setFullscreen(bool on);
+// The display's own resolution (the desktop mode; headless: the configured size).
+int displayWidth();
+int displayHeight();
+// Hz of the display the window is on (60 when unknown or headless).
+int refreshRate();
+// Applied by the window device at the start of the next frame; the last request wins.
+void requestResolution(int width, int height, bool fullscreen);
+
+}  // namespace sk::screen

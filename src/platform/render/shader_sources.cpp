@@ -1,0 +1,409 @@
+#include "platform/render/shader_sources.h"
+
+namespace sk::shaders {
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 a_instanceModel;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform vec4 _MainTex_ST;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+#ifdef INSTANCED
+  mat4 model = a_instanceModel;
+#else
+  mat4 model = u_model;
+#endif
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  // Inverse transpose for rotation and scale without shear.
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+  v_worldPos = world.xyz;
+  v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_color = a_color;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform float _Cutoff;
+uniform float _ClearCoat;
+uniform float _Reflectivity;
+uniform float _FlipX;
+uniform sampler2D _MainTex;
+uniform sampler2D _ReflectionTex;
+uniform sampler2DShadow u_shadowMap;
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_shadowParams;   // on, strength, texel size, soft
+uniform vec3 u_cameraPos;
+uniform vec3 u_sunDir;         // towards the sun
+uniform vec3 u_sunColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyGround;
+uniform float u_reflectionIntensity;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;      // start, end, on
+uniform vec2 u_viewport;
+uniform float u_receiveShadows;
+
+const float PI = 3.14159265;
+
+vec3 skyAt(vec3 d, float rough) {
+  float y = d.y;
+  vec3 up = mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.5));
+  vec3 down = mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
+  vec3 c = y >= 0.0 ? up : down;
+  vec3 avg = (u_skyTop + 2.0 * u_skyHorizon + u_skyGround) * 0.25;
+  return mix(c, avg, rough * rough);
+}
+
+float shadowAt(vec3 worldPos, vec3 n) {
+  if (u_shadowParams.x < 0.5 || u_receiveShadows < 0.5) return 1.0;
+  vec4 p = u_shadowMatrix * vec4(worldPos + n * u_shadowParams.z * 40.0, 1.0);
+  vec3 c = p.xyz / p.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float s = 0.0;
+  if (u_shadowParams.w > 0.5) {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        s += texture(u_shadowMap, vec3(c.xy + vec2(x, y) * u_shadowParams.z, c.z));
+    s /= 9.0;
+  } else {
+    s = texture(u_shadowMap, c);
+  }
+  return mix(1.0, s, u_shadowParams.y);
+}
+
+float ggx(float NdotH, float a) {
+  float a2 = a * a;
+  float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
+  return a2 / (PI * d * d);
+}
+
+float smith(float NdotV, float NdotL, float rough) {
+  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
+  return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+}
+
+void main() {
+  vec4 tex = texture(_MainTex, v_uv);
+  vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
+  float alpha = _Color.a * tex.a * v_color.a;
+#ifdef _ALPHATEST_ON
+  if (alpha < _Cutoff) discard;
+#endif
+  vec3 color;
+#ifdef UNLIT
+  color = albedo + _EmissionColor.rgb;
+#else
+  vec3 N = normalize(v_normal);
+  vec3 V = normalize(u_cameraPos - v_worldPos);
+  if (!gl_FrontFacing) N = -N;
+  vec3 L = normalize(u_sunDir);
+  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+  float metal = clamp(_Metallic, 0.0, 1.0);
+  float NdotL = max(dot(N, L), 0.0);
+  float NdotV = max(dot(N, V), 1e-3);
+  vec3 H = normalize(L + V);
+  float NdotH = max(dot(N, H), 0.0);
+  float VdotH = max(dot(V, H), 0.0);
+  vec3 F0 = mix(vec3(0.04), albedo, metal);
+  vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+  vec3 spec = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
+  vec3 kd = (1.0 - F) * (1.0 - metal);
+  float sh = shadowAt(v_worldPos, N);
+  vec3 direct = (kd * albedo + spec * PI) * u_sunColor * NdotL * sh;
+
+  // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
+  float up = N.y;
+  vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
+  vec3 R = reflect(-V, N);
+  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
+  float occl = mix(0.55, 1.0, sh);
+  vec3 env = skyAt(R, rough) * Fr * u_reflectionIntensity * occl;
+  color = direct + kd * albedo * hemi + env;
+
+  // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
+  if (_ClearCoat > 0.0) {
+    float Fc = 0.04 + 0.96 * pow(1.0 - NdotV, 5.0);
+    float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
+    color = color * (1.0 - Fc * _ClearCoat) +
+            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * skyAt(R, 0.05) * u_reflectionIntensity * occl);
+  }
+#ifdef REFLECTIVE
+  vec2 sc = gl_FragCoord.xy / u_viewport;
+  if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
+  vec3 refl = texture(_ReflectionTex, sc).rgb;
+  float fr = mix(_Reflectivity, 1.0, pow(1.0 - NdotV, 5.0) * _Reflectivity);
+  color = mix(color, refl, clamp(fr, 0.0, 1.0));
+#endif
+  color += _EmissionColor.rgb;
+#endif
+  if (u_fogParams.z > 0.5) {
+    float d = length(u_cameraPos - v_worldPos);
+    float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
+    color = mix(u_fogColor.rgb, color, f);
+  }
+#ifdef _ALPHAPREMULTIPLY_ON
+  color *= alpha;
+#endif
+  o_color = vec4(color, alpha);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in mat4 a_instanceModel;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+void main() {
+#ifdef INSTANCED
+  mat4 model = a_instanceModel;
+#else
+  mat4 model = u_model;
+#endif
+  gl_Position = u_viewProj * model * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_worldPos;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_worldPos = a_position;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_worldPos;
+out vec4 o_color;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float u_hasTexture;
+uniform vec3 u_cameraPos;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;
+void main() {
+  vec4 c = _Color * v_color;
+  if (u_hasTexture > 0.5) {
+    c *= texture(_MainTex, v_uv);
+  } else {
+    // A soft round puff.
+    vec2 d = v_uv * 2.0 - 1.0;
+    float r = dot(d, d);
+    c.a *= clamp(1.0 - r, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0);
+  }
+  if (u_fogParams.z > 0.5) {
+    float d = length(u_cameraPos - v_worldPos);
+    float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(u_fogColor.rgb, c.rgb, f);
+    c.a *= mix(0.3, 1.0, f);
+  }
+#ifdef _ALPHAPREMULTIPLY_ON
+  c.rgb *= c.a;
+#endif
+  o_color = c;
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec3 v_dir;
+uniform mat4 u_invViewProj;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 w = u_invViewProj * vec4(p, 1.0, 1.0);
+  v_dir = w.xyz / w.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 v_dir;
+out vec4 o_color;
+uniform vec3 u_cameraPos;
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform float _Exponent;
+uniform float _SunSize;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;
+void main() {
+  vec3 d = normalize(v_dir - u_cameraPos);
+  float y = d.y;
+  vec3 c;
+  if (y >= 0.0) c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(y, max(_Exponent, 0.01)));
+  else c = mix(_HorizonColor.rgb, _GroundColor.rgb, pow(min(-y * 4.0, 1.0), 0.6));
+  float s = max(dot(d, normalize(u_sunDir)), 0.0);
+  if (_SunSize > 0.0) {
+    float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
+    c += u_sunColor * (disc * 20.0 + pow(s, 200.0) * 0.6 + pow(s, 8.0) * 0.12);
+  }
+  // Fog tints the horizon so that far geometry melts into the sky.
+  if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kFullscreenVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBloomPrefilter = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+uniform vec4 u_threshold;  // threshold, threshold - knee, 2 knee, 0.25 / knee
+void main() {
+  vec3 c = vec3(0.0);
+  c += texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+  c *= 0.25;
+  c = min(c, vec3(64.0));
+  float br = max(c.r, max(c.g, c.b));
+  float rq = clamp(br - u_threshold.y, 0.0, u_threshold.z);
+  rq = u_threshold.w * rq * rq;
+  c *= max(rq, br - u_threshold.x) / max(br, 1e-4);
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kBloomDown = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+void main() {
+  vec4 d = u_texel.xyxy * vec4(-1.0, -1.0, 1.0, 1.0);
+  vec3 c = texture(u_source, v_uv + d.xy).rgb + texture(u_source, v_uv + d.zy).rgb +
+           texture(u_source, v_uv + d.xw).rgb + texture(u_source, v_uv + d.zw).rgb;
+  o_color = vec4(c * 0.25, 1.0);
+}
+)";
+
+const char* const kBloomUp = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;   // the smaller level, blurred
+uniform sampler2D u_base;     // this level before blurring
+uniform vec2 u_texel;
+void main() {
+  vec4 d = u_texel.xyxy * vec4(1.0, 1.0, -1.0, 0.0);
+  vec3 s = texture(u_source, v_uv - d.xy).rgb + texture(u_source, v_uv - d.wy).rgb * 2.0 +
+           texture(u_source, v_uv - d.zy).rgb + texture(u_source, v_uv + d.zw).rgb * 2.0 +
+           texture(u_source, v_uv).rgb * 4.0 + texture(u_source, v_uv + d.xw).rgb * 2.0 +
+           texture(u_source, v_uv + d.zy).rgb + texture(u_source, v_uv + d.wy).rgb * 2.0 +
+           texture(u_source, v_uv + d.xy).rgb;
+  o_color = vec4(texture(u_base, v_uv).rgb + s * (1.0 / 16.0), 1.0);
+}
+)";
+
+const char* const kTaaResolve = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_current;
+uniform sampler2D u_history;
+uniform sampler2D u_depth;
+uniform mat4 u_reproject;   // current clip -> previous clip
+uniform vec2 u_texel;
+uniform float u_blend;
+uniform float u_hasHistory;
+void main() {
+  vec3 cur = texture(u_current, v_uv).rgb;
+  if (u_hasHistory < 0.5) { o_color = vec4(cur, 1.0); return; }
+  vec3 lo = cur, hi = cur;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      vec3 s = texture(u_current, v_uv + vec2(x, y) * u_texel).rgb;
+      lo = min(lo, s);
+      hi = max(hi, s);
+    }
+  float z = texture(u_depth, v_uv).r * 2.0 - 1.0;
+  vec4 prev = u_reproject * vec4(v_uv * 2.0 - 1.0, z, 1.0);
+  vec2 puv = prev.xy / prev.w * 0.5 + 0.5;
+  if (puv.x < 0.0 || puv.y < 0.0 || puv.x > 1.0 || puv.y > 1.0) { o_color = vec4(cur, 1.0); return; }
+  vec3 hist = clamp(texture(u_history, puv).rgb, lo, hi);
+  o_color = vec4(mix(cur, hist, u_blend), 1.0);
+}
+)";
+
+const char* const kFinalBlit = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform sampler2D u_bloom;
+uniform float u_bloomIntensity;
+uniform float u_tonemap;
+uniform float u_gamma;
+void main() {
+  vec3 c = texture(u_source, v_uv).rgb;
+  if (u_bloomIntensity > 0.0) c += texture(u_bloom, v_uv).rgb * u_bloomIntensity;
+  if (u_tonemap > 0.5) {
+    // ACES fit (Narkowicz): keeps bright paint and sun highlights from clipping flat.
+    c *= 0.8;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  }
+  if (u_gamma > 0.5) c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kCopy = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+void main() { o_color = texture(u_source, v_uv); }
+)";
+
+const char* const kFallbackFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+
+}  // namespace sk::shaders

@@ -1,0 +1,23 @@
+// Platform-internal: GLSL of the built-in shaders.
+#pragma once
+
+namespace sk::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;  // Standard, Reflective (REFLECTIVE) and Unlit (UNLIT)
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kFullscreenVertex;
+extern const char* const kBloomPrefilter;
+extern const char* const kBloomDown;
+extern const char* const kBloomUp;
+extern const char* const kTaaResolve;
+extern const char* const kFinalBlit;
+extern const char* const kCopy;
+extern const char* const kFallbackFragment;
+
+}  // namespace sk::shaders

@@ -1,0 +1,361 @@
+#include "platform/render/window_device.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/app/app_config.h"
+#include "platform/app/native_window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/display_state.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/gl.h"
+#include "platform/render/gpu_resources.h"
+#include "platform/render/quality.h"
+#include "platform/render/renderer.h"
+
+namespace sk {
+namespace {
+
+std::vector<std::function<void(const Image&)>>& captures() {
+  static std::vector<std::function<void(const Image&)>> c;
+  return c;
+}
+
+const bool optionsRegistered = [] {
+  registerOption(
+      {"--screenshot-every", "S", "write a PNG of the screen every S seconds (needs --out)"});
+  registerOption({"--out", "DIR", "folder of the screenshots of --screenshot-every"});
+  registerOption({"--screenshot-at-frame", "N FILE", "write a PNG of frame N to FILE"});
+  return true;
+}();
+
+class WindowDevice : public EngineModule {
+ public:
+  WindowDevice(const AppConfig& cfg, Engine& engine) : engine_(engine) {
+    auto& d = display::state();
+    d = display::State{};
+    d.width = d.displayW = cfg.width;
+    d.height = d.displayH = cfg.height;
+    d.fullscreen = cfg.fullscreen;
+    if (!cfg.headless) openWindow(cfg);
+    renderer_ = std::make_unique<render::Renderer>(context_ != nullptr);
+    if (context_ && !renderer_->hasGpu()) {
+      logError("window: the renderer cannot start on this GL; drawing nothing");
+    }
+    render::setActive(renderer_.get());
+    engine.setService<Quality>(&quality());
+    readScreenshotOptions(cfg);
+  }
+
+  ~WindowDevice() override { close(); }
+
+  void beginFrame(Engine& e) override {
+    frameStart_ = std::chrono::steady_clock::now();
+    if (window_) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+        native::dispatchEvent(ev);
+        handle(ev, e);
+      }
+    }
+    applyRequests();
+  }
+
+  void render(Scene& s) override { renderer_->renderScene(s); }
+
+  void endFrame(Engine& e) override {
+    if (!window_) {
+      captures().clear();
+      return;
+    }
+    takeScreenshots(e);
+    if (!captures().empty()) {
+      Image img = readBack();
+      auto list = std::move(captures());
+      captures().clear();
+      for (auto& fn : list) fn(img);
+    }
+    SDL_GL_SwapWindow(window_);
+    limitFrameRate();
+  }
+
+  void sceneChanged(Scene&) override { renderer_->sweep(); }
+
+  void shutdown(Engine&) override { close(); }
+
+ private:
+  void openWindow(const AppConfig& cfg) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      logError("window: cannot start SDL video (", SDL_GetError(), "); running headless");
+      return;
+    }
+    sdlVideo_ = true;
+#if defined(__ANDROID__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Skidline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               cfg.width, cfg.height, flags);
+    if (!window_) {
+      logError("window: cannot open a ", cfg.width, "x", cfg.height, " window (", SDL_GetError(),
+               "); running headless");
+      return;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      logError("window: no OpenGL 3.3 context (", SDL_GetError(), "); running headless");
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    gpu::setContextAlive(true);
+    native::setWindow(window_, context_);
+    SDL_DisplayMode mode;
+    auto& d = display::state();
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) {
+      d.displayW = mode.w;
+      d.displayH = mode.h;
+      d.refreshRate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    }
+    updateDrawable();
+    vsync_ = -1;
+    logInfo("window: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  }
+
+  void close() {
+    if (renderer_) {
+      render::setActive(nullptr);
+      renderer_->shutdown();
+      renderer_.reset();
+    }
+    if (context_) {
+      native::setWindow(nullptr, nullptr);
+      gpu::setContextAlive(false);
+      SDL_GL_DeleteContext(context_);
+      context_ = nullptr;
+    }
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (sdlVideo_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      sdlVideo_ = false;
+    }
+  }
+
+  void updateDrawable() {
+    auto& d = display::state();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    d.drawableW = std::max(1, w);
+    d.drawableH = std::max(1, h);
+    if (!fixedResolution_) {
+      d.width = d.drawableW;
+      d.height = d.drawableH;
+    }
+  }
+
+  void handle(const SDL_Event& ev, Engine& e) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        e.quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateDrawable();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        e.setApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        e.setApplicationPaused(false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Resolution, full screen and vertical sync asked for since the last frame.
+  void applyRequests() {
+    auto& d = display::state();
+    if (!window_) {
+      // Headless: the virtual screen takes the requested size at once.
+      if (d.requestPending) {
+        d.width = d.requestW;
+        d.height = d.requestH;
+        d.fullscreen = d.requestFullscreen;
+        d.requestPending = false;
+      }
+      d.fullscreenChanged = false;
+      return;
+    }
+    if (d.requestPending) {
+      d.requestPending = false;
+      d.fullscreen = d.requestFullscreen;
+      if (d.requestFullscreen) {
+        // Full screen keeps the display's own mode; the game renders at the requested size and
+        // the output pass scales it up, as a phone's fixed-size surface does.
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fixedResolution_ = true;
+        updateDrawable();
+        d.width = d.requestW;
+        d.height = d.requestH;
+      } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, d.requestW, d.requestH);
+        fixedResolution_ = false;
+        updateDrawable();
+        d.width = d.requestW;
+        d.height = d.requestH;
+      }
+      d.fullscreenChanged = false;
+    }
+    if (d.fullscreenChanged) {
+      d.fullscreenChanged = false;
+      SDL_SetWindowFullscreen(window_, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      fixedResolution_ = false;
+      updateDrawable();
+    }
+    int v = quality().vSyncCount();
+    if (v != vsync_) {
+      vsync_ = v;
+      if (SDL_GL_SetSwapInterval(v) != 0 && v)
+        logWarning("window: vertical sync is not available (", SDL_GetError(), ")");
+    }
+  }
+
+  void limitFrameRate() {
+    int fps = quality().targetFrameRate();
+    if (fps <= 0 || quality().vSyncCount() != 0) return;
+    auto next = frameStart_ + std::chrono::nanoseconds(1000000000LL / std::min(fps, 1000));
+    std::this_thread::sleep_until(next);
+  }
+
+  Image readBack() {
+    auto& d = display::state();
+    Image img;
+    img.width = d.drawableW;
+    img.height = d.drawableH;
+    std::vector<uint8_t> raw(static_cast<size_t>(img.width) * img.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    img.rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+      std::copy_n(&raw[(img.height - 1 - y) * row], row, &img.rgba[y * row]);
+    return img;
+  }
+
+  void readScreenshotOptions(const AppConfig& cfg) {
+    if (cfg.has("--screenshot-every")) {
+      char* end = nullptr;
+      std::string v = cfg.option("--screenshot-every");
+      double s = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(s > 0)) {
+        logError("--screenshot-every wants seconds above 0, got '", v, "'; no screenshots");
+      } else if (!cfg.has("--out") || cfg.option("--out").empty()) {
+        logError("--screenshot-every needs --out DIR; no screenshots");
+      } else {
+        shotEvery_ = s;
+        shotNext_ = s;
+        shotDir_ = cfg.option("--out");
+        std::error_code ec;
+        std::filesystem::create_directories(shotDir_, ec);
+        if (ec) logError("screenshots: cannot make folder '", shotDir_, "': ", ec.message());
+      }
+    }
+    if (cfg.has("--screenshot-at-frame")) {
+      std::string v = cfg.option("--screenshot-at-frame");
+      auto nl = v.find('\n');
+      char* end = nullptr;
+      std::string num = v.substr(0, nl);
+      long n = std::strtol(num.c_str(), &end, 10);
+      if (nl == std::string::npos || num.empty() || *end || n < 1) {
+        logError("--screenshot-at-frame wants a frame number from 1 and a file; got '", v, "'");
+      } else {
+        shotFrame_ = n;
+        shotFile_ = v.substr(nl + 1);
+      }
+    }
+    if ((shotEvery_ > 0 || shotFrame_ > 0) && !window_)
+      logWarning("screenshots need a window and GL (run under Xvfb); none will be written");
+  }
+
+  void takeScreenshots(Engine& e) {
+    const Time& t = e.time();
+    if (shotFrame_ > 0 && static_cast<long>(t.frameCount) == shotFrame_) {
+      std::string file = shotFile_;
+      captureNextFrame([file](const Image& img) {
+        if (writePng(img, file)) logInfo("screenshot: ", file);
+      });
+    }
+    if (shotEvery_ > 0 && t.unscaledTime >= shotNext_) {
+      shotNext_ +=
+          shotEvery_ * std::max(1.0, std::floor((t.unscaledTime - shotNext_) / shotEvery_) + 1);
+      char name[64];
+      std::snprintf(name, sizeof name, "shot_%05d.png", ++shotCount_);
+      std::string file = shotDir_ + "/" + name;
+      captureNextFrame([file](const Image& img) { writePng(img, file); });
+    }
+  }
+
+  Engine& engine_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool sdlVideo_ = false;
+  bool fixedResolution_ = false;
+  int vsync_ = -1;
+  std::unique_ptr<render::Renderer> renderer_;
+  std::chrono::steady_clock::time_point frameStart_;
+  double shotEvery_ = 0, shotNext_ = 0;
+  std::string shotDir_;
+  int shotCount_ = 0;
+  long shotFrame_ = 0;
+  std::string shotFile_;
+};
+
+const bool deviceRegistered = [] {
+  registerDevice("window", 0,
+                 [](const AppConfig& cfg, Engine& e) { return makeWindowDevice(cfg, e); });
+  return true;
+}();
+
+}  // namespace
+
+std::unique_ptr<EngineModule> makeWindowDevice(const AppConfig& cfg, Engine& engine) {
+  return std::make_unique<WindowDevice>(cfg, engine);
+}
+
+void captureNextFrame(std::function<void(const Image&)> fn) {
+  captures().push_back(std::move(fn));
+}
+
+bool writePng(const Image& img, const std::string& path) {
+  if (img.width <= 0 || img.height <= 0) return false;
+  if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
+    logError("screenshot: cannot write ", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sk

@@ -1,0 +1,61 @@
+// The synthesised sounds in assets/sounds load through the game's own loader and loop cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_clip.h"
+
+namespace sk {
+namespace {
+
+// Where the step from the last sample back to the first ranks among all steps, in percent:
+// a click at the loop point would be at the very top.
+double loopStepRank(const std::vector<int16_t>& s) {
+  int seam = std::abs(int(s.front()) - int(s.back()));
+  size_t below = 0;
+  for (size_t i = 1; i < s.size(); ++i) below += std::abs(int(s[i]) - int(s[i - 1])) < seam;
+  return 100.0 * double(below) / double(s.size() - 1);
+}
+
+double rms(const std::vector<int16_t>& s) {
+  double sum = 0;
+  for (int16_t v : s) sum += double(v) * v;
+  return std::sqrt(sum / double(s.size())) / 32768.0;
+}
+
+TEST(GameSounds, EffectLoopsAreMonoAndSeamless) {
+  for (const char* name :
+       {"engine_low_on", "engine_low_off", "engine_high_on", "engine_high_off", "skid"}) {
+    SCOPED_TRACE(name);
+    auto clip = loadClip(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_GT(clip->length(), 1.0f);
+    EXPECT_LT(clip->length(), 3.0f);
+    EXPECT_GT(rms(clip->samples()), 0.05);
+    EXPECT_LT(loopStepRank(clip->samples()), 99.0);
+  }
+  // On throttle is the louder recording at both speeds.
+  EXPECT_GT(rms(loadClip("engine_low_on")->samples()),
+            1.5 * rms(loadClip("engine_low_off")->samples()));
+  EXPECT_GT(rms(loadClip("engine_high_on")->samples()),
+            1.5 * rms(loadClip("engine_high_off")->samples()));
+}
+
+TEST(GameSounds, MusicTracksAreShortStereoOgg) {
+  for (const char* name : {"music_1", "music_2", "music_3"}) {
+    SCOPED_TRACE(name);
+    auto clip = loadClip(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->sampleRate(), 44100);
+    EXPECT_GE(clip->length(), 20.0f);
+    EXPECT_LE(clip->length(), 31.0f);
+    EXPECT_GT(rms(clip->samples()), 0.08);
+  }
+}
+
+}  // namespace
+}  // namespace sk

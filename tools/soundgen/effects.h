@@ -1,0 +1,19 @@
+// Loopable effect recordings: the engine at low and high revs, on and off throttle, and the
+// tyre skid.
+#pragma once
+
+#include "synth.h"
+
+namespace soundgen {
+
+struct EngineSpec {
+  double rpm;
+  bool onThrottle;
+  double seconds;  // about; the loop holds a whole number of firings
+  uint64_t seed;
+};
+
+Signal engineLoop(const EngineSpec& e, int rate);
+Signal skidLoop(double seconds, int rate, uint64_t seed);
+
+}  // namespace soundgen

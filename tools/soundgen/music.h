@@ -1,0 +1,35 @@
+// Short music tracks: a chord progression played by a pad, an arpeggio, a bass line and drums.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "synth.h"
+
+namespace soundgen {
+
+enum class Quality { Major, Minor, Major7, Minor7, Sus2 };
+
+struct Chord {
+  int root;  // semitone of the scale, 0 = C
+  Quality quality;
+};
+
+struct Track {
+  std::string title;
+  double bpm;
+  std::vector<Chord> progression;  // one chord a bar, repeated
+  int bars;                        // played bars; one more bar ends on the first chord
+  int arpSteps;                    // arpeggio notes per beat
+  bool fourOnTheFloor;             // kick on every beat, else on 1 and 3
+  double swing;                    // 0: straight; delays every second arpeggio note
+  uint64_t seed;
+};
+
+struct Stereo {
+  Signal left, right;
+};
+
+Stereo renderTrack(const Track& t, int rate);
+
+}  // namespace soundgen
