@@ -1,11 +1,12 @@
 #include "garage/CarUpgrades.h"
 
-#include "platform/core/engine.h"
-#include "platform/prefs/preferences.h"
-#include "platform/ui/button.h"
 #include "garage/awakeManager.h"
 #include "garage/carModifier.h"
 #include "garage/profile.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/preferences.h"
+#include "platform/ui/button.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
@@ -18,10 +19,10 @@ const CarUpgrades::KindInfo CarUpgrades::kKinds[KindCount] = {
      &CarUpgrades::spoilerFlag, &carModifier::spoilerUpgrade, &carModifier::P_spoilerUpgrade},
     {profile::kNitrus, &CarUpgrades::nitrusUpgrade, &CarUpgrades::nitrusPrice,
      &CarUpgrades::nitrusFlag, &carModifier::nitrusUpgrade, &carModifier::P_nitrusUpgrade},
-    {profile::kColor, &CarUpgrades::colorUpgrade, &CarUpgrades::colorPrice,
-     &CarUpgrades::colorFlag, &carModifier::colorUpgrade, &carModifier::P_colorUpgrade},
-    {profile::kWheel, &CarUpgrades::wheelUpgrade, &CarUpgrades::wheelPrice,
-     &CarUpgrades::wheelFlag, &carModifier::wheelUpgrade, &carModifier::P_wheelUpgrade},
+    {profile::kColor, &CarUpgrades::colorUpgrade, &CarUpgrades::colorPrice, &CarUpgrades::colorFlag,
+     &carModifier::colorUpgrade, &carModifier::P_colorUpgrade},
+    {profile::kWheel, &CarUpgrades::wheelUpgrade, &CarUpgrades::wheelPrice, &CarUpgrades::wheelFlag,
+     &carModifier::wheelUpgrade, &carModifier::P_wheelUpgrade},
     {profile::kHandling, &CarUpgrades::handlingUpgrade, &CarUpgrades::handlingPrice,
      &CarUpgrades::handlingFlag, &carModifier::handlingUpgrade, &carModifier::P_handlingUpgrade},
 };
@@ -54,24 +55,40 @@ sk::PreferencesStore& store(sk::Engine& e) {
 }
 }  // namespace
 
-carModifier& CarUpgrades::chosenCar() {
+carModifier* CarUpgrades::chosenCar() {
   sk::GameObject* tmpl = list->vehicles.at(validCarIndex(engine(), *list)).get();
   if (!tmpl) throw sk::MissingReference("catalogue entry is missing");
   carModifier* m = tmpl->getComponent<carModifier>();
-  // A catalogue car without upgrades offers nothing in the shop.
-  if (!m) throw sk::MissingReference("catalogue car '" + tmpl->name + "' has no carModifier");
-  return *m;
+  if (!m) {
+    static std::string warnedFor;
+    if (warnedFor != tmpl->name)
+      sk::logWarning("catalogue car '", tmpl->name, "' has no carModifier; it offers no upgrades");
+    warnedFor = tmpl->name;
+  }
+  return m;
 }
 
-void CarUpgrades::onStart() { organiseUpgradesPanel(); }
+// Opening the screen lays the row out again for the car chosen now, which browsing may have
+// changed since the last time.
+void CarUpgrades::onEnable() {
+  for (const KindInfo& info : kKinds)
+    if (this->*info.flag) return;
+  disablePanel();
+  organiseUpgradesPanel();
+}
+
+void CarUpgrades::onStart() {
+  organiseUpgradesPanel();
+}
 
 void CarUpgrades::organiseUpgradesPanel() {
   xPointer = kFirstX;
-  carModifier& m = chosenCar();
+  carModifier* m = chosenCar();
+  if (!m) return;
   // Laid out in this order, which differs from the order of the fields.
   for (Kind k : {Engine, Handling, Nitrus, Wheel, Spoiler, Color}) {
     const KindInfo& info = kKinds[k];
-    if (!(m.*info.offered)) continue;
+    if (!(m->*info.offered)) continue;
     sk::GameObject& button = *(this->*info.button);
     button.setActive(true);
     (this->*info.price)->setText("");
@@ -87,11 +104,12 @@ void CarUpgrades::disablePanel() {
 void CarUpgrades::openKind(Kind k) {
   const KindInfo& info = kKinds[k];
   if (this->*info.flag) return;
+  carModifier* m = chosenCar();
+  if (!m) return;
   xPointer = kFirstX;
-  carModifier& m = chosenCar();
-  std::vector<int>& prices = m.*info.prices;
+  std::vector<int>& prices = m->*info.prices;
   generatedArray.assign(prices.size(), nullptr);
-  const std::string name = m.controllerRef->carName;
+  const std::string name = m->controllerRef->carName;
   for (int i = 0; i < static_cast<int>(prices.size()); ++i) {
     int stored = store(engine()).getInt(profile::levelKey(name, info.word));
     generateArray(info.word, *(this->*info.button), prices, i, *(this->*info.price), stored);
@@ -101,12 +119,24 @@ void CarUpgrades::openKind(Kind k) {
   exitPanelButton->setActive(false);
 }
 
-void CarUpgrades::engineUpgradeButton() { openKind(Engine); }
-void CarUpgrades::spoilerUpgradeButton() { openKind(Spoiler); }
-void CarUpgrades::nitrusUpgradeButton() { openKind(Nitrus); }
-void CarUpgrades::colorUpgradeButton() { openKind(Color); }
-void CarUpgrades::wheelUpgradeButton() { openKind(Wheel); }
-void CarUpgrades::handlingUpgradeButton() { openKind(Handling); }
+void CarUpgrades::engineUpgradeButton() {
+  openKind(Engine);
+}
+void CarUpgrades::spoilerUpgradeButton() {
+  openKind(Spoiler);
+}
+void CarUpgrades::nitrusUpgradeButton() {
+  openKind(Nitrus);
+}
+void CarUpgrades::colorUpgradeButton() {
+  openKind(Color);
+}
+void CarUpgrades::wheelUpgradeButton() {
+  openKind(Wheel);
+}
+void CarUpgrades::handlingUpgradeButton() {
+  openKind(Handling);
+}
 
 void CarUpgrades::generateArray(const std::string& testUpgradeString, sk::GameObject& obj,
                                 std::vector<int>& length, int i, sk::Text& priceTextBox,
@@ -126,7 +156,8 @@ void CarUpgrades::generateArray(const std::string& testUpgradeString, sk::GameOb
     std::vector<int>* prices = &length;
     sk::Ref<CarUpgrades> self(this);
     button->addListener([self, prices, testUpgradeString, i, upgradeType] {
-      if (CarUpgrades* shop = self.get()) shop->buy(testUpgradeString, (*prices)[i], i, upgradeType);
+      if (CarUpgrades* shop = self.get())
+        shop->buy(testUpgradeString, (*prices)[i], i, upgradeType);
     });
   }
   copy.setActive(true);
@@ -149,15 +180,22 @@ void CarUpgrades::buy(const std::string& testUpgradeString, int i, int k, int up
 }
 
 void CarUpgrades::applyPurchase(const std::string& testUpgradeString, int value) {
-  carModifier& m = chosenCar();
-  m.loadLevels();
-  if (testUpgradeString == profile::kEngine) m.I_engineUpgrade = value;
-  else if (testUpgradeString == profile::kSpoiler) m.I_spoilerUpgrade = value;
-  else if (testUpgradeString == profile::kNitrus) m.I_nitrusUpgrade = value;
-  else if (testUpgradeString == profile::kColor) m.I_colorUpgrade = value;
-  else if (testUpgradeString == profile::kWheel) m.I_wheelUpgrade = value;
-  else if (testUpgradeString == profile::kHandling) m.I_handlingUpgrade = value;
-  m.test();
+  carModifier* m = chosenCar();
+  if (!m) return;
+  m->loadLevels();
+  if (testUpgradeString == profile::kEngine)
+    m->I_engineUpgrade = value;
+  else if (testUpgradeString == profile::kSpoiler)
+    m->I_spoilerUpgrade = value;
+  else if (testUpgradeString == profile::kNitrus)
+    m->I_nitrusUpgrade = value;
+  else if (testUpgradeString == profile::kColor)
+    m->I_colorUpgrade = value;
+  else if (testUpgradeString == profile::kWheel)
+    m->I_wheelUpgrade = value;
+  else if (testUpgradeString == profile::kHandling)
+    m->I_handlingUpgrade = value;
+  m->test();
 }
 
 void CarUpgrades::clearLevelButtons() {

@@ -44,6 +44,7 @@ class CarUpgrades : public sk::Component {
   bool handlingFlag = false;
   std::vector<sk::Ref<sk::GameObject>> generatedArray;
 
+  void onEnable() override;
   void onStart() override;
 
   void backButton();
@@ -76,7 +77,9 @@ class CarUpgrades : public sk::Component {
   void buy(const std::string& testUpgradeString, int i, int k, int upgradeType);
   void applyPurchase(const std::string& testUpgradeString, int value);
   void refreshCurrentCanvas();
-  carModifier& chosenCar();
+  // The chosen car's upgrade component; nullptr (with one log line) for a car without one,
+  // which then offers nothing.
+  carModifier* chosenCar();
   void clearLevelButtons();
 };
 

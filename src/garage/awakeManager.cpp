@@ -1,9 +1,9 @@
 #include "garage/awakeManager.h"
 
+#include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
-#include "garage/profile.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
@@ -59,7 +59,9 @@ int validCarIndex(sk::Engine& engine, const vehicleList& list) {
   return 0;
 }
 
-int awakeManager::storedPointer() { return validCarIndex(engine(), *listOfVehicles); }
+int awakeManager::storedPointer() {
+  return validCarIndex(engine(), *listOfVehicles);
+}
 
 controller& awakeManager::shownTemplate() {
   sk::GameObject* tmpl = listOfVehicles->vehicles.at(storedPointer()).get();
@@ -79,7 +81,9 @@ void awakeManager::onCreate() {
   getCarInfo();
 }
 
-void awakeManager::onUpdate() { refreshMoneyLabels(); }
+void awakeManager::onUpdate() {
+  refreshMoneyLabels();
+}
 
 void awakeManager::refreshMoneyLabels() {
   // The default and upgrade screens follow every purchase, the shop's too.
@@ -166,8 +170,12 @@ void awakeManager::upgradesCanvasButton() {
   vehicleSelectCanvas->setActive(false);
 }
 
-void awakeManager::loadMarioMap() { engine().loadScene("superMarioMap"); }
-void awakeManager::loadComunityMap() { engine().loadScene("ComunityMap"); }
+void awakeManager::loadMarioMap() {
+  engine().loadScene("superMarioMap");
+}
+void awakeManager::loadComunityMap() {
+  engine().loadScene("ComunityMap");
+}
 
 }  // namespace game
 

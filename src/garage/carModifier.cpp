@@ -1,11 +1,11 @@
 #include "garage/carModifier.h"
 
+#include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/mesh_renderer.h"
-#include "garage/profile.h"
 #include "vehicle/controller.h"
 
 namespace game {
@@ -48,7 +48,10 @@ sk::PreferencesStore& store(sk::Engine& e) {
 
 void carModifier::onStart() {
   updateValues();
-  if (engine().activeSceneName() != "awakeScene") applyDrivingUpgrades();
+  // Only the player's own car drives on the profile's levels; a computer-driven car built from
+  // the same template keeps the car as delivered.
+  if (engine().activeSceneName() != "awakeScene" && gameObject().tag == "Player")
+    applyDrivingUpgrades();
 }
 
 void carModifier::onUpdate() {
@@ -76,8 +79,8 @@ int carModifier::usable(int level, size_t tableSize, const char* kind) {
   if (level >= 0 && level < static_cast<int>(tableSize)) return level;
   std::string key = std::string(kind) + std::to_string(level);
   if (warned_.insert(key).second)
-    sk::logWarning("car '", controllerRef ? controllerRef->carName : std::string("?"),
-                   "': stored ", kind, " level ", level, " is outside its table of ", tableSize,
+    sk::logWarning("car '", controllerRef ? controllerRef->carName : std::string("?"), "': stored ",
+                   kind, " level ", level, " is outside its table of ", tableSize,
                    "; showing level 0");
   return 0;
 }
@@ -146,7 +149,8 @@ void carModifier::applyDrivingUpgrades() {
   }
   if (nitrusUpgrade) {
     int level = usable(I_nitrusUpgrade, P_nitrusUpgrade.size(), profile::kNitrus);
-    c.nitrusValue = std::min(10.0f, c.nitrusValue + kNitrusReservePerLevel * static_cast<float>(level));
+    c.nitrusValue =
+        std::min(10.0f, c.nitrusValue + kNitrusReservePerLevel * static_cast<float>(level));
   }
   float sideways = 1, forward = 1;
   if (handlingUpgrade) {

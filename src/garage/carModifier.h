@@ -43,9 +43,9 @@ class carModifier : public sk::Component {
   std::vector<int> P_handlingUpgrade;
 
   // What one level of each kind does in a race (level k multiplies by 1 + k × step).
-  static constexpr float kEnginePowerStep = 0.10f;  // power curve
-  static constexpr float kHandlingGripStep = 0.06f;  // sideways friction stiffness
-  static constexpr float kWheelGripStep = 0.05f;     // forward and sideways stiffness
+  static constexpr float kEnginePowerStep = 0.10f;       // power curve
+  static constexpr float kHandlingGripStep = 0.06f;      // sideways friction stiffness
+  static constexpr float kWheelGripStep = 0.05f;         // forward and sideways stiffness
   static constexpr float kNitrusReservePerLevel = 2.5f;  // seconds of boost at the start
 
   void onStart() override;

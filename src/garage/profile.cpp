@@ -12,7 +12,9 @@ void markOwned(sk::PreferencesStore& store, const std::string& carName) {
   store.setString(carName, carName);
 }
 
-std::string moneyText(int money) { return "$" + std::to_string(money); }
+std::string moneyText(int money) {
+  return "$" + std::to_string(money);
+}
 
 int prizeFor(int rank, int cars) {
   // A win pays 1500; each place behind pays less, and every finisher gets something, so a

@@ -1,12 +1,15 @@
 #include "race/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/rect_transform.h"
+#include "race/number_format.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
@@ -15,13 +18,6 @@
 namespace game {
 
 namespace {
-
-// The "0" number pattern: no decimals, halves away from zero.
-std::string formatWhole(float v) {
-  if (!std::isfinite(v)) return "0";
-  long r = std::lround(v);
-  return std::to_string(r);
-}
 
 sk::Text* childText(sk::GameObject& row, const char* name) {
   sk::Transform* t = row.transform().find(name);
@@ -46,6 +42,7 @@ void GameManager::describe(sk::ComponentBuilder<GameManager>& b) {
       .field("uiList", &GameManager::uiList)
       .field("uiListFolder", &GameManager::uiListFolder)
       .field("backImage", &GameManager::backImage)
+      .field("prizeText", &GameManager::prizeText)
       .op("updateNeedle", &GameManager::updateNeedle)
       .op("changeGear", &GameManager::changeGear)
       .op("nitrusUI", &GameManager::nitrusUI)
@@ -57,14 +54,16 @@ void GameManager::onCreate() {
   sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
   int pointer = prefs ? prefs->getInt("pointer", 0) : 0;
   const auto& catalogue = list->vehicles;
+  if (catalogue.empty()) throw sk::MissingReference("the car catalogue is empty");
   if (pointer < 0 || pointer >= static_cast<int>(catalogue.size())) {
     // A stored car number outside this catalogue: race the first car, keep what is stored.
-    sk::logWarning("stored car number ", pointer, " is not in the catalogue of ",
-                   catalogue.size(), " cars; racing car 0");
+    sk::logWarning("stored car number ", pointer, " is not in the catalogue of ", catalogue.size(),
+                   " cars; racing car 0");
     pointer = 0;
   }
   sk::GameObject* tmpl = catalogue.at(pointer).get();
-  if (!tmpl) throw sk::MissingReference("catalogue entry " + std::to_string(pointer) + " is missing");
+  if (!tmpl)
+    throw sk::MissingReference("catalogue entry " + std::to_string(pointer) + " is missing");
   scene().instantiate(*tmpl, startPosition->transform().position(),
                       startPosition->transform().rotation());
   // 2-3.
@@ -72,14 +71,16 @@ void GameManager::onCreate() {
   if (!player) throw sk::MissingReference("no car tagged Player");
   RR = player->getComponent<controller>();
   presentVehicleObjects.clear();
-  for (sk::GameObject* ai : scene().findGameObjectsWithTag("AI")) presentVehicleObjects.emplace_back(ai);
+  for (sk::GameObject* ai : scene().findGameObjectsWithTag("AI"))
+    presentVehicleObjects.emplace_back(ai);
   // 6 (built first so that records can refer to their car).
   fullArray = presentVehicleObjects;
   fullArray.emplace_back(player);
   finishOrder_.assign(fullArray.size(), -1);
   // 4-5.
   presentVehicles.clear();
-  for (int i = 0; i < static_cast<int>(fullArray.size()); ++i) presentVehicles.push_back(recordOf(i));
+  for (int i = 0; i < static_cast<int>(fullArray.size()); ++i)
+    presentVehicles.push_back(recordOf(i));
   temporaryArray.assign(presentVehicles.size(), nullptr);
   sk::GameObject* path = scene().findWithTag("path");
   trackWaypoints* track = path ? path->getComponent<trackWaypoints>() : nullptr;
@@ -148,6 +149,16 @@ void GameManager::sortArray() {
   }
 }
 
+// Once per race, at the player's finish, by the rank the player finished in.
+void GameManager::payPrize() {
+  if (prizePaid_) return;
+  prizePaid_ = true;
+  prize_ = profile::prizeFor(playerRank_, static_cast<int>(fullArray.size()));
+  if (sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>())
+    prefs->setInt(profile::kCurrency, prefs->getInt(profile::kCurrency) + prize_);
+  if (sk::Text* t = prizeText.get()) t->setText("Prize " + profile::moneyText(prize_));
+}
+
 void GameManager::displayArray() {
   if (arrarDisplayed) return;
   uiList->setActive(true);
@@ -176,6 +187,7 @@ void GameManager::onFixedUpdate() {
   noteFinishers();
   if (RR->hasFinished) {
     if (!arrarDisplayed) sortArray();  // the results start from the order at the finish
+    payPrize();
     displayArray();
   }
   kph->setText(formatWhole(RR->KPH));
@@ -194,7 +206,9 @@ void GameManager::changeGear() {
   gearNum->setText(RR->reverse ? std::string("R") : std::to_string(RR->gearNum + 1));
 }
 
-void GameManager::nitrusUI() { nitrusSlider->setValue(RR->nitrusValue / 45); }
+void GameManager::nitrusUI() {
+  nitrusSlider->setValue(RR->nitrusValue / 45);
+}
 
 void GameManager::coundDownTimer() {
   if (timeLeft <= -5) return;
@@ -231,7 +245,9 @@ void GameManager::unfreezePlayers() {
   countdownFlag = false;
 }
 
-void GameManager::loadAwakeScene() { engine().loadScene("awakeScene"); }
+void GameManager::loadAwakeScene() {
+  engine().loadScene("awakeScene");
+}
 
 }  // namespace game
 

@@ -33,6 +33,8 @@ class GameManager : public sk::Component {
   sk::Ref<sk::GameObject> uiList;
   sk::Ref<sk::GameObject> uiListFolder;
   sk::Ref<sk::GameObject> backImage;
+  // Prize money read-out of the results screen (optional).
+  sk::Ref<sk::Text> prizeText;
 
   void onCreate() override;
   void onFixedUpdate() override;
@@ -49,6 +51,8 @@ class GameManager : public sk::Component {
   bool carsFrozen() const { return countdownFlag; }
   // The rank of the player's car, 1 = leading, as the rank text shows it.
   int playerRank() const { return playerRank_; }
+  // The prize credited at the player's finish (0 before it).
+  int prizeWon() const { return prize_; }
 
   static void describe(sk::ComponentBuilder<GameManager>& b);
 
@@ -62,6 +66,7 @@ class GameManager : public sk::Component {
   void unfreezePlayers();
   void setKinematic(bool k);
   void noteFinishers();
+  void payPrize();
   vehicle recordOf(int car) const;
   int rankKey(const vehicle& v) const;
 
@@ -79,6 +84,8 @@ class GameManager : public sk::Component {
   int finishers_ = 0;
   int nodeCount_ = 0;
   int playerRank_ = 0;
+  int prize_ = 0;
+  bool prizePaid_ = false;
 };
 
 }  // namespace game

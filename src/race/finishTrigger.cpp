@@ -1,6 +1,7 @@
 #include "race/finishTrigger.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/scene.h"
 #include "vehicle/controller.h"
@@ -16,17 +17,22 @@ void finishTrigger::onStart() {
   nodeCount_ = track ? static_cast<int>(track->nodes.size()) : 0;
 }
 
+int finishTrigger::progressStep(int from, int to, int n) {
+  if (n < 2) return 0;
+  // The shorter way round: the line between the last and the first node is no jump.
+  int step = ((to - from) % n + n) % n;
+  if (step > n / 2) step -= n;
+  // A car covers well under a tenth of the track in one physics step; more is a short cut
+  // (or a nearer part of the track coming into reach) and counts for nothing.
+  int maxStep = std::max(3, n / 10);
+  return std::abs(step) <= maxStep ? step : 0;
+}
+
 void finishTrigger::onFixedUpdate() {
   inputManager* im = IM.get();
   if (!im || nodeCount_ < 2) return;
   int node = im->currentNode;
-  if (lastNode_ >= 0) {
-    int step = (node - lastNode_ + nodeCount_) % nodeCount_;
-    // Reversing reads as a step of nearly a whole lap and a short cut as a long jump: neither
-    // counts towards the lap.
-    int maxStep = std::max(3, nodeCount_ / 10);
-    if (step >= 1 && step <= maxStep) progress_ += step;
-  }
+  if (lastNode_ >= 0) progress_ += progressStep(lastNode_, node, nodeCount_);
   lastNode_ = node;
 }
 

@@ -1,7 +1,7 @@
 // Marks its car finished when it enters the collider tagged "Finish" after driving the lap.
 // Crossing the line without the lap (reversing over it after the start, cutting across the
-// infield) does not count: progress is counted only from small forward steps of the car's
-// nearest track node.
+// infield) does not count: the lap is measured from small steps of the car's nearest track
+// node, forwards adding and backwards taking away, and long jumps counting for nothing.
 #pragma once
 
 #include "platform/core/component.h"
@@ -23,8 +23,11 @@ class finishTrigger : public sk::Component {
   void onFixedUpdate() override;
   void onTriggerEnter(sk::Component& other) override;
 
+  // Nodes driven forwards, net of the nodes driven backwards.
   int lapProgress() const { return progress_; }
   bool lapDriven() const;
+  // One step of the nearest node (exposed for tests): the progress it adds on a track of n.
+  static int progressStep(int from, int to, int n);
 
   static void describe(sk::ComponentBuilder<finishTrigger>& b) {
     b.field("Controller", &finishTrigger::Controller);
