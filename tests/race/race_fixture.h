@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/carModifier.h"
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -68,6 +69,20 @@ inline controller& dressRaceCar(sk::GameObject& root, const std::string& carName
   return c;
 }
 
+// Four levels (0, 100, 200, 300) of engine, handling, nitrous and wheels, with a wheel set per
+// level.
+inline carModifier& addUpgrades(sk::GameObject& root, controller& c) {
+  auto& m = root.addComponent<carModifier>();
+  m.controllerRef = &c;
+  const std::vector<int> prices = {0, 100, 200, 300};
+  m.engineUpgrade = m.handlingUpgrade = m.nitrusUpgrade = m.wheelUpgrade = true;
+  m.P_engineUpgrade = m.P_handlingUpgrade = m.P_nitrusUpgrade = m.P_wheelUpgrade = prices;
+  for (int i = 0; i < 4; ++i)
+    m.L_wheelUpgrade.emplace_back(
+        &root.scene().createObject("wheelSet" + std::to_string(i), &root.transform()));
+  return m;
+}
+
 inline sk::GameObject& buildRaceCar(sk::Scene& s, const std::string& carName,
                                     const std::string& tag, sk::Vec3 pos,
                                     sk::Quat rot = sk::Quat(1, 0, 0, 0)) {
@@ -90,6 +105,7 @@ struct RaceSetup {
   int nodes = 40;
   float radius = 80;  // of the circular track, m
   float timeLeft = 4;
+  bool upgrades = false;  // the player's template offers engine, handling, nitrous and wheels
 };
 
 // The objects a test reads, looked up by name after the scene is loaded.
@@ -120,8 +136,10 @@ class RaceTest : public ::testing::Test {
 
   // Registers the player's catalogue car and the race scene "race", and loads it.
   RaceView loadRace(const RaceSetup& r = {}) {
-    engine.registerTemplate("playerCar",
-                            [](sk::GameObject& root) { dressRaceCar(root, "Blue", "Player"); });
+    engine.registerTemplate("playerCar", [r](sk::GameObject& root) {
+      controller& c = dressRaceCar(root, "Blue", "Player");
+      if (r.upgrades) addUpgrades(root, c);
+    });
     engine.registerScene("race", [this, r](sk::Scene& s) { buildRace(s, r); });
     EXPECT_TRUE(engine.loadSceneNow("race"));
     RaceView v;
