@@ -85,7 +85,7 @@ inline std::vector<CarSpec> defaultCatalogue() {
   return {
       {"Blue", 0, true, {0, 100, 250, 400}, {}, {0, 150}, {}, {}, {0, 0, 80}},
       {"Red", 2500, true, {0, 300}, {0, 200}, {0, 100}, {0, 250}, {0, 120, 240}, {0, 90}},
-      {"Grey", 900, false},
+      {"Grey", 900, false, {}, {}, {}, {}, {}, {}},
   };
 }
 
