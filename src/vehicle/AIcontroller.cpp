@@ -48,15 +48,13 @@ void AIcontroller::getObjects() {
   wheelColliders = scene().find("wheelColliders");
   wheelMeshes = scene().find("wheelMeshes");
   for (int i = 0; i < 4; ++i) {
-    std::string digit(1, static_cast<char>('0' + i));
-    wheels[i] = wheelColliders->transform().find(digit)->gameObject().getComponent<sk::WheelCollider>();
-    sk::Transform* m = wheelMeshes->transform().find(digit);
-    wheelMesh[i] = m ? &m->gameObject() : nullptr;
+    wheels[i] = &requireWheel(*wheelColliders, i);
+    wheelMesh[i] = &requireChild(*wheelMeshes, std::string(1, static_cast<char>('0' + i)));
   }
   sk::GameObject* path = scene().findWithTag("path");
   waypoints = path ? path->getComponent<trackWaypoints>() : nullptr;
   currentWaypoint = &gameObject();
-  nodes = &waypoints->nodes;
+  if (!waypoints) throw sk::MissingReference("no trackWaypoints on an object tagged \"path\"");
   centerOfMass = scene().find("mass");
   rigidbody->setCenterOfMass(centerOfMass->transform().localPosition());
 }
@@ -96,8 +94,8 @@ void AIcontroller::calculateEnginePower() {
   rigidbody->drag = vertical != 0 ? 0.005f : 0.1f;
   totalPower = enginePower.evaluate(engineRPM) * 3.6f * vertical;
   float ratio = (engineRPM >= maxRPM || flag) ? 0.0f : elementAt(gears, gearNum, "gears");
-  EngineSpeed e = engineSpeedStep(engineRPM, flag, lastValue, maxRPM, wheelsRPM, ratio,
-                                  smoothTime, time().deltaTime);
+  EngineSpeed e = engineSpeedStep(engineRPM, flag, lastValue, maxRPM, wheelsRPM, ratio, smoothTime,
+                                  time().deltaTime);
   engineRPM = e.rpm;
   flag = e.limiter;
   test = e.falling;
@@ -110,7 +108,7 @@ void AIcontroller::calculateEnginePower() {
 
 void AIcontroller::AIDrive() {
   if (gameObject().tag != "AI") return;
-  NearestNode n = findNearestNode(*nodes, transform().position(), distanceOffset);
+  NearestNode n = findNearestNode(waypoints->nodes, transform().position(), distanceOffset);
   if (n.index >= 0) currentWaypoint = n.target;
   horizontal = steerTowards(transform(), currentWaypoint->transform().position(), sterrForce);
   vertical = acceleration;

@@ -14,6 +14,7 @@ namespace {
 constexpr float kBrakeDecel = 7.0f;    // m/s^2 the planner counts on when braking
 constexpr float kLateralGrip = 11.0f;  // m/s^2 it allows in a bend
 constexpr float kMaxSpeed = 80.0f;     // m/s, no bend
+constexpr float kWheelBase = 2.55f;    // m, as the drivetrain's steering geometry has it
 
 // Index of the node nearest to p.
 size_t nearestNode(const std::vector<sk::Vec3>& nodes, sk::Vec3 p) {
@@ -53,11 +54,16 @@ AutopilotCommand planDriving(const sk::Transform& car, float speed,
   sk::Vec3 toNext = nodes[(i + 1) % n] - nodes[i];
   if (glm::dot(pos - nodes[i], toNext) < 0) i = (i + n - 1) % n;
 
-  float look = 7.0f + 0.35f * speed;
+  // Pure pursuit: the front wheel angle that puts the car on an arc through a point ahead,
+  // as a share of the steering lock the drivetrain gives at this speed.
+  float look = std::max(9.0f, 0.6f * speed);
   sk::Vec3 aim = pointAhead(nodes, i, pos, look);
   sk::Vec3 local = car.inverseTransformPoint(aim);
-  float angle = std::atan2(local.x, std::max(local.z, 0.1f));
-  cmd.steer = std::clamp(angle / 0.45f, -1.0f, 1.0f);
+  float dist = std::max(0.5f, std::hypot(local.x, local.z));
+  float sinA = local.z > 0 ? local.x / dist : (local.x >= 0 ? 1.0f : -1.0f);
+  float wheelAngle = std::atan(2 * kWheelBase * sinA / dist);
+  float lock = std::atan(kWheelBase / (speed * 3.6f / 20 + 6));
+  cmd.steer = std::clamp(wheelAngle / lock, -1.0f, 1.0f);
 
   // The slowest speed any bend within braking reach allows, given the distance to it.
   float allowed = kMaxSpeed;
@@ -116,14 +122,15 @@ void Autopilot::beginFrame(sk::Engine& e) {
 }  // namespace game
 
 namespace {
-// After the input device (which creates the Input service) and before the window polls.
+// After the input device, which creates the Input service and ramps the axes.
 [[maybe_unused]] const bool registered = [] {
-  sk::registerDevice("autopilot", 50, [](const sk::AppConfig& cfg, sk::Engine& e)
-                                          -> std::unique_ptr<sk::EngineModule> {
-    sk::Input* in = e.service<sk::Input>();
-    if (!cfg.autoplay || !in) return nullptr;
-    return std::make_unique<game::Autopilot>(*in);
-  });
+  sk::registerDevice(
+      "autopilot", 50,
+      [](const sk::AppConfig& cfg, sk::Engine& e) -> std::unique_ptr<sk::EngineModule> {
+        sk::Input* in = e.service<sk::Input>();
+        if (!cfg.autoplay || !in) return nullptr;
+        return std::make_unique<game::Autopilot>(*in);
+      });
   return true;
 }();
 }  // namespace

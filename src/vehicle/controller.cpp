@@ -32,7 +32,9 @@ void controller::describe(sk::ComponentBuilder<controller>& b) {
       .op("activateNitrus", &controller::activateNitrus);
 }
 
-bool controller::isAI() const { return gameObject().tag == "AI"; }
+bool controller::isAI() const {
+  return gameObject().tag == "AI";
+}
 
 void controller::onCreate() {
   if (engine().activeSceneName() == "awakeScene") return;
@@ -45,22 +47,13 @@ void controller::getObjects() {
   manager = findRaceManager(scene());
   CarEffects = gameObject().getComponent<carEffects>();
   rigidbody = gameObject().getComponent<sk::Rigidbody>();
-  sk::Transform* colliders = transform().find("wheelColliders");
-  sk::Transform* meshes = transform().find("wheelMeshes");
-  wheelColliders = colliders ? &colliders->gameObject() : nullptr;
-  wheelMeshes = meshes ? &meshes->gameObject() : nullptr;
-  for (int i = 0; i < 4; ++i) {
-    std::string digit(1, static_cast<char>('0' + i));
-    // A missing child is a fault of the template: the finding stops here.
-    wheels[i] = wheelColliders->transform().find(digit)->gameObject().getComponent<sk::WheelCollider>();
-  }
-  for (int i = 0; i < 4; ++i) {
-    std::string digit(1, static_cast<char>('0' + i));
-    sk::Transform* m = wheelMeshes->transform().find(digit);
-    wheelMesh[i] = m ? &m->gameObject() : nullptr;
-  }
-  sk::Transform* mass = transform().find("mass");
-  centerOfMass = mass ? &mass->gameObject() : nullptr;
+  // A missing part is a fault of the template: the finding stops where it meets it.
+  wheelColliders = &requireChild(gameObject(), "wheelColliders");
+  wheelMeshes = &requireChild(gameObject(), "wheelMeshes");
+  for (int i = 0; i < 4; ++i) wheels[i] = &requireWheel(*wheelColliders, i);
+  for (int i = 0; i < 4; ++i)
+    wheelMesh[i] = &requireChild(*wheelMeshes, std::string(1, static_cast<char>('0' + i)));
+  centerOfMass = &requireChild(gameObject(), "mass");
   rigidbody->setCenterOfMass(centerOfMass->transform().localPosition());
 }
 
@@ -111,8 +104,8 @@ void controller::calculateEnginePower() {
   totalPower = enginePower.evaluate(engineRPM) * 3.6f * vertical;
   // The gear ratio is read only below the limiter, where it sets the engine speed's target.
   float ratio = (engineRPM >= maxRPM || flag) ? 0.0f : elementAt(gears, gearNum, "gears");
-  EngineSpeed e = engineSpeedStep(engineRPM, flag, lastValue, maxRPM, wheelsRPM, ratio,
-                                  smoothTime, time().deltaTime);
+  EngineSpeed e = engineSpeedStep(engineRPM, flag, lastValue, maxRPM, wheelsRPM, ratio, smoothTime,
+                                  time().deltaTime);
   engineRPM = e.rpm;
   flag = e.limiter;
   test = e.falling;

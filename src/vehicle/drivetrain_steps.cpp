@@ -43,8 +43,8 @@ void applyDrive(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels, driveTy
   for (auto& w : wheels) w->brakeTorque = brake;
 }
 
-EngineSpeed engineSpeedStep(float rpm, bool limiter, float lastValue, float maxRPM,
-                            float wheelsRPM, float gearRatio, float smoothTime, float dt) {
+EngineSpeed engineSpeedStep(float rpm, bool limiter, float lastValue, float maxRPM, float wheelsRPM,
+                            float gearRatio, float smoothTime, float dt) {
   EngineSpeed out;
   float r;
   if (rpm >= maxRPM || limiter) {
@@ -74,6 +74,20 @@ float elementAt(const std::vector<float>& v, int i, const char* name) {
   if (i < 0 || i >= static_cast<int>(v.size()))
     throw sk::StepFault(std::string(name) + " has no entry " + std::to_string(i));
   return v[i];
+}
+
+sk::GameObject& requireChild(const sk::GameObject& parent, const std::string& name) {
+  for (sk::Transform* t : parent.transform().children())
+    if (t->gameObject().name == name) return t->gameObject();
+  throw sk::MissingReference("'" + parent.name + "' has no child '" + name + "'");
+}
+
+sk::WheelCollider& requireWheel(const sk::GameObject& group, int i) {
+  sk::GameObject& child = requireChild(group, std::string(1, static_cast<char>('0' + i)));
+  sk::WheelCollider* w = child.getComponent<sk::WheelCollider>();
+  if (!w)
+    throw sk::MissingReference("'" + group.name + "/" + child.name + "' has no WheelCollider");
+  return *w;
 }
 
 sk::Component* findRaceManager(sk::Scene& scene) {

@@ -41,8 +41,8 @@ struct EngineSpeed {
   bool limiter = false;  // the limiter is engaged
   bool falling = false;  // the limiter lowered the speed below the step's starting value
 };
-EngineSpeed engineSpeedStep(float rpm, bool limiter, float lastValue, float maxRPM,
-                            float wheelsRPM, float gearRatio, float smoothTime, float dt);
+EngineSpeed engineSpeedStep(float rpm, bool limiter, float lastValue, float maxRPM, float wheelsRPM,
+                            float gearRatio, float smoothTime, float dt);
 
 // The gear after the automatic gearbox: one step up or down, or unchanged. Never shifts with a
 // wheel in the air (grounded false).
@@ -52,6 +52,11 @@ int shiftedGear(int gearNum, float engineRPM, float maxRPM, float minRPM, bool r
 
 // v[i], or a step fault naming the list when i is outside it.
 float elementAt(const std::vector<float>& v, int i, const char* name);
+
+// The direct child called name, or a step fault naming what is missing.
+sk::GameObject& requireChild(const sk::GameObject& parent, const std::string& name);
+// The physics wheel on child "0".."3" of group (a step fault when a child or wheel is missing).
+sk::WheelCollider& requireWheel(const sk::GameObject& group, int i);
 
 // The component on the object tagged "gameManager" that takes gear-change notices, if any.
 sk::Component* findRaceManager(sk::Scene& scene);

@@ -11,8 +11,6 @@ void inputManager::onStart() {
   sk::GameObject* path = scene().findWithTag("path");
   waypoints = path ? path->getComponent<trackWaypoints>() : nullptr;
   currentWaypoint = &gameObject();
-  // Without a track the player's inputs still work and currentNode stays 0.
-  nodes = waypoints ? &waypoints->nodes : nullptr;
 }
 
 void inputManager::onFixedUpdate() {
@@ -28,8 +26,10 @@ void inputManager::onFixedUpdate() {
 }
 
 void inputManager::calculateDistanceOfWaypoints() {
-  if (!nodes) return;
-  NearestNode n = findNearestNode(*nodes, transform().position(), distanceOffset);
+  // Without a track the player's inputs still work and currentNode stays 0.
+  trackWaypoints* track = waypoints.get();
+  if (!track) return;
+  NearestNode n = findNearestNode(track->nodes, transform().position(), distanceOffset);
   if (n.index < 0) return;
   currentWaypoint = n.target;
   currentNode = n.index;

@@ -42,10 +42,10 @@ class inputManager : public sk::Component {
   }
 
  private:
+  // The track's own node list is read through it, never copied: a list edited at run time is
+  // seen at once.
   sk::Ref<trackWaypoints> waypoints;
   sk::Ref<sk::GameObject> currentWaypoint;
-  // The track's own list, not a copy: a node list edited at run time is seen at once.
-  const std::vector<sk::Ref<sk::GameObject>>* nodes = nullptr;
   int distanceOffset = 5;
   float sterrForce = 1;
 };

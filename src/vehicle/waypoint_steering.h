@@ -8,8 +8,8 @@
 namespace game {
 
 struct NearestNode {
-  int index = -1;                        // -1: no nodes
-  sk::GameObject* target = nullptr;      // node index + offset, or node 1 past the end
+  int index = -1;                    // -1: no nodes
+  sk::GameObject* target = nullptr;  // node index + offset, or node 1 past the end
 };
 
 // Strictly nearest node in 3D (ties go to the lower index) and the steering target ahead of it.

@@ -41,8 +41,8 @@ std::vector<Broken> brokenScenes() {
        "/objects/0/children/0/children/0/components/0/fields/speed)"},
       {"unknown component",
        R"({"objects": [{"name": "car", "children": [{"name": "wheels", "children": [
-            {"name": "0", "components": [{"type": "Rigidbody"}]}]}]}]})",
-       "object 'car/wheels/0': unknown component 'Rigidbody'"},
+            {"name": "0", "components": [{"type": "Hovercraft"}]}]}]}]})",
+       "object 'car/wheels/0': unknown component 'Hovercraft'"},
       {"unknown field", carWith(R"("mass": 1200)"),
        kZoo + "field 'mass': unknown field (fields: flag, count, speed,"},
       {"wrong type", carWith(R"("speed": "heavy")"),
