@@ -3,6 +3,7 @@
 #include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
@@ -98,6 +99,8 @@ void awakeManager::showCar(bool onTurntable) {
   sk::GameObject* tmpl = listOfVehicles->vehicles.at(vehiclePointer).get();
   if (!tmpl) throw sk::MissingReference("catalogue entry is missing");
   sk::GameObject& car = scene().instantiate(*tmpl, sk::Vec3(0), toRotate->transform().rotation());
+  // A showpiece: it stands where it is put and turns with the turntable, not with physics.
+  if (auto* body = car.getComponent<sk::Rigidbody>()) body->isKinematic = true;
   if (onTurntable) car.transform().setParent(&toRotate->transform(), true);
 }
 

@@ -73,6 +73,29 @@ void carModifier::updateValues() {
   loadLevels();
   applySpoilerUpgrade();
   applyColorUpgrade();
+  applyWheelSet();
+}
+
+// The wheel objects of the level: one set shown, the others hidden.
+void carModifier::applyWheelSet() {
+  if (!wheelUpgrade || L_wheelUpgrade.empty()) return;
+  int level = usable(I_wheelUpgrade, L_wheelUpgrade.size(), profile::kWheel);
+  for (size_t i = 0; i < L_wheelUpgrade.size(); ++i)
+    if (sk::GameObject* set = L_wheelUpgrade[i].get()) set->setActive(static_cast<int>(i) == level);
+}
+
+// On the road the wheels spin and steer: the parts of the shown set named "0" to "3" move onto
+// the wheel meshes of the same number, where they stand at rest.
+void carModifier::attachWheelSet() {
+  if (L_wheelUpgrade.empty()) return;
+  int level = usable(I_wheelUpgrade, L_wheelUpgrade.size(), profile::kWheel);
+  if (level >= static_cast<int>(L_wheelUpgrade.size())) return;
+  sk::GameObject* set = L_wheelUpgrade[level].get();
+  sk::Transform* meshes = transform().find("wheelMeshes");
+  if (!set || !meshes) return;
+  std::vector<sk::Transform*> parts(set->transform().children());
+  for (sk::Transform* part : parts)
+    if (sk::Transform* wheel = meshes->find(part->gameObject().name)) part->setParent(wheel, true);
 }
 
 int carModifier::usable(int level, size_t tableSize, const char* kind) {
@@ -162,11 +185,7 @@ void carModifier::applyDrivingUpgrades() {
     float g = 1 + kWheelGripStep * static_cast<float>(level);
     sideways *= g;
     forward *= g;
-    if (!L_wheelUpgrade.empty()) {
-      int shown = usable(I_wheelUpgrade, L_wheelUpgrade.size(), profile::kWheel);
-      for (size_t i = 0; i < L_wheelUpgrade.size(); ++i)
-        if (L_wheelUpgrade[i]) L_wheelUpgrade[i]->setActive(static_cast<int>(i) == shown);
-    }
+    attachWheelSet();
   }
   if (sideways != 1 || forward != 1) {
     for (sk::WheelCollider* w : gameObject().getComponentsInChildren<sk::WheelCollider>(true)) {

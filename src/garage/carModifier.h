@@ -62,6 +62,8 @@ class carModifier : public sk::Component {
   void updateValues();
   void applySpoilerUpgrade();
   void applyColorUpgrade();
+  void applyWheelSet();
+  void attachWheelSet();
   void updatePrices(std::vector<int>& givenArray, int index);
   void applyDrivingUpgrades();
   // The level to show or apply: the stored one, or 0 (with one log line) when it is outside
