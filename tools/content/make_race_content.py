@@ -343,8 +343,11 @@ def button(actions, tone="primary"):
     return {"type": "Button", "fields": {"tone": tone, "onClick": actions}}
 
 
+OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager"}
+
+
 def call(target, op, arg=None):
-    a = {"target": {"object": target}, "op": op}
+    a = {"target": {"object": target, "component": OWNERS[target]}, "op": op}
     if arg is not None:
         a["arg"], a["stringArg"] = "string", arg
     return a
