@@ -1,15 +1,12 @@
-# Libraries of the platform modules, linked into skidline_lib.
+# Libraries of the platform modules, linked into skidline_lib. Each module adds its own block.
 
-# Physics: Bullet 3 (rigid bodies, collision, queries).
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-# Window, events, game controllers: SDL2; GL through libepoxy; stb for images and sounds.
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Window and renderer: SDL2 window and events, GL through libepoxy, stb for images.
+if(NOT TARGET PkgConfig::SDL2)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-# Audio: OpenAL Soft.
-pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
-target_link_libraries(skidline_lib PUBLIC PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY
-                                          PkgConfig::STB PkgConfig::OPENAL)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::STB)
 
 # --- ui: Dear ImGui with its SDL2 and OpenGL3 backends, built from the sources Debian ships ---
 # The backends come as example sources in libimgui-dev; the OpenGL3 one loads GL through
@@ -35,6 +32,16 @@ target_include_directories(skidline_lib PRIVATE /usr/include/imgui/backends)
 target_link_libraries(skidline_lib PUBLIC PkgConfig::SK_UI_IMGUI PkgConfig::SK_UI_SDL2
                                           PkgConfig::SK_UI_EPOXY)
 
+# Input: SDL2 events and game controllers.
+if(NOT TARGET PkgConfig::SDL2)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+target_link_libraries(skidline_lib PUBLIC PkgConfig::SDL2)
+
+# Audio: OpenAL Soft (stb_vorbis is compiled from the header libstb-dev ships).
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::OPENAL)
+
 # tools/soundgen: the synthesiser of the game's sounds (scripts/make-sounds). libvorbisenc
 # writes the music as Ogg Vorbis, a tenth of the size of WAV.
 pkg_check_modules(VORBISENC QUIET IMPORTED_TARGET vorbisenc vorbis ogg)
@@ -44,3 +51,7 @@ if(VORBISENC_FOUND)
   target_link_libraries(skidline_soundgen PRIVATE PkgConfig::VORBISENC)
   set_target_properties(skidline_soundgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()
+
+# Physics: Bullet 3 (rigid bodies, collision, queries).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+target_link_libraries(skidline_lib PUBLIC PkgConfig::BULLET)

@@ -51,6 +51,8 @@ class controller : public sk::Component {
   float brakeTorque() const { return brakPower; }
   float drivePower() const { return totalPower; }
   float wheelsAverageRpm() const { return wheelsRPM; }
+  float driftTarget() const { return driftFactor; }
+  bool limiterEngaged() const { return flag; }
   driveType driveKind() const { return drive; }
   sk::WheelCollider* wheel(int i) const { return wheels[i].get(); }
 

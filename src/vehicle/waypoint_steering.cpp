@@ -10,9 +10,19 @@ NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, s
   NearestNode out;
   float best = std::numeric_limits<float>::infinity();
   const int count = static_cast<int>(nodes.size());
+  // Every car searches every node every step: the nodes' common parent is placed in the world
+  // once per search instead of once per node.
+  const sk::Transform* parent = nullptr;
+  sk::Mat4 parentToWorld(1);
   for (int i = 0; i < count; ++i) {
     // A missing node is a scene fault: the step stops here.
-    float d = glm::length(nodes[i]->transform().position() - p);
+    const sk::Transform& t = nodes[i]->transform();
+    sk::Vec3 world = t.localPosition();
+    if (const sk::Transform* pt = t.parent()) {
+      if (pt != parent) parent = pt, parentToWorld = pt->localToWorldMatrix();
+      world = sk::Vec3(parentToWorld * sk::Vec4(world, 1));
+    }
+    float d = glm::length(world - p);
     if (d < best) {
       int t = i + distanceOffset < count ? i + distanceOffset : 1;
       out.target = t < count ? nodes[t].get() : nullptr;

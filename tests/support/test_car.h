@@ -113,10 +113,10 @@ inline std::shared_ptr<MeshData> roadMesh(float width, float length, float cell 
   return mesh;
 }
 
-inline GameObject& buildRoad(Scene& scene, float width, float length) {
+inline GameObject& buildRoad(Scene& scene, float width, float length, float cell = 4) {
   GameObject& g = scene.createObject("road");
   g.tag = "road";
-  g.addComponent<MeshCollider>().setMesh(roadMesh(width, length));
+  g.addComponent<MeshCollider>().setMesh(roadMesh(width, length, cell));
   return g;
 }
 

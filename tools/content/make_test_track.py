@@ -77,7 +77,7 @@ def main():
     cz = (min(p[1] for p in pts) + max(p[1] for p in pts)) / 2
     objects = [
         {"name": "sun", "rotation": {"euler": [48, 140, 0]},
-         "components": [{"type": "Light", "fields": {"intensity": 2.4}}]},
+         "components": [{"type": "Light", "fields": {"intensity": 1.3}}]},
         {"name": "path", "tag": "path",
          "components": [{"type": "trackWaypoints", "fields": {
              "linecolor": [1, 0.8, 0, 1], "SphereRadius": 0.5}}],

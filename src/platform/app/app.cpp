@@ -1,6 +1,8 @@
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -48,6 +50,7 @@ const OptionSpec kBuiltins[] = {
     {"--autoplay", "", "play by itself: menus pressed in order, the car on the waypoint follower"},
     {"--report", "FILE", "write a JSON report of the run to FILE"},
     {"--seed", "N", "seed of the random numbers"},
+    {"--stats", "", "print start-up time and peak resident memory at exit"},
     {"--help", "", "show this help"},
 };
 
@@ -55,6 +58,33 @@ bool parseFloat(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end && *end == '\0' && out == out;
+}
+
+// Milliseconds since the kernel started this process (so the loader and static set-up count).
+double msSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 22 && rest >> field; ++i) {
+  }
+  unsigned long long startTicks = 0;
+  rest >> startTicks;
+  std::ifstream up("/proc/uptime");
+  double uptime = 0;
+  up >> uptime;
+  double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (uptime - static_cast<double>(startTicks) / ticks) * 1000.0;
+}
+
+double peakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
 }
 
 bool parseLong(const std::string& s, long& out) {
@@ -164,6 +194,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     } else if (a == "--report") {
       if (value.empty()) return fail("--report wants a file name");
       cfg.reportFile = value;
+    } else if (a == "--stats") {
+      cfg.stats = true;
     } else if (a == "--seed") {
       if (!parseLong(value, n)) return fail("--seed wants a whole number, got '" + value + "'");
       cfg.seed = static_cast<uint64_t>(n);
@@ -236,6 +268,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   auto last = start;
   long frame = 0;
   double simulated = 0;
+  double firstFrameMs = 0;
   while (!engine.quitRequested()) {
     if (cfg.frames && frame >= *cfg.frames) break;
     float dt;
@@ -253,9 +286,12 @@ int runApp(const AppConfig& cfg, const std::string& command) {
     }
     engine.frame(dt);
     simulated += dt;
-    ++frame;
+    if (++frame == 1) firstFrameMs = msSinceProcessStart();
   }
   engine.shutdown();
+  if (cfg.stats)
+    std::printf("skidline stats: first_frame_ms=%.1f peak_rss_mb=%.1f frames=%ld\n", firstFrameMs,
+                peakResidentMb(), frame);
   for (auto it = modules.rbegin(); it != modules.rend(); ++it) engine.removeModule(it->get());
   return 0;
 }

@@ -26,6 +26,7 @@ struct AppConfig {
   bool autoplay = false;
   std::string reportFile;
   uint64_t seed = 0x5EED5EEDull;
+  bool stats = false;  // print start-up time and peak memory at exit
   // Values of registered options by name ("--screenshot-every" -> "2").
   std::map<std::string, std::string> options;
 

@@ -44,9 +44,21 @@ bool Engine::hasScene(const std::string& name) const {
   return builders_.count(name) != 0;
 }
 
+void Engine::reportLoadProgress(float fraction) {
+  if (loadProgress_ && !loading_.empty()) loadProgress_(loading_, std::clamp(fraction, 0.0f, 1.0f));
+}
+
 LoadResult Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   if (!isPlainIdentifier(name))
     return {LoadStatus::Failed, "scene name '" + name + "' is not a plain identifier"};
+  struct Loading {
+    Engine& e;
+    Loading(Engine& en, const std::string& n) : e(en) {
+      e.loading_ = n;
+      e.reportLoadProgress(0);
+    }
+    ~Loading() { e.loading_.clear(); }
+  } loading(*this, name);
   auto next = std::make_unique<Scene>(*this, name);
   if (auto it = builders_.find(name); it != builders_.end()) {
     try {
@@ -56,12 +68,16 @@ LoadResult Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& o
       return {LoadStatus::Failed, "building scene '" + name + "' failed: " + e.what()};
     }
     out = std::move(next);
+    reportLoadProgress(0.6f);
     return {LoadStatus::Loaded, {}};
   }
   for (auto& src : sources_) {
     LoadResult r = src(name, *next);
     if (r.status == LoadStatus::NotFound) continue;
-    if (r.status == LoadStatus::Loaded) out = std::move(next);
+    if (r.status == LoadStatus::Loaded) {
+      out = std::move(next);
+      reportLoadProgress(0.6f);
+    }
     return r;
   }
   return {LoadStatus::NotFound, "no scene named '" + name + "'"};
@@ -95,11 +111,16 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
 }
 
 void Engine::switchScene(std::unique_ptr<Scene> next) {
+  loading_ = next->name();
+  reportLoadProgress(0.8f);
   for (EngineModule* m : modules_) m->sceneChanging(*this);
   scene_->shutdown();
   scene_ = std::move(next);
   accumulator_ = 0;
+  reportLoadProgress(0.9f);
   scene_->activate();
+  reportLoadProgress(1.0f);
+  loading_.clear();
   for (EngineModule* m : modules_) m->sceneChanged(*scene_);
 }
 

@@ -82,6 +82,12 @@ class Engine {
   GameObject* findTemplate(const std::string& name, std::string* error = nullptr);
   Scene& templateStore() { return *templates_; }
 
+  // Progress of a scene load, 0..1, for a loading screen: the engine reports the stages, and
+  // a scene source may report more in between.
+  using LoadProgressHandler = std::function<void(const std::string& scene, float fraction)>;
+  void setLoadProgressHandler(LoadProgressHandler h) { loadProgress_ = std::move(h); }
+  void reportLoadProgress(float fraction);
+
   void addModule(EngineModule* m);
   void removeModule(EngineModule* m);
 
@@ -121,6 +127,8 @@ class Engine {
   std::unordered_map<std::string, GameObject*> templateCache_;
   std::vector<EngineModule*> modules_;
   std::unordered_map<std::type_index, void*> services_;
+  LoadProgressHandler loadProgress_;
+  std::string loading_;  // the scene being loaded, for progress reports
   double accumulator_ = 0;
   bool appPaused_ = false;
   bool quitRequested_ = false;

@@ -1,14 +1,16 @@
-// One sub-step of one tyre on the ground: wheel spin, brake, and the forward and sideways
-// friction forces, solved so that no force overshoots the slip it removes. Plain numbers in the
-// contact frame; the wheel system turns them into impulses on the car.
+// The tyre of a physics wheel on the ground, in its contact frame: wheel spin, motor, brake and
+// the forward and sideways friction. Each sub-step begins with the motor and the friction limits
+// from the slips; then a few passes over all wheels of a car pull each contact towards sticking,
+// with the friction and the brake bounded over the whole sub-step, so that no force overshoots
+// the slip it removes and a car at rest stays at rest.
 #pragma once
 
 #include "platform/physics/friction_curve.h"
 
 namespace sk {
 
-// Below this speed (m/s) of ground or tyre the slips use it as their denominator, and the tyre
-// grips like static friction up to the curve's peak, so that a car at rest stays at rest.
+// Below this speed (m/s) of ground or tread the slips use it as their denominator, and the tyre
+// grips like static friction up to the curve's peak.
 inline constexpr float kSlipSpeedFloor = 0.5f;
 
 struct TyreInput {
@@ -27,19 +29,34 @@ struct TyreInput {
   const WheelFrictionCurve* sideways = nullptr;  // sanitized
 };
 
-struct TyreOutput {
-  float forwardForce = 0;   // on the car along the forward direction, N
-  float sidewaysForce = 0;  // along the right direction, N
-  float omega = 0;          // spin after the sub-step, rad/s
+// One wheel over one sub-step.
+struct TyreState {
+  float treadSpeed = 0;     // omega * radius, m/s
+  float forwardLimit = 0;   // N
+  float sidewaysLimit = 0;  // N
+  // Accumulated over the passes of the sub-step, N.
+  float forwardForce = 0;   // on the car along the forward direction
+  float sidewaysForce = 0;  // along the right direction
+  float brakeForce = 0;     // at the tread
   float forwardSlip = 0;    // positive while braking, negative while spinning up
   float sidewaysSlip = 0;   // signed along the right direction
 };
 
-// Slip of a tyre whose contact moves at groundSpeed while its tread moves at rollSpeed.
-float forwardSlipOf(float groundSpeed, float rollSpeed);
-float sidewaysSlipOf(float sidewaysSpeed, float groundSpeed, float rollSpeed);
+// Slip of a tyre whose contact moves at groundSpeed while its tread moves at treadSpeed.
+float forwardSlipOf(float groundSpeed, float treadSpeed);
+float sidewaysSlipOf(float sidewaysSpeed, float groundSpeed, float treadSpeed);
 
-TyreOutput solveTyre(const TyreInput& in, float omega);
+// Motor, slips and friction limits at the start of a sub-step.
+TyreState beginTyreStep(const TyreInput& in, float omega);
+// One pass with the contact's current speeds: the increments of force on the car.
+void passTyre(TyreState& s, const TyreInput& in, float& forwardIncrement, float& sidewaysIncrement);
+// Slips to report after the passes: while the tyre grips below its limit, the slip at which the
+// curve gives the force it carries; once it slides, the slip it slides at.
+void settleSlips(TyreState& s, const TyreInput& in);
+// Spin after the sub-step, rad/s.
+inline float spinOf(const TyreState& s, const TyreInput& in) {
+  return s.treadSpeed / in.radius;
+}
 
 // Spin of a wheel off the ground over dt: motor, then a brake that never reverses it.
 float spinInAir(float omega, float motorTorque, float brakeTorque, float inertia, float dt);

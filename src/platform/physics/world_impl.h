@@ -15,6 +15,7 @@
 #include "platform/physics/friction_curve.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/tyre_model.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace sk {
@@ -100,6 +101,14 @@ struct WheelRecord {
   float lastMotor = 0, lastBrake = 0, lastSteer = 0;
 };
 
+// Closest hit of one wheel ray (fraction 1: none).
+struct WheelRay {
+  float fraction = 1;
+  const btCollisionObject* object = nullptr;
+  int child = -1;
+  btVector3 normal{0, 1, 0};
+};
+
 // One wheel's ground contact during a step.
 struct WheelContact {
   bool hit = false;
@@ -109,9 +118,13 @@ struct WheelContact {
   float travel = 0;
   float preload = 0;              // N, the wheel's share of the weight
   float load = 0;                 // N, suspension force of the last sub-step
+  float stop = 0;                 // N, of the hard stop at full travel
   btRigidBody* ground = nullptr;  // a dynamic body under the wheel
   btVector3 impulse{0, 0, 0};     // on the car over the step
   Collider* groundCollider = nullptr;
+  btVector3 groundVel{0, 0, 0};
+  TyreInput tyre;
+  TyreState state;
 };
 
 struct BodyRecord : PhysicsOwner {
@@ -184,6 +197,12 @@ struct PhysicsWorldImpl {
   // Queries.
   bool castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btCollisionObject* ignore,
                float* fraction) const;
+  // All wheel rays of one car in one broadphase query.
+  void castWheelRays(const btCollisionObject* self, int count, const btVector3* from,
+                     const btVector3* to, WheelRay* rays);
+  std::vector<const btCollisionObject*> candidates;
+  std::vector<btVector3> localFrom, localTo, rayFrom, rayTo;
+  std::vector<WheelRay> wheelRays;
 
   static BodyRecord* bodyOf(const btCollisionObject* o);
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

@@ -3,6 +3,7 @@
 // one force and torque for the step.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr float kFallbackRadius = 0.3f;
 constexpr float kFallbackMass = 20;
 constexpr float kMaxTreadSpeed = 200;  // m/s; a wheel spinning in the air stops gaining here
+constexpr float kSettleSpeed = 2;      // m/s; below it the tyres take more passes per sub-step
 
 float finiteOr(float v, float fallback) {
   return std::isfinite(v) ? v : fallback;
@@ -90,7 +92,8 @@ void PhysicsWorldImpl::refreshWheelConfig(WheelRecord& w) {
   auto curve = [&](const WheelFrictionCurve& given, WheelFrictionCurve& seen,
                    WheelFrictionCurve& used, const WheelFrictionCurve& fallback,
                    const char* which) {
-    if (w.curvesChecked && given == seen) return;
+    // Bitwise: a NaN field must count as unchanged, or it would be reported every step.
+    if (w.curvesChecked && std::memcmp(&given, &seen, sizeof given) == 0) return;
     seen = given;
     used = given;
     const char* problem = nullptr;
@@ -139,6 +142,9 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
 
   contacts.resize(n);
   arms.resize(n);
+  rayFrom.resize(n);
+  rayTo.resize(n);
+  wheelRays.resize(n);
   for (size_t i = 0; i < n; ++i) {
     WheelRecord& w = *b.wheels[i];
     WheelCollider& wc = *w.wheel;
@@ -148,20 +154,26 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
     Quat lq;
     relativePose(wc.transform(), bodyT, lp, lq);
     arms[i] = lp - b.com;
-    btVector3 mount = objOrigin + basis * toBt(lp);
     c.travel = std::max(0.0f, finiteOr(wc.suspensionDistance, 0));
+    rayFrom[i] = objOrigin + basis * toBt(lp);
+    rayTo[i] = rayFrom[i] + down * (c.travel + w.radius);
+  }
+  castWheelRays(&body, static_cast<int>(n), rayFrom.data(), rayTo.data(), wheelRays.data());
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelCollider& wc = *w.wheel;
+    WheelContact& c = contacts[i];
+    const WheelRay& ray = wheelRays[i];
+    if (!ray.object) continue;
     float length = c.travel + w.radius;
-    RaycastHit hit;
-    float fraction = 0;
-    if (!castRay(toVec(mount), toVec(mount + down * length), hit, &body, &fraction)) continue;
     c.hit = true;
-    c.point = toBt(hit.point);
-    c.normal = toBt(hit.normal);
-    c.compression = c.travel - (fraction * length - w.radius);
+    c.point = rayFrom[i] + (rayTo[i] - rayFrom[i]) * ray.fraction;
+    c.normal = ray.normal;
+    c.compression = c.travel - (ray.fraction * length - w.radius);
     c.arm = c.point - com;
     c.forceArm = c.arm + up * finiteOr(wc.forceAppPointDistance, 0);
-    c.groundCollider = hit.collider;
-    if (BodyRecord* g = hit.rigidbody ? hit.rigidbody->record_ : nullptr)
+    c.groundCollider = colliderOf(ray.object, ray.child);
+    if (BodyRecord* g = bodyOf(ray.object))
       if (!g->kinematic) c.ground = g->body.get();
     // Wheel directions on the ground plane, steered about the body's up axis.
     btVector3 fwd = bodyFwd.rotate(up, w.lastSteer * kDegToRad);
@@ -218,65 +230,99 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
 
   const int steps = rb.vehicleSubsteps(v.length());
   const float h = dt / static_cast<float>(steps);
+  // Near rest every contact sticks and the wheels share the car: more passes let them agree.
+  const int passes = v.length() < kSettleSpeed ? 4 : 1;
   for (int k = 0; k < steps; ++k) {
-    v += accel * h;
-    av += angAccel * h;
+    int stops = 0;
     for (size_t i = 0; i < n; ++i) {
       WheelRecord& w = *b.wheels[i];
       WheelCollider& wc = *w.wheel;
       WheelContact& c = contacts[i];
-      float motor = w.lastMotor, brake = w.lastBrake;
       if (!c.hit) {
-        w.omega = spinInAir(w.omega, motor, brake, w.inertia, h);
+        w.omega = spinInAir(w.omega, w.lastMotor, w.lastBrake, w.inertia, h);
         w.omega = std::clamp(w.omega, -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
         w.spinDegrees += w.omega * h * kRadToDeg;
         continue;
       }
-      btVector3 groundVel =
+      c.groundVel =
           c.ground
               ? c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition())
               : btVector3(0, 0, 0);
       // Suspension: spring about the rest point, preloaded with the wheel's share of the
       // weight so that the car rests at targetPosition; damper; a hard stop at full travel.
-      const JointSpring& s = wc.suspensionSpring;
-      float spring = std::max(0.0f, finiteOr(s.spring, 0));
-      float damper = std::max(0.0f, finiteOr(s.damper, 0));
-      float target = std::clamp(finiteOr(s.targetPosition, 0.5f), 0.0f, 1.0f) * c.travel;
-      btVector3 pv = v + av.cross(c.arm) - groundVel;
-      float rate = pv.dot(down);  // compression speed
+      // All wheels read the velocity of the sub-step's start: these are forces, not a solve.
+      const JointSpring& sp = wc.suspensionSpring;
+      float spring = std::max(0.0f, finiteOr(sp.spring, 0));
+      float damper = std::max(0.0f, finiteOr(sp.damper, 0));
+      float target = std::clamp(finiteOr(sp.targetPosition, 0.5f), 0.0f, 1.0f) * c.travel;
+      btVector3 pv = v + av.cross(c.arm) - c.groundVel;
+      // Compression speed: how fast the mount closes on the ground plane along the suspension,
+      // so that sliding over the ground with the body leaning does not read as travel.
+      float rate = pv.dot(c.normal) / std::min(down.dot(c.normal), -0.1f);
       float x = std::min(c.compression, c.travel);
       float load = c.preload + spring * (x - target) + damper * rate;
-      if (c.compression >= c.travel && rate > 0) load += rate * effectiveMass(up, c.arm) / h;
-      load = std::max(0.0f, load);
-      btVector3 j = up * (load * h);
+      c.stop = c.compression >= c.travel && rate > 0 ? rate * effectiveMass(up, c.arm) / h : 0;
+      if (c.stop > 0) ++stops;
+      c.load = std::max(0.0f, load);
+      c.compression += rate * h;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      // Stops that act together share the work of halting the body.
+      if (c.stop > 0) c.load += c.stop / static_cast<float>(stops);
+      btVector3 j = up * (c.load * h);
       apply(j, c.arm);
       c.impulse += j;
-      c.compression += rate * h;
-      c.load = load;
-
-      // Tyre.
-      pv = v + av.cross(c.forceArm) - groundVel;
-      TyreInput in;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      float load = c.load;
+      btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
+      TyreInput& in = c.tyre;
       in.forwardSpeed = pv.dot(c.fwd);
       in.sidewaysSpeed = pv.dot(c.side);
       in.load = load;
       in.radius = w.radius;
       in.inertia = w.inertia;
-      in.motorTorque = motor;
-      in.brakeTorque = brake;
+      in.motorTorque = w.lastMotor;
+      in.brakeTorque = w.lastBrake;
       in.forwardMass = effectiveMass(c.fwd, c.forceArm);
       in.sidewaysMass = effectiveMass(c.side, c.forceArm);
       in.dt = h;
       in.forward = &w.forward;
       in.sideways = &w.sideways;
-      TyreOutput out = solveTyre(in, w.omega);
-      w.omega = std::clamp(out.omega, -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
+      c.state = beginTyreStep(in, w.omega);
+    }
+    // Gravity and the other forces join after the springs (so that the dampers do not read the
+    // weight as motion) and before the tyres (so that a braked car holds on a slope).
+    v += accel * h;
+    av += angAccel * h;
+    for (int pass = 0; pass < passes; ++pass)
+      for (size_t i = 0; i < n; ++i) {
+        WheelContact& c = contacts[i];
+        if (!c.hit) continue;
+        btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
+        c.tyre.forwardSpeed = pv.dot(c.fwd);
+        c.tyre.sidewaysSpeed = pv.dot(c.side);
+        float df = 0, ds = 0;
+        passTyre(c.state, c.tyre, df, ds);
+        btVector3 j = (c.fwd * df + c.side * ds) * h;
+        apply(j, c.forceArm);
+        c.impulse += j;
+      }
+    for (size_t i = 0; i < n; ++i) {
+      WheelRecord& w = *b.wheels[i];
+      WheelContact& c = contacts[i];
+      if (!c.hit) continue;
+      settleSlips(c.state, c.tyre);
+      w.hit.forwardSlip = c.state.forwardSlip;
+      w.hit.sidewaysSlip = c.state.sidewaysSlip;
+      w.omega = std::clamp(spinOf(c.state, c.tyre), -kMaxTreadSpeed / w.radius,
+                           kMaxTreadSpeed / w.radius);
       w.spinDegrees += w.omega * h * kRadToDeg;
-      j = (c.fwd * out.forwardForce + c.side * out.sidewaysForce) * h;
-      apply(j, c.forceArm);
-      c.impulse += j;
-      w.hit.forwardSlip = out.forwardSlip;
-      w.hit.sidewaysSlip = out.sidewaysSlip;
     }
   }
 

@@ -18,14 +18,14 @@ namespace {
 struct Listener {
   const void* owner;
   const char* op;
-  CameraListener fn;
+  std::shared_ptr<CameraListener> fn;  // shared: calling it must survive the list growing
   bool removed = false;
 };
 struct ListenerList {
   std::vector<Listener> items;
   int iterating = 0;
   void add(const void* owner, const char* op, CameraListener fn) {
-    items.push_back({owner, op, std::move(fn)});
+    items.push_back({owner, op, std::make_shared<CameraListener>(std::move(fn))});
   }
   void remove(const void* owner, const char* op) {
     for (auto& l : items)
@@ -41,9 +41,9 @@ struct ListenerList {
     size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
       if (items[i].removed) continue;
-      CameraListener fn = items[i].fn;  // the list may grow while it runs
+      std::shared_ptr<CameraListener> fn = items[i].fn;
       try {
-        fn(c);
+        (*fn)(c);
       } catch (const std::exception& e) {
         logError("camera listener '", items[i].op, "' failed: ", e.what());
       }

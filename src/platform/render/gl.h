@@ -65,6 +65,7 @@ enum Uniform {
   uReproject,
   uBlend,
   uHasHistory,
+  uSharpness,
   kUniformCount
 };
 
@@ -120,6 +121,10 @@ GpuMesh* meshFor(const std::shared_ptr<MeshData>& m);
 // Frees the GPU copies of meshes that no longer exist.
 void sweepMeshes();
 void dropMeshes();
+// A 2D texture with clamped edges and no mipmaps: GL_RGBA8, GL_RGBA16F or
+// GL_DEPTH_COMPONENT24; left bound on the upload unit.
+GLuint makeTexture(int w, int h, GLenum internalFormat, GLenum filter);
+
 // The shared buffer that instanced draws take their matrices from (attributes 4..7).
 GLuint instanceBuffer();
 

@@ -44,6 +44,7 @@ const char* const kUniformNames[gl::kUniformCount] = {
     "u_bloomIntensity", "u_tonemap",       "u_gamma",
     "u_current",        "u_history",       "u_depth",
     "u_reproject",      "u_blend",         "u_hasHistory",
+    "u_sharpness",
 };
 
 std::string header() {

@@ -94,19 +94,9 @@ bool prepareRenderTexture(RenderTexture& rt) {
   if (rt.gpuFbo && rt.gpuW == w && rt.gpuH == h) return true;
   releaseRenderTexture(rt);
   rt.create();
-  GLuint tex = 0, fbo = 0, depth = 0;
-  glGenTextures(1, &tex);
+  GLuint fbo = 0, depth = 0;
+  GLuint tex = gl::makeTexture(w, h, rt.hdr ? GL_RGBA16F : GL_RGBA8, GL_LINEAR);
   textureGen()[tex] = gGeneration;
-  glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + 3);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  if (rt.hdr)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-  else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -262,6 +252,22 @@ void upload(GpuMesh& g, const MeshData& m) {
 }
 
 }  // namespace
+
+GLuint makeTexture(int w, int h, GLenum internalFormat, GLenum filter) {
+  GLenum format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+  if (internalFormat == GL_RGBA16F) type = GL_HALF_FLOAT;
+  if (internalFormat == GL_DEPTH_COMPONENT24) format = GL_DEPTH_COMPONENT, type = GL_UNSIGNED_INT;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glActiveTexture(GL_TEXTURE0 + kUnitPost0 + 3);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return tex;
+}
 
 GLuint instanceBuffer() {
   auto& c = meshCache();

@@ -151,8 +151,7 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
   for (int z = 0; z <= div; ++z)
     for (int x = 0; x <= div; ++x) {
       float u = float(x) / div, v = float(z) / div;
-      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0},
-               {u * size.x / 2, v * size.y / 2});
+      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v});
     }
   int row = div + 1;
   for (int z = 0; z < div; ++z)
@@ -182,7 +181,7 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
       Vec2 p = section[k];
       Vec2 prev = section[std::max(0, k - 1)], next = section[std::min(ns - 1, k + 1)];
       Vec2 t = glm::normalize(next - prev);
-      Vec2 n2(t.y, -t.x);  // outward in (x, radius)
+      Vec2 n2(-t.y, t.x);  // outward in (x, radius)
       Vec3 n = glm::normalize(Vec3(n2.x, 0, 0) + radial * n2.y);
       b.vertex(Vec3(p.x, 0, 0) + radial * p.y, n, {float(i) / seg, float(k) / (ns - 1)}, tyre);
     }

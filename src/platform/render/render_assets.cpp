@@ -16,6 +16,7 @@ namespace {
 std::shared_ptr<Texture> placeholderTexture() {
   auto t = Texture::checker(64, 0xff00ffffu, 0x200020ffu);
   t->placeholder = true;
+  t->mipmaps = false;  // crisp squares at any distance
   return t;
 }
 

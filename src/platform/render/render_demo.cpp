@@ -38,6 +38,21 @@ std::shared_ptr<Material> lit(Color c, float gloss, float metal = 0, float coat 
   return m;
 }
 
+// Grey grain with a few lighter stones.
+std::shared_ptr<Texture> asphaltTexture() {
+  auto t = std::make_shared<Texture>();
+  t->width = t->height = 128;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 128 * 128; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    int v = 150 + static_cast<int>((seed >> 24) % 50);
+    if ((seed >> 8) % 97 == 0) v = 235;
+    uint8_t g = static_cast<uint8_t>(v);
+    t->pixels.insert(t->pixels.end(), {g, g, g, 255});
+  }
+  return t;
+}
+
 GameObject& meshObject(Scene& s, const std::string& name, std::shared_ptr<MeshData> mesh,
                        std::vector<std::shared_ptr<Material>> mats, Transform* parent = nullptr) {
   GameObject& o = s.createObject(name, parent);
@@ -73,8 +88,8 @@ void buildDemo(Scene& s) {
   volume.sharedProfile = AssetRef<PostProcessProfile>(profile);
 
   auto asphalt = lit(Color(0.16f, 0.16f, 0.17f, 1), 0.35f);
-  asphalt->setTexture("_MainTex", Texture::checker(256, 0xd0d0d0ffu, 0xb8b8b8ffu));
-  asphalt->setColor("_MainTex_ST", Color(40, 40, 0, 0));
+  asphalt->setTexture("_MainTex", asphaltTexture());
+  asphalt->setColor("_MainTex_ST", Color(80, 80, 0, 0));
   meshObject(s, "Floor", makePlane(Vec2(400), 8), {asphalt});
 
   // The car: paint with a clear coat, dark glass, black trim, wheels and brake lights.

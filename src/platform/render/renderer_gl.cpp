@@ -47,17 +47,7 @@ struct ColorTarget {
     release();
     gen = gpu::contextGeneration();
     w = W, h = H, hdr = HDR;
-    glGenTextures(1, &tex);
-    glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + 3);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    if (hdr)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    tex = gl::makeTexture(w, h, HDR ? GL_RGBA16F : GL_RGBA8, GL_LINEAR);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -98,23 +88,8 @@ struct SceneTarget {
     gen = gpu::contextGeneration();
     w = W, h = H, samples = S, hdr = HDR;
     GLenum fmt = hdr ? GL_RGBA16F : GL_RGBA8;
-    glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + 3);
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, fmt, w, h, 0, GL_RGBA, hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenTextures(1, &depth);
-    glBindTexture(GL_TEXTURE_2D, depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    color = gl::makeTexture(w, h, fmt, GL_LINEAR);
+    depth = gl::makeTexture(w, h, GL_DEPTH_COMPONENT24, GL_NEAREST);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
@@ -931,6 +906,7 @@ void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& projIn, Vec3 cam
       if (p->u[gl::uTexel] >= 0) glUniform2f(p->u[gl::uTexel], 1.0f / w, 1.0f / h);
       set1(p->u[gl::uBlend], std::clamp(layer->taaBlend, 0.0f, 0.98f));
       set1(p->u[gl::uHasHistory], cs->valid ? 1.0f : 0.0f);
+      set1(p->u[gl::uSharpness], std::clamp(layer->taaSharpness, 0.0f, 2.0f));
       fullscreen(s);
       source = cs->history[next].tex;
       cs->current = next;

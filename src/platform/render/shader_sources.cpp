@@ -354,16 +354,20 @@ uniform mat4 u_reproject;   // current clip -> previous clip
 uniform vec2 u_texel;
 uniform float u_blend;
 uniform float u_hasHistory;
+uniform float u_sharpness;
 void main() {
   vec3 cur = texture(u_current, v_uv).rgb;
   if (u_hasHistory < 0.5) { o_color = vec4(cur, 1.0); return; }
-  vec3 lo = cur, hi = cur;
+  vec3 lo = cur, hi = cur, cross = vec3(0.0);
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) {
       vec3 s = texture(u_current, v_uv + vec2(x, y) * u_texel).rgb;
       lo = min(lo, s);
       hi = max(hi, s);
+      if (x * y == 0 && x + y != 0) cross += s;
     }
+  // Resampling the history every frame softens it: sharpen what goes in.
+  cur = clamp(cur + (cur - cross * 0.25) * u_sharpness, lo, hi);
   float z = texture(u_depth, v_uv).r * 2.0 - 1.0;
   vec4 prev = u_reproject * vec4(v_uv * 2.0 - 1.0, z, 1.0);
   vec2 puv = prev.xy / prev.w * 0.5 + 0.5;

@@ -1,4 +1,5 @@
 #include "platform/render/window_device.h"
+#include "platform/render/loading_screen.h"
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
@@ -49,10 +50,18 @@ class WindowDevice : public EngineModule {
     }
     render::setActive(renderer_.get());
     engine.setService<Quality>(&quality());
+    if (window_)
+      engine.setLoadProgressHandler([this](const std::string&, float fraction) {
+        auto& d = display::state();
+        render::drawLoadingFrame(window_, d.drawableW, d.drawableH, fraction);
+      });
     readScreenshotOptions(cfg);
   }
 
-  ~WindowDevice() override { close(); }
+  ~WindowDevice() override {
+    engine_.setLoadProgressHandler(nullptr);
+    close();
+  }
 
   void beginFrame(Engine& e) override {
     frameStart_ = std::chrono::steady_clock::now();
@@ -155,10 +164,9 @@ class WindowDevice : public EngineModule {
       SDL_DestroyWindow(window_);
       window_ = nullptr;
     }
-    if (sdlVideo_) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      sdlVideo_ = false;
-    }
+    // SDL video stays up until the process ends: quitting it unloads the GL driver, and a new
+    // window (the next scene test, say) would load it again for nothing.
+    sdlVideo_ = false;
   }
 
   void updateDrawable() {

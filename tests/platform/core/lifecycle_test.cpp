@@ -228,3 +228,32 @@ TEST_F(LifecycleTest, SceneNamesMustBePlainAndKnown) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+TEST(LoadProgress, ALoadReportsRisingProgressEndingAtOneAndARefusedLoadNeverFinishes) {
+  Engine engine;
+  engine.registerScene("big", [](Scene& s) {
+    for (int i = 0; i < 10; ++i) s.createObject("o");
+  });
+  std::vector<float> seen;
+  std::string lastName;
+  engine.setLoadProgressHandler([&](const std::string& name, float f) {
+    lastName = name;
+    seen.push_back(f);
+  });
+  ASSERT_TRUE(engine.loadScene("big"));
+  engine.frame(0.02f);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), 0.0f);
+  EXPECT_EQ(seen.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(lastName, "big");
+  seen.clear();
+  EXPECT_FALSE(engine.loadScene("missing"));
+  EXPECT_TRUE(std::find(seen.begin(), seen.end(), 1.0f) == seen.end());
+}
+
+}  // namespace
+}  // namespace sk::test

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +17,9 @@ namespace {
 
 class InputDeviceTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "skidline_input_device";
+  // One folder per test process: CTest runs the tests of this suite side by side.
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("skidline_input_device_" + std::to_string(::getpid()));
   AppConfig cfg;
   Engine engine;
   std::unique_ptr<EngineModule> device;
