@@ -360,9 +360,9 @@ def hud(scene):
         ui("kph", (0, 40), (220, 90), components=[text("0", 72, style="bold")]),
         ui("kphUnit", (0, -10), (200, 40), components=[text("km/h", 26, (0.8, 0.85, 0.9, 1))]),
         ui("gear", (150, 100), (80, 70), components=[text("1", 54, (1, 0.8, 0.2, 1), style="bold")]),
-        ui("needlePivot", (0, 40), (0, 0), children=[
+        ui("needlePivot", (-130, 60), (0, 0), children=[
             ui("needle", (0, 0), (0, 0), children=[
-                ui("bar", (-80, 0), (160, 8), components=[image((1, 0.25, 0.15, 1), 4)])])]),
+                ui("bar", (-35, 0), (70, 6), components=[image((1, 0.25, 0.15, 1), 3)])])]),
         ui("nitrous", (0, -80), (340, 26), components=[{"type": "Slider", "fields": {
             "minValue": 0, "maxValue": 10.0 / 45.0, "interactable": False, "showHandle": False,
             "fillColor": [0.25, 0.6, 1.0, 1]}}]),
@@ -570,11 +570,11 @@ def mesh(name, kind, mat, pos, scale):
 def make_maps(base):
     for name, c in [("finish_white", (0.95, 0.95, 0.95)), ("finish_black", (0.03, 0.03, 0.03)),
                     ("finish_post", (0.8, 0.1, 0.1)),
-                    ("mario_grass", (0.30, 0.72, 0.22)), ("mario_stem", (0.96, 0.92, 0.82)),
+                    ("mario_grass", (0.20, 0.55, 0.12)), ("mario_stem", (0.96, 0.92, 0.82)),
                     ("mario_cap_red", (0.90, 0.10, 0.08)), ("mario_cap_blue", (0.15, 0.35, 0.95)),
                     ("mario_pipe", (0.05, 0.65, 0.15)), ("mario_block", (0.98, 0.78, 0.10)),
                     ("mario_brick", (0.70, 0.35, 0.12)), ("mario_hill", (0.22, 0.60, 0.20)),
-                    ("mario_road", (0.42, 0.36, 0.40)), ("mario_kerb", (0.95, 0.95, 0.95)),
+                    ("mario_road", (0.30, 0.26, 0.30)), ("mario_kerb", (0.95, 0.95, 0.95)),
                     ("city_ground", (0.20, 0.20, 0.22)), ("city_road", (0.10, 0.10, 0.11)),
                     ("city_kerb", (0.85, 0.65, 0.10)), ("city_pole", (0.25, 0.25, 0.27)),
                     ("city_building0", (0.45, 0.42, 0.48)), ("city_building1", (0.62, 0.55, 0.48)),
@@ -591,10 +591,10 @@ def make_maps(base):
     mario = [(0, 0), (0, 260), (60, 380), (200, 420), (320, 360), (330, 240), (240, 170),
              (300, 70), (420, 40), (460, -90), (360, -190), (200, -170), (90, -230), (-20, -140)]
     race_scene("superMarioMap", base, mario, 8.0, {
-        "sun": [50, 120, 0], "sunIntensity": 2.6, "sunColor": [1, 0.97, 0.9, 1],
-        "fog": {"fogColor": [0.72, 0.88, 1.0, 1], "fogStart": 150, "fogEnd": 900,
-                "ambientSky": [0.6, 0.75, 1.0, 1], "ambientEquator": [0.55, 0.65, 0.55, 1],
-                "ambientGround": [0.25, 0.35, 0.2, 1]},
+        "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
+        "fog": {"fogColor": [0.62, 0.80, 0.98, 1], "fogStart": 250, "fogEnd": 1400,
+                "ambientSky": [0.32, 0.42, 0.6, 1], "ambientEquator": [0.3, 0.36, 0.3, 1],
+                "ambientGround": [0.14, 0.18, 0.1, 1]},
         "road": ["mario_road", "mario_kerb"], "ground": "mario_grass", "sky": "sky_mario"},
         mario_scenery, 14, 130)
 
@@ -602,10 +602,10 @@ def make_maps(base):
             (380, 200), (430, 150), (420, 20), (340, -30), (250, 10), (180, -60), (120, -80),
             (40, -60)]
     race_scene("ComunityMap", base, city, 8.0, {
-        "sun": [18, 250, 0], "sunIntensity": 1.6, "sunColor": [1, 0.7, 0.45, 1],
-        "fog": {"fogColor": [0.55, 0.38, 0.40, 1], "fogStart": 60, "fogEnd": 520,
-                "ambientSky": [0.45, 0.35, 0.6, 1], "ambientEquator": [0.6, 0.4, 0.35, 1],
-                "ambientGround": [0.12, 0.1, 0.1, 1]},
+        "sun": [18, 250, 0], "sunIntensity": 1.0, "sunColor": [1, 0.7, 0.45, 1],
+        "fog": {"fogColor": [0.50, 0.32, 0.36, 1], "fogStart": 80, "fogEnd": 700,
+                "ambientSky": [0.28, 0.22, 0.38, 1], "ambientEquator": [0.36, 0.25, 0.22, 1],
+                "ambientGround": [0.08, 0.06, 0.06, 1]},
         "road": ["city_road", "city_kerb"], "ground": "city_ground", "sky": "sky_dusk"},
         city_scenery, 13, 120)
 
@@ -637,11 +637,11 @@ def garage():
                              [-11.2, 1.4 + k * 1.4, 4 + t * 2], [1.2, 0.5, 1.2]))
     objects = [
         {"name": "sun", "rotation": {"euler": [60, 200, 0]},
-         "components": [{"type": "Light", "fields": {"intensity": 1.8}}]},
+         "components": [{"type": "Light", "fields": {"intensity": 0.9}}]},
         {"name": "look", "components": [{"type": "sceneLook", "fields": {
             "fogColor": [0.3, 0.31, 0.34, 1], "fogStart": 30, "fogEnd": 120,
-            "ambientSky": [0.7, 0.7, 0.75, 1], "ambientEquator": [0.5, 0.5, 0.52, 1],
-            "ambientGround": [0.3, 0.3, 0.3, 1]}}]},
+            "ambientSky": [0.42, 0.42, 0.46, 1], "ambientEquator": [0.32, 0.32, 0.34, 1],
+            "ambientGround": [0.18, 0.18, 0.18, 1]}}]},
         {"name": "room", "children": room},
         {"name": "platform", "children": [
             mesh("base", "cylinder", "garage_turntable", [0, -0.04, 0], [8, 0.08, 8]),
