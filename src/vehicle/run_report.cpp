@@ -29,7 +29,25 @@ bool LapCounter::update(int node, int nodeCount) {
   return false;
 }
 
+namespace {
+std::vector<std::function<std::unique_ptr<ReportSection>()>>& sectionMakers() {
+  static std::vector<std::function<std::unique_ptr<ReportSection>()>> makers;
+  return makers;
+}
+}  // namespace
+
+void addReportSection(std::function<std::unique_ptr<ReportSection>()> make) {
+  sectionMakers().push_back(std::move(make));
+}
+
+RunReport::RunReport(std::string file) : file_(std::move(file)) {
+  for (auto& make : sectionMakers()) sections_.push_back(make());
+}
+
+RunReport::~RunReport() = default;
+
 void RunReport::sceneChanged(sk::Scene& s) {
+  for (auto& section : sections_) section->sceneChanged(s);
   scene_ = s.name();
   cars_.clear();
   road_.reset();
@@ -60,6 +78,7 @@ void RunReport::findCars(sk::Scene& s) {
 
 void RunReport::endFrame(sk::Engine& e) {
   sample(e);
+  for (auto& section : sections_) section->sample(e);
 }
 
 void RunReport::sample(sk::Engine& e) {
@@ -117,6 +136,10 @@ std::string RunReport::json() const {
     cars.push_back(std::move(c));
   }
   doc["cars"] = std::move(cars);
+  for (auto& section : sections_) {
+    auto value = nlohmann::json::parse(section->json(), nullptr, false);
+    if (!value.is_discarded() && !value.is_null()) doc[section->name()] = std::move(value);
+  }
   return doc.dump(2) + "\n";
 }
 

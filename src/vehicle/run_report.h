@@ -3,6 +3,8 @@
 // runs and tests can judge a drive without watching it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,9 +43,23 @@ struct CarRecord {
   float distanceMetres = 0;
 };
 
+// A part of the report kept by another part of the game (the race adds its standings): sampled
+// after every frame, written as one JSON value under its name.
+class ReportSection {
+ public:
+  virtual ~ReportSection() = default;
+  virtual const char* name() const = 0;
+  virtual void sceneChanged(sk::Scene& s) { (void)s; }
+  virtual void sample(sk::Engine& e) = 0;
+  // A JSON value; "null" leaves the section out.
+  virtual std::string json() const = 0;
+};
+void addReportSection(std::function<std::unique_ptr<ReportSection>()> make);
+
 class RunReport : public sk::EngineModule {
  public:
-  explicit RunReport(std::string file) : file_(std::move(file)) {}
+  explicit RunReport(std::string file);
+  ~RunReport() override;
   void endFrame(sk::Engine& e) override;
   void sceneChanged(sk::Scene& s) override;
   void shutdown(sk::Engine& e) override;
@@ -58,6 +74,7 @@ class RunReport : public sk::EngineModule {
   void findCars(sk::Scene& s);
 
   std::string file_;
+  std::vector<std::unique_ptr<ReportSection>> sections_;
   std::string scene_;
   std::vector<CarRecord> cars_;
   sk::Ref<trackRoad> road_;

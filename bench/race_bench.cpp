@@ -1,0 +1,63 @@
+// Simulated race seconds per wall-clock second: a whole race of superMarioMap with its 8 cars,
+// run as the executable runs it (--headless --autoplay --scene superMarioMap), pinned to one
+// core, five times; prints every run and the median. Run: build/bench/race_bench [SCENE]
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/app/app_config.h"
+#include "platform/core/log.h"
+
+int main(int argc, char** argv) {
+  std::string scene = argc > 1 ? argv[1] : "superMarioMap";
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(0, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0)
+    std::fprintf(stderr, "could not pin to core 0\n");
+  sk::setLogThreshold(sk::LogLevel::Error);
+
+  auto dir = std::filesystem::temp_directory_path() / "skidline-race-bench";
+  std::vector<double> ratios;
+  for (int run = 0; run < 5; ++run) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string report = (dir / "report.json").string();
+    std::string data = dir.string();
+    const char* args[] = {"skidline",  "--headless",  "--autoplay", "--no-sound",
+                          "--scene",   scene.c_str(), "--report",   report.c_str(),
+                          "--seconds", "600",         "--data-dir", data.c_str()};
+    sk::AppConfig cfg;
+    sk::ParseResult parsed = sk::parseCommandLine(static_cast<int>(std::size(args)), args, cfg);
+    if (!parsed.ok) {
+      std::fprintf(stderr, "race_bench: %s\n", parsed.error.c_str());
+      return 2;
+    }
+    auto start = std::chrono::steady_clock::now();
+    int code = sk::runApp(cfg);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(report);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (code != 0 || doc.is_discarded() || !doc["race"].is_object() ||
+        !doc["race"]["playerFinished"].get<bool>()) {
+      std::fprintf(stderr, "race_bench: run %d did not finish the race\n", run + 1);
+      return 1;
+    }
+    double simulated = doc["seconds"].get<double>();
+    ratios.push_back(simulated / wall);
+    std::printf("run %d: %.1f s of race in %.3f s wall: %.0fx real time (%zu cars)\n", run + 1,
+                simulated, wall, simulated / wall, doc["race"]["cars"].size());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%s race, median of 5: %.0fx real time (one core, headless)\n", scene.c_str(),
+              ratios[2]);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,254 @@
+#include "race/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "garage/profile.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/preferences.h"
+#include "platform/ui/rect_transform.h"
+#include "race/number_format.h"
+#include "race/vehicleList.h"
+#include "vehicle/controller.h"
+#include "vehicle/inputManager.h"
+#include "vehicle/trackWaypoints.h"
+
+namespace game {
+
+namespace {
+
+sk::Text* childText(sk::GameObject& row, const char* name) {
+  sk::Transform* t = row.transform().find(name);
+  if (!t) throw sk::MissingReference(std::string("row has no child '") + name + "'");
+  sk::Text* text = t->gameObject().getComponent<sk::Text>();
+  if (!text) throw sk::MissingReference(std::string("row child '") + name + "' has no text");
+  return text;
+}
+
+}  // namespace
+
+void GameManager::describe(sk::ComponentBuilder<GameManager>& b) {
+  b.field("list", &GameManager::list)
+      .field("neeedle", &GameManager::neeedle)
+      .field("startPosition", &GameManager::startPosition)
+      .field("kph", &GameManager::kph)
+      .field("currentPosition", &GameManager::currentPosition)
+      .field("gearNum", &GameManager::gearNum)
+      .field("nitrusSlider", &GameManager::nitrusSlider)
+      .field("timeLeft", &GameManager::timeLeft)
+      .field("timeLeftText", &GameManager::timeLeftText)
+      .field("uiList", &GameManager::uiList)
+      .field("uiListFolder", &GameManager::uiListFolder)
+      .field("backImage", &GameManager::backImage)
+      .field("prizeText", &GameManager::prizeText)
+      .op("updateNeedle", &GameManager::updateNeedle)
+      .op("changeGear", &GameManager::changeGear)
+      .op("nitrusUI", &GameManager::nitrusUI)
+      .op("loadAwakeScene", &GameManager::loadAwakeScene);
+}
+
+void GameManager::onCreate() {
+  // 1. The chosen car at the start.
+  sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
+  int pointer = prefs ? prefs->getInt("pointer", 0) : 0;
+  const auto& catalogue = list->vehicles;
+  if (catalogue.empty()) throw sk::MissingReference("the car catalogue is empty");
+  if (pointer < 0 || pointer >= static_cast<int>(catalogue.size())) {
+    // A stored car number outside this catalogue: race the first car, keep what is stored.
+    sk::logWarning("stored car number ", pointer, " is not in the catalogue of ", catalogue.size(),
+                   " cars; racing car 0");
+    pointer = 0;
+  }
+  sk::GameObject* tmpl = catalogue.at(pointer).get();
+  if (!tmpl)
+    throw sk::MissingReference("catalogue entry " + std::to_string(pointer) + " is missing");
+  scene().instantiate(*tmpl, startPosition->transform().position(),
+                      startPosition->transform().rotation());
+  // 2-3.
+  sk::GameObject* player = scene().findWithTag("Player");
+  if (!player) throw sk::MissingReference("no car tagged Player");
+  RR = player->getComponent<controller>();
+  presentVehicleObjects.clear();
+  for (sk::GameObject* ai : scene().findGameObjectsWithTag("AI"))
+    presentVehicleObjects.emplace_back(ai);
+  // 6 (built first so that records can refer to their car).
+  fullArray = presentVehicleObjects;
+  fullArray.emplace_back(player);
+  finishOrder_.assign(fullArray.size(), -1);
+  // 4-5.
+  presentVehicles.clear();
+  for (int i = 0; i < static_cast<int>(fullArray.size()); ++i)
+    presentVehicles.push_back(recordOf(i));
+  temporaryArray.assign(presentVehicles.size(), nullptr);
+  sk::GameObject* path = scene().findWithTag("path");
+  trackWaypoints* track = path ? path->getComponent<trackWaypoints>() : nullptr;
+  nodeCount_ = track ? static_cast<int>(track->nodes.size()) : 0;
+  // 7.
+  startRoutine(timedLoop());
+}
+
+vehicle GameManager::recordOf(int car) const {
+  sk::GameObject& obj = *fullArray[car];
+  controller* c = obj.getComponent<controller>();
+  inputManager* im = obj.getComponent<inputManager>();
+  if (!c || !im) throw sk::MissingReference("car '" + obj.name + "' lacks its controller or input");
+  vehicle v(im->currentNode, c->carName, c->hasFinished);
+  v.car = car;
+  v.finishOrder = finishOrder_[car];
+  return v;
+}
+
+sk::Routine GameManager::timedLoop() {
+  for (;;) {
+    co_await sk::waitSeconds(0.7);
+    sortArray();
+  }
+}
+
+// Finished cars rank ahead of every car still racing, in the order they crossed the line;
+// the others by their nearest node.
+int GameManager::rankKey(const vehicle& v) const {
+  if (v.hasFinished && v.finishOrder >= 0)
+    return nodeCount_ + static_cast<int>(fullArray.size()) - v.finishOrder;
+  return v.node;
+}
+
+void GameManager::noteFinishers() {
+  for (size_t i = 0; i < fullArray.size(); ++i) {
+    sk::GameObject* obj = fullArray[i].get();
+    controller* c = obj ? obj->getComponent<controller>() : nullptr;
+    if (c && c->hasFinished && finishOrder_[i] < 0) finishOrder_[i] = finishers_++;
+  }
+}
+
+void GameManager::sortArray() {
+  const int n = static_cast<int>(presentVehicles.size());
+  // Each record is rebuilt from its own car, so a row never mixes two cars.
+  for (vehicle& v : presentVehicles) v = recordOf(v.car);
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (rankKey(presentVehicles[j]) < rankKey(presentVehicles[i]))
+        std::swap(presentVehicles[i], presentVehicles[j]);
+  std::reverse(presentVehicles.begin(), presentVehicles.end());
+  // Rows by rank: rank 0, the leader, stands in the top row.
+  if (arrarDisplayed) {
+    for (int i = 0; i < n; ++i) {
+      sk::GameObject* row = temporaryArray[i].get();
+      if (!row) continue;
+      childText(*row, "vehicle node")->setText(presentVehicles[i].hasFinished ? "finished" : "");
+      childText(*row, "vehicle name")->setText(presentVehicles[i].name);
+    }
+  }
+  int player = static_cast<int>(fullArray.size()) - 1;
+  for (int i = 0; i < n; ++i) {
+    if (presentVehicles[i].car != player) continue;
+    playerRank_ = i + 1;
+    currentPosition->setText(std::to_string(i + 1) + "/" + std::to_string(n));
+  }
+}
+
+// Once per race, at the player's finish, by the rank the player finished in.
+void GameManager::payPrize() {
+  if (prizePaid_) return;
+  prizePaid_ = true;
+  prize_ = profile::prizeFor(playerRank_, static_cast<int>(fullArray.size()));
+  if (sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>())
+    prefs->setInt(profile::kCurrency, prefs->getInt(profile::kCurrency) + prize_);
+  if (sk::Text* t = prizeText.get()) t->setText("Prize " + profile::moneyText(prize_));
+}
+
+void GameManager::displayArray() {
+  if (arrarDisplayed) return;
+  uiList->setActive(true);
+  // Built from the last place up, so that the leader gets the top row.
+  for (int rank = static_cast<int>(presentVehicles.size()) - 1; rank >= 0; --rank) {
+    const vehicle& v = presentVehicles[rank];
+    generateList(rank, v.hasFinished, v.name);
+  }
+  startPositionXvalue = -50;
+  arrarDisplayed = true;
+  backImage->setActive(true);
+}
+
+void GameManager::generateList(int index, bool num, const std::string& nameValue) {
+  sk::GameObject& row = scene().instantiate(*uiList);
+  temporaryArray.at(index) = &row;
+  row.transform().setParent(&uiListFolder->transform(), false);
+  if (auto* rt = row.getComponent<sk::RectTransform>())
+    rt->setAnchoredPosition({0, static_cast<float>(startPositionXvalue)});
+  childText(row, "vehicle name")->setText(nameValue);
+  childText(row, "vehicle node")->setText(num ? "finished" : "");
+  startPositionXvalue += 50;
+}
+
+void GameManager::onFixedUpdate() {
+  noteFinishers();
+  if (RR->hasFinished) {
+    if (!arrarDisplayed) sortArray();  // the results start from the order at the finish
+    payPrize();
+    displayArray();
+  }
+  kph->setText(formatWhole(RR->KPH));
+  updateNeedle();
+  nitrusUI();
+  coundDownTimer();
+}
+
+void GameManager::updateNeedle() {
+  desiredPosition = startPosiziton - endPosition;
+  float angle = startPosiziton + (RR->engineRPM / -10000) * desiredPosition;
+  neeedle->transform().setEulerAngles({0, 0, angle});
+}
+
+void GameManager::changeGear() {
+  gearNum->setText(RR->reverse ? std::string("R") : std::to_string(RR->gearNum + 1));
+}
+
+void GameManager::nitrusUI() {
+  nitrusSlider->setValue(RR->nitrusValue / 45);
+}
+
+void GameManager::coundDownTimer() {
+  if (timeLeft <= -5) return;
+  timeLeft -= time().deltaTime;
+  if (timeLeft <= 0)
+    unfreezePlayers();
+  else
+    freezePlayers();
+  if (timeLeft > 1)
+    timeLeftText->setText(formatWhole(timeLeft));
+  else if (timeLeft >= -1)
+    timeLeftText->setText("GO!");
+  else
+    timeLeftText->setText("");
+}
+
+void GameManager::setKinematic(bool k) {
+  for (auto& car : fullArray) {
+    sk::Rigidbody* body = car->getComponent<sk::Rigidbody>();
+    if (!body) throw sk::MissingReference("car '" + car->name + "' has no rigid body");
+    body->isKinematic = k;
+  }
+}
+
+void GameManager::freezePlayers() {
+  if (countdownFlag) return;
+  setKinematic(true);
+  countdownFlag = true;
+}
+
+void GameManager::unfreezePlayers() {
+  if (!countdownFlag) return;
+  setKinematic(false);
+  countdownFlag = false;
+}
+
+void GameManager::loadAwakeScene() {
+  engine().loadScene("awakeScene");
+}
+
+}  // namespace game
+
+SK_REGISTER_COMPONENT(game::GameManager)

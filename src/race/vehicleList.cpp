@@ -1,0 +1,3 @@
+#include "race/vehicleList.h"
+
+SK_REGISTER_COMPONENT(game::vehicleList)

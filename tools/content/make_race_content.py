@@ -1,0 +1,770 @@
+#!/usr/bin/env python3
+"""Writes the race and garage content from the Sprinter template (make_car_template.py):
+
+- assets/templates/car_*.json: the catalogue, five cars of their own looks, drive types, power
+  curves, gear sets and prices, each with the upgrade kinds it offers, spoilers, paints and
+  wheel sets;
+- assets/templates/ai_*.json: the computer-driven cars of the two maps, each with its own name
+  and colour;
+- assets/scenes/superMarioMap.json and ComunityMap.json: two closed tracks with their own look;
+- assets/scenes/awakeScene.json: the garage;
+- assets/materials/*.json for the paints, rims, skies and scenery.
+
+The catalogue is written once here and listed in the same order by the garage and both maps.
+"""
+import copy
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+ASSETS = os.path.join(ROOT, "assets")
+BASE = "car_sprinter"
+
+
+def write(rel, doc, indent=1):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=indent)
+        f.write("\n")
+
+
+def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard"):
+    doc = {"shader": shader, "colors": {"_Color": list(color) + [1]},
+           "floats": {"_Glossiness": gloss, "_Metallic": metal}}
+    if extra:
+        doc["floats"].update(extra)
+    write("materials/%s.json" % name, doc)
+    return name
+
+
+def sky(name, top, horizon, ground):
+    write("materials/%s.json" % name, {
+        "shader": "Skybox/Gradient",
+        "colors": {"_SkyColor": list(top) + [1], "_HorizonColor": list(horizon) + [1],
+                   "_GroundColor": list(ground) + [1]},
+        "floats": {"_Exponent": 1.6, "_SunSize": 0.04}})
+    return name
+
+
+# --- the catalogue ---------------------------------------------------------------------------
+
+def power(points, scale):
+    keys = []
+    for i, (t, v) in enumerate(points):
+        if 0 < i < len(points) - 1:
+            (t0, v0), (t1, v1) = points[i - 1], points[i + 1]
+            slope = (v1 - v0) / (t1 - t0) * scale
+        else:
+            slope = 0.0
+        keys.append([t, round(v * scale, 2), round(slope, 5), round(slope, 5)])
+    return keys
+
+
+# Each car: looks (body proportions, paints), drivetrain, price and what it offers in the shop.
+# Prices per kind are the level tables; a kind without a table is not offered.
+CATALOGUE = [
+    dict(key="car_comet", name="Comet", price=0, drive="frontWheelDrive", mass=1150,
+         body=[0.96, 0.95, 0.92], max_rpm=6800, min_rpm=2800,
+         gears=[3.4, 2.5, 1.85, 1.4, 1.1], change=[45, 70, 95, 125],
+         power=[(0, 360), (1500, 400), (3000, 470), (4500, 520), (5500, 500), (6500, 380),
+                (7500, 150), (8000, 80)],
+         paints=[(0.80, 0.08, 0.06), (0.95, 0.95, 0.93), (0.06, 0.06, 0.07)],
+         offers=dict(engine=[0, 400, 900, 1600], nitrus=[0, 300, 700], color=[0, 150, 300])),
+    dict(key="car_vortex", name="Vortex", price=2500, drive="rearWheelDrive", mass=1250,
+         body=[1.0, 0.9, 1.04], max_rpm=7400, min_rpm=3200,
+         gears=[3.2, 2.3, 1.75, 1.38, 1.12, 0.94], change=[50, 80, 110, 140, 175],
+         power=[(0, 420), (1500, 470), (3000, 560), (4500, 640), (6000, 660), (7000, 540),
+                (7800, 260), (8400, 90)],
+         paints=[(0.98, 0.72, 0.05), (0.05, 0.55, 0.30), (0.55, 0.05, 0.45)],
+         spoilers=3,
+         offers=dict(engine=[0, 600, 1300, 2200], handling=[0, 500, 1100], spoiler=[0, 350, 800],
+                     color=[0, 200, 400], wheel=[0, 450, 950])),
+    dict(key="car_tundra", name="Tundra", price=4000, drive="allWheelDrive", mass=1500,
+         body=[1.06, 1.12, 1.02], max_rpm=6400, min_rpm=2600,
+         gears=[3.6, 2.6, 1.9, 1.45, 1.15], change=[45, 70, 100, 130],
+         power=[(0, 560), (1500, 640), (3000, 720), (4500, 740), (5500, 680), (6400, 520),
+                (7200, 200), (7800, 90)],
+         paints=[(0.30, 0.34, 0.22), (0.62, 0.62, 0.64)],
+         offers=dict(engine=[0, 700, 1500], handling=[0, 600, 1200, 2000], nitrus=[0, 500, 1100],
+                     wheel=[0, 500, 1000], color=[0, 250])),
+    dict(key="car_blaze", name="Blaze", price=6500, drive="rearWheelDrive", mass=1320,
+         body=[1.02, 0.86, 1.08], max_rpm=8000, min_rpm=3600,
+         gears=[3.1, 2.25, 1.75, 1.42, 1.18, 1.0, 0.86], change=[55, 85, 115, 145, 175, 205],
+         power=[(0, 480), (2000, 560), (3500, 680), (5000, 780), (6500, 820), (7500, 700),
+                (8300, 300), (9000, 100)],
+         paints=[(0.95, 0.32, 0.02), (0.02, 0.25, 0.75), (0.9, 0.9, 0.9), (0.08, 0.08, 0.08)],
+         spoilers=4,
+         offers=dict(engine=[0, 900, 1800, 3000], handling=[0, 700, 1500], nitrus=[0, 600, 1300],
+                     wheel=[0, 600, 1200, 1900], spoiler=[0, 400, 900, 1500],
+                     color=[0, 300, 600, 900])),
+    dict(key="car_phantom", name="Phantom", price=9000, drive="allWheelDrive", mass=1420,
+         body=[1.04, 0.88, 1.12], max_rpm=7800, min_rpm=3400,
+         gears=[3.0, 2.2, 1.72, 1.4, 1.16, 0.98], change=[55, 85, 120, 155, 190],
+         power=[(0, 600), (2000, 700), (3500, 840), (5000, 940), (6500, 960), (7300, 820),
+                (8000, 360), (8600, 120)],
+         paints=[(0.12, 0.12, 0.16), (0.70, 0.72, 0.78), (0.35, 0.0, 0.08)],
+         spoilers=3,
+         offers=dict(engine=[0, 1200, 2500, 4000], handling=[0, 900, 1800], nitrus=[0, 800, 1700],
+                     wheel=[0, 800, 1600], spoiler=[0, 600, 1300], color=[0, 400, 800])),
+]
+
+KIND_FIELDS = {"engine": "engineUpgrade", "handling": "handlingUpgrade", "nitrus": "nitrusUpgrade",
+               "wheel": "wheelUpgrade", "spoiler": "spoilerUpgrade", "color": "colorUpgrade"}
+RIMS = [None, ("rim_chrome", (0.85, 0.86, 0.88), 0.9, 1.0), ("rim_gold", (0.85, 0.64, 0.18), 0.8, 1.0),
+        ("rim_black", (0.04, 0.04, 0.05), 0.6, 0.4), ("rim_red", (0.75, 0.05, 0.05), 0.7, 0.3)]
+
+
+def rename_refs(node, old, new):
+    """Paths from the top of the template file start with its root's name."""
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k == "object" and isinstance(v, str) and (v == old or v.startswith(old + "/")):
+                node[k] = new + v[len(old):]
+            else:
+                rename_refs(v, old, new)
+    elif isinstance(node, list):
+        for v in node:
+            rename_refs(v, old, new)
+
+
+def component(root, kind):
+    for c in root["components"]:
+        if c["type"] == kind:
+            return c
+    raise KeyError(kind)
+
+
+def child(root, name):
+    for c in root["children"]:
+        if c["name"] == name:
+            return c
+    raise KeyError(name)
+
+
+def spoiler_objects(count):
+    """Level 0 is the car as delivered (no spoiler); then a lip, a wing, a tall wing, ..."""
+    out = [{"name": "spoiler0"}]
+    for k in range(1, count):
+        height = 0.06 + 0.1 * (k - 1)
+        width = 1.25 + 0.1 * k
+        parts = [{"name": "wing", "position": [0, 1.14 + height, -1.98],
+                  "rotation": {"euler": [-6 * k, 0, 0]}, "scale": [width, 0.05, 0.32 + 0.04 * k],
+                  "components": [{"type": "MeshRenderer", "fields": {
+                      "mesh": "box", "materials": ["car_trim"]}}]}]
+        if k > 1:
+            for side in (-1, 1):
+                parts.append({"name": "post" + ("L" if side < 0 else "R"),
+                              "position": [side * width * 0.33, 1.1 + height / 2, -1.98],
+                              "scale": [0.05, height + 0.06, 0.12],
+                              "components": [{"type": "MeshRenderer", "fields": {
+                                  "mesh": "box", "materials": ["car_trim"]}}]})
+        out.append({"name": "spoiler%d" % k, "children": parts})
+    return out
+
+
+def wheel_sets(base_root, count):
+    """Level 0 the delivered rims; each level after it a coloured disc on every wheel's face, in
+    parts named after the wheel they sit on."""
+    meshes = child(base_root, "wheelMeshes")["children"]
+    sets = [{"name": "set0"}]
+    for k in range(1, count):
+        rim = RIMS[k % len(RIMS) or 1][0]
+        parts = []
+        for m in meshes:
+            x, y, z = m["position"]
+            side = -1 if x < 0 else 1
+            parts.append({"name": m["name"], "position": [x, y, z], "children": [{
+                "name": "disc", "position": [side * 0.125, 0, 0],
+                "rotation": {"euler": [0, 0, 90]}, "scale": [0.42, 0.015, 0.42],
+                "components": [{"type": "MeshRenderer", "fields": {
+                    "mesh": "cylinder", "materials": [rim]}}]}]})
+        sets.append({"name": "set%d" % k, "children": parts})
+    return sets
+
+
+def derive(base, spec, key, car_name, tag, paint, ai_throttle=None, upgrades=True):
+    root = copy.deepcopy(base["root"])
+    rename_refs(root, root["name"], key)
+    root["name"] = key
+    root["tag"] = tag
+    component(root, "Rigidbody")["fields"]["mass"] = spec["mass"]
+    if ai_throttle is not None:
+        component(root, "inputManager")["fields"]["acceleration"] = ai_throttle
+    ctl = component(root, "controller")["fields"]
+    ctl.update({"drive": spec["drive"], "maxRPM": spec["max_rpm"], "minRPM": spec["min_rpm"],
+                "gears": spec["gears"], "gearChangeSpeed": spec["change"],
+                "enginePower": power(spec["power"], 1.0), "carPrice": spec["price"],
+                "carName": car_name})
+    body = child(root, "body")
+    body["scale"] = spec["body"]
+    body["components"][0]["fields"]["materials"][0] = paint
+    root["components"].append({"type": "finishTrigger", "fields": {"Controller": {"object": key}}})
+    if not upgrades:
+        return {"format": 1, "root": root}
+
+    offers = spec["offers"]
+    fields = {"controllerRef": {"object": key}, "car": {"object": key + "/body"}}
+    for kind, field in KIND_FIELDS.items():
+        prices = offers.get(kind)
+        fields[field] = prices is not None
+        fields["P_" + field] = prices or [0]
+    spoilers = spoiler_objects(spec.get("spoilers", 1))
+    body["children"] = [{"name": "spoilers", "children": spoilers}]
+    fields["L_spoilerUpgrade"] = [{"object": key + "/body/spoilers/" + s["name"]} for s in spoilers]
+    fields["L_colorUpgrade"] = spec["paint_names"]
+    sets = wheel_sets(root, len(offers.get("wheel", [0])))
+    root["children"].append({"name": "wheelSets", "children": sets})
+    fields["L_wheelUpgrade"] = [{"object": key + "/wheelSets/" + s["name"]} for s in sets]
+    root["components"].append({"type": "carModifier", "fields": fields})
+    return {"format": 1, "root": root}
+
+
+def make_catalogue(base):
+    for r in RIMS:
+        if r:
+            material(r[0], r[1], r[2], r[3])
+    for spec in CATALOGUE:
+        names = []
+        for k, c in enumerate(spec["paints"]):
+            names.append(material("%s_paint%d" % (spec["key"], k), c, 0.65, 0.35, {"_ClearCoat": 1}))
+        spec["paint_names"] = names
+        write("templates/%s.json" % spec["key"],
+              derive(base, spec, spec["key"], spec["name"], "Player", names[0]))
+
+
+# --- computer-driven cars --------------------------------------------------------------------
+
+AI_CARS = {
+    "superMarioMap": [("Toadette", 0, (0.95, 0.45, 0.65), 0.42), ("Koopa", 2, (0.15, 0.65, 0.2), 0.45),
+                      ("Boo", 1, (0.92, 0.92, 0.96), 0.40), ("Goomba", 0, (0.55, 0.33, 0.15), 0.44),
+                      ("Peachy", 3, (1.0, 0.75, 0.8), 0.41), ("Bowsette", 4, (0.95, 0.55, 0.05), 0.46),
+                      ("Yoshimi", 1, (0.3, 0.85, 0.35), 0.43)],
+    "ComunityMap": [("Neon", 3, (0.1, 0.9, 0.9), 0.45), ("Dusk", 4, (0.45, 0.2, 0.6), 0.46),
+                    ("Rust", 2, (0.6, 0.25, 0.1), 0.42), ("Chalk", 0, (0.9, 0.9, 0.85), 0.43),
+                    ("Ember", 1, (0.85, 0.15, 0.05), 0.44)],
+}
+
+
+def make_ai_cars(base, scene):
+    keys = []
+    for name, model, color, throttle in AI_CARS[scene]:
+        spec = CATALOGUE[model]
+        key = "ai_" + name.lower()
+        paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1})
+        write("templates/%s.json" % key,
+              derive(base, spec, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
+        keys.append(key)
+    return keys
+
+
+# --- tracks ----------------------------------------------------------------------------------
+
+def catmull_rom(points, spacing):
+    """A closed smooth curve through the control points, sampled every spacing metres."""
+    dense = []
+    n = len(points)
+    for i in range(n):
+        p0, p1, p2, p3 = points[i - 1], points[i], points[(i + 1) % n], points[(i + 2) % n]
+        for s in range(40):
+            t = s / 40
+            t2, t3 = t * t, t * t * t
+            dense.append(tuple(0.5 * (2 * p1[k] + (-p0[k] + p2[k]) * t +
+                                      (2 * p0[k] - 5 * p1[k] + 4 * p2[k] - p3[k]) * t2 +
+                                      (-p0[k] + 3 * p1[k] - 3 * p2[k] + p3[k]) * t3)
+                               for k in range(2)))
+    length = [0.0]
+    for i in range(1, len(dense) + 1):
+        a, b = dense[i - 1], dense[i % len(dense)]
+        length.append(length[-1] + math.hypot(b[0] - a[0], b[1] - a[1]))
+    total = length[-1]
+    count = max(8, round(total / spacing))
+    out, j = [], 0
+    for i in range(count):
+        d = total * i / count
+        while length[j + 1] < d:
+            j += 1
+        a, b = dense[j], dense[(j + 1) % len(dense)]
+        f = (d - length[j]) / max(1e-9, length[j + 1] - length[j])
+        out.append((a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f))
+    return out, total
+
+
+def heading(pts, i):
+    a, b = pts[i], pts[(i + 1) % len(pts)]
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+
+
+def grid_slot(pts, slot, road_width):
+    """Two columns behind each other, from node 3 onwards: the whole grid stands past the line."""
+    row, col = divmod(slot, 2)
+    i = 3 + row * 1  # nodes are 8 m apart: one row per node
+    x, z = pts[i]
+    h = math.radians(heading(pts, i))
+    side = (-1 if col == 0 else 1) * road_width * 0.22
+    # The right of a heading h (from +z towards +x) is (cos h, -sin h).
+    return [round(x + math.cos(h) * side, 3), 0.05, round(z - math.sin(h) * side, 3)], heading(pts, i)
+
+
+def far_from(pts, x, z, gap):
+    return min(math.hypot(x - px, z - pz) for px, pz in pts) > gap
+
+
+def ui(name, pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5), components=(), children=(),
+       active=True, id_=None):
+    o = {"name": name, "components": [{"type": "RectTransform", "fields": {
+        "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+        "anchoredPosition": list(pos), "sizeDelta": list(size)}}] + list(components)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    if id_:
+        o["id"] = id_
+    return o
+
+
+def text(value, size=36, color=None, align="middleCenter", style=None):
+    f = {"text": value, "fontSize": size, "alignment": align}
+    if color:
+        f["color"] = list(color)
+    if style:
+        f["fontStyle"] = style
+    return {"type": "Text", "fields": f}
+
+
+def image(color, radius=12):
+    return {"type": "Image", "fields": {"color": list(color), "cornerRadius": radius}}
+
+
+def button(actions, tone="primary"):
+    return {"type": "Button", "fields": {"tone": tone, "onClick": actions}}
+
+
+OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager"}
+
+
+def call(target, op, arg=None):
+    a = {"target": {"object": target, "component": OWNERS[target]}, "op": op}
+    if arg is not None:
+        a["arg"], a["stringArg"] = "string", arg
+    return a
+
+
+def hud(scene):
+    """The race HUD: dashboard, rank, countdown and the results panel."""
+    dash = ui("dash", (-40, 40), (420, 300), anchor=(1, 0), pivot=(1, 0),
+              components=[image((0.05, 0.06, 0.08, 0.55), 24)], children=[
+        ui("kph", (0, 40), (220, 90), components=[text("0", 72, style="bold")]),
+        ui("kphUnit", (0, -10), (200, 40), components=[text("km/h", 26, (0.8, 0.85, 0.9, 1))]),
+        ui("gear", (150, 100), (80, 70), components=[text("1", 54, (1, 0.8, 0.2, 1), style="bold")]),
+        ui("needlePivot", (-130, 60), (0, 0), children=[
+            ui("needle", (0, 0), (0, 0), children=[
+                ui("bar", (-35, 0), (70, 6), components=[image((1, 0.25, 0.15, 1), 3)])])]),
+        ui("nitrous", (0, -80), (340, 26), components=[{"type": "Slider", "fields": {
+            "minValue": 0, "maxValue": 10.0 / 45.0, "interactable": False, "showHandle": False,
+            "fillColor": [0.25, 0.6, 1.0, 1]}}]),
+        ui("nitrousLabel", (0, -115), (300, 30), components=[text("NITRO", 22, (0.6, 0.8, 1, 1))]),
+    ])
+    rank = ui("rank", (40, -30), (260, 100), anchor=(0, 1), pivot=(0, 1),
+              components=[image((0.05, 0.06, 0.08, 0.55), 20), text("-/-", 64, style="bold")])
+    countdown = ui("countdown", (0, 120), (600, 220),
+                   components=[text("", 160, (1, 0.85, 0.2, 1), style="bold")])
+    row = ui("row", (0, 0), (760, 46), active=False, children=[
+        ui("vehicle name", (-140, 0), (440, 46), components=[text("", 32, align="middleLeft")]),
+        ui("vehicle node", (250, 0), (220, 46), components=[text("", 30, (0.4, 1, 0.5, 1))])])
+    results = ui("results", (0, 0), (900, 640), active=False,
+                 components=[image((0.04, 0.05, 0.07, 0.86), 28)], children=[
+        ui("title", (0, 270), (800, 70), components=[text("RESULTS", 54, style="bold")]),
+        ui("prize", (0, 210), (800, 50), components=[text("", 36, (1, 0.85, 0.2, 1))]),
+        ui("rows", (0, -60), (760, 400)),
+        row,
+        ui("back", (0, -270), (360, 80), components=[
+            button([call("gameManager", "loadAwakeScene")])], children=[
+            ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
+    ])
+    return {"name": "hud", "components": [{"type": "Canvas"}],
+            "children": [dash, rank, countdown, results]}
+
+
+def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, ground_size):
+    pts, total = catmull_rom(control, spacing)
+    ai = make_ai_cars(base, scene)
+    nodes = [{"name": "node%03d" % i, "position": [round(x, 3), 0, round(z, 3)]}
+             for i, (x, z) in enumerate(pts)]
+    cx = (min(p[0] for p in pts) + max(p[0] for p in pts)) / 2
+    cz = (min(p[1] for p in pts) + max(p[1] for p in pts)) / 2
+    line_h = heading(pts, 0)
+    x0, z0 = pts[0]
+    slots = [grid_slot(pts, k, road_width) for k in range(len(ai) + 1)]
+    player_pos, player_h = slots[-1]  # the player starts at the back of the grid
+    objects = [
+        {"name": "sun", "rotation": {"euler": look["sun"]},
+         "components": [{"type": "Light", "fields": {"intensity": look["sunIntensity"],
+                                                      "color": look["sunColor"]}}]},
+        {"name": "look", "components": [{"type": "sceneLook", "fields": look["fog"]}]},
+        {"name": "path", "tag": "path",
+         "components": [{"type": "trackWaypoints", "fields": {
+             "linecolor": [1, 0.8, 0, 1], "SphereRadius": 0.5}}],
+         "children": nodes},
+        {"name": "road", "components": [
+            {"type": "trackRoad", "fields": {"width": road_width, "kerbWidth": 1.0}},
+            {"type": "MeshRenderer", "fields": {"materials": look["road"], "castShadows": False}},
+            {"type": "MeshCollider"}]},
+        {"name": "ground", "position": [round(cx, 2), 0, round(cz, 2)],
+         "scale": [ground_size, 1, ground_size],
+         "components": [{"type": "MeshRenderer", "fields": {
+             "mesh": "plane", "materials": [look["ground"]], "castShadows": False}},
+                        {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
+        {"name": "startPosition", "position": player_pos, "rotation": {"euler": [0, player_h, 0]}},
+        {"name": "finishLine", "tag": "Finish", "position": [round(x0, 3), 2, round(z0, 3)],
+         "rotation": {"euler": [0, line_h, 0]},
+         "components": [{"type": "BoxCollider", "fields": {
+             "isTrigger": True, "size": [road_width + 6, 4, 1.5]}}],
+         "children": gantry(road_width)},
+    ]
+    for (pos, h), key in zip(slots, ai):
+        objects.append({"template": key, "tag": "AI", "position": pos,
+                        "rotation": {"euler": [0, round(h, 3), 0]}})
+    objects += [
+        {"name": "cameraRig", "position": [player_pos[0], 2.4, player_pos[2]],
+         "components": [{"type": "cameraController", "fields": {"smothTime": 8}}],
+         "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [
+             {"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3,
+                                           "farClipPlane": 1500}},
+             {"type": "Skybox", "fields": {"material": look["sky"]}},
+             {"type": "AudioListener"}]}]},
+        scenery_fn(pts),
+        hud(scene),
+        {"name": "gameManager", "tag": "gameManager", "components": [
+            {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
+            {"type": "GameManager", "fields": {
+                "list": {"object": "gameManager"},
+                "neeedle": {"object": "hud/dash/needlePivot/needle"},
+                "startPosition": {"object": "startPosition"},
+                "kph": {"object": "hud/dash/kph"},
+                "currentPosition": {"object": "hud/rank"},
+                "gearNum": {"object": "hud/dash/gear"},
+                "nitrusSlider": {"object": "hud/dash/nitrous"},
+                "timeLeft": 4,
+                "timeLeftText": {"object": "hud/countdown"},
+                "uiList": {"object": "hud/results/row"},
+                "uiListFolder": {"object": "hud/results/rows"},
+                "backImage": {"object": "hud/results"},
+                "prizeText": {"object": "hud/results/prize"}}}]},
+    ]
+    write("scenes/%s.json" % scene, {"format": 1, "objects": objects})
+    print("wrote scenes/%s.json: %d nodes, %.0f m, %d AI cars" % (scene, len(pts), total, len(ai)))
+
+
+def catalogue_refs():
+    return [{"template": c["key"]} for c in CATALOGUE]
+
+
+def gantry(width):
+    half = width / 2 + 2.5
+    parts = []
+    for side in (-1, 1):
+        parts.append({"name": "post" + ("L" if side < 0 else "R"), "position": [side * half, 1.5, 0],
+                      "scale": [0.4, 7, 0.4], "components": [{"type": "MeshRenderer", "fields": {
+                          "mesh": "box", "materials": ["finish_post"]}}]})
+    for k in range(12):
+        parts.append({"name": "check%02d" % k,
+                      "position": [-half + (k + 0.5) * (2 * half / 12), 4.6, 0],
+                      "scale": [2 * half / 12, 1.2, 0.15],
+                      "components": [{"type": "MeshRenderer", "fields": {
+                          "mesh": "box", "materials": ["finish_white" if k % 2 else "finish_black"]}}]})
+    # The painted line on the road.
+    parts.append({"name": "stripe", "position": [0, -1.96, 0], "scale": [width, 0.02, 1.2],
+                  "components": [{"type": "MeshRenderer", "fields": {
+                      "mesh": "box", "materials": ["finish_white"], "castShadows": False}}]})
+    return parts
+
+
+def mario_scenery(pts):
+    rnd = random.Random(11)
+    out = []
+
+    def spot(lo, hi, gap):
+        for _ in range(80):
+            x, z = rnd.uniform(*lo), rnd.uniform(*hi)
+            if far_from(pts, x, z, gap):
+                return x, z
+        return None
+
+    xs = (min(p[0] for p in pts) - 120, max(p[0] for p in pts) + 120)
+    zs = (min(p[1] for p in pts) - 120, max(p[1] for p in pts) + 120)
+    for k in range(40):
+        p = spot(xs, zs, 20)
+        if not p:
+            continue
+        h = rnd.uniform(3, 7)
+        out.append({"name": "mushroom%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
+                    "children": [
+                        mesh("stem", "cylinder", "mario_stem", [0, h / 2, 0], [h * 0.3, h, h * 0.3]),
+                        mesh("cap", "sphere", "mario_cap_red" if k % 3 else "mario_cap_blue",
+                             [0, h, 0], [h * 1.1, h * 0.6, h * 1.1])]})
+    for k in range(16):
+        p = spot(xs, zs, 16)
+        if not p:
+            continue
+        h = rnd.uniform(2, 5)
+        out.append({"name": "pipe%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
+                    "children": [
+                        mesh("tube", "cylinder", "mario_pipe", [0, h / 2, 0], [2.4, h, 2.4]),
+                        mesh("rim", "cylinder", "mario_pipe", [0, h, 0], [3, 0.8, 3])]})
+    for k in range(20):
+        p = spot(xs, zs, 14)
+        if not p:
+            continue
+        out.append(mesh("block%02d" % k, "box", "mario_block" if k % 2 else "mario_brick",
+                        [round(p[0], 2), rnd.uniform(4, 9), round(p[1], 2)], [2.5, 2.5, 2.5]))
+    for k in range(10):
+        p = spot(xs, zs, 40)
+        if not p:
+            continue
+        r = rnd.uniform(18, 35)
+        out.append(mesh("hill%02d" % k, "sphere", "mario_hill", [round(p[0], 2), -r * 0.35,
+                                                                 round(p[1], 2)], [r, r * 0.7, r]))
+    return {"name": "scenery", "children": out}
+
+
+def city_scenery(pts):
+    rnd = random.Random(5)
+    out = []
+    xs = (min(p[0] for p in pts) - 100, max(p[0] for p in pts) + 100)
+    zs = (min(p[1] for p in pts) - 100, max(p[1] for p in pts) + 100)
+    k = 0
+    for gx in range(int(xs[0]), int(xs[1]), 34):
+        for gz in range(int(zs[0]), int(zs[1]), 34):
+            x, z = gx + rnd.uniform(-4, 4), gz + rnd.uniform(-4, 4)
+            if not far_from(pts, x, z, 26) or rnd.random() < 0.25:
+                continue
+            w, d, h = rnd.uniform(12, 22), rnd.uniform(12, 22), rnd.uniform(10, 70)
+            out.append(mesh("building%03d" % k, "box", "city_building%d" % rnd.randrange(4),
+                            [round(x, 2), h / 2, round(z, 2)], [round(w, 2), round(h, 2), round(d, 2)]))
+            if h > 30:
+                out.append(mesh("windows%03d" % k, "box", "city_windows",
+                                [round(x, 2), h * 0.55, round(z, 2)],
+                                [round(w + 0.1, 2), round(h * 0.8, 2), round(d * 0.3, 2)]))
+            k += 1
+    for i in range(0, len(pts), 6):
+        x, z = pts[i]
+        h = math.radians(heading(pts, i))
+        off = 11
+        lx, lz = x + math.cos(h) * off, z - math.sin(h) * off
+        out.append({"name": "lamp%03d" % i, "position": [round(lx, 2), 0, round(lz, 2)], "children": [
+            mesh("pole", "cylinder", "city_pole", [0, 3.5, 0], [0.2, 7, 0.2]),
+            mesh("light", "sphere", "city_lamp", [0, 7.1, 0], [0.7, 0.5, 0.7])]})
+    return {"name": "scenery", "children": out}
+
+
+def mesh(name, kind, mat, pos, scale):
+    return {"name": name, "position": [round(v, 3) for v in pos],
+            "scale": [round(v, 3) for v in scale],
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": kind, "materials": [mat]}}]}
+
+
+def make_maps(base):
+    for name, c in [("finish_white", (0.95, 0.95, 0.95)), ("finish_black", (0.03, 0.03, 0.03)),
+                    ("finish_post", (0.8, 0.1, 0.1)),
+                    ("mario_grass", (0.20, 0.55, 0.12)), ("mario_stem", (0.96, 0.92, 0.82)),
+                    ("mario_cap_red", (0.90, 0.10, 0.08)), ("mario_cap_blue", (0.15, 0.35, 0.95)),
+                    ("mario_pipe", (0.05, 0.65, 0.15)), ("mario_block", (0.98, 0.78, 0.10)),
+                    ("mario_brick", (0.70, 0.35, 0.12)), ("mario_hill", (0.22, 0.60, 0.20)),
+                    ("mario_road", (0.30, 0.26, 0.30)), ("mario_kerb", (0.95, 0.95, 0.95)),
+                    ("city_ground", (0.20, 0.20, 0.22)), ("city_road", (0.10, 0.10, 0.11)),
+                    ("city_kerb", (0.85, 0.65, 0.10)), ("city_pole", (0.25, 0.25, 0.27)),
+                    ("city_building0", (0.45, 0.42, 0.48)), ("city_building1", (0.62, 0.55, 0.48)),
+                    ("city_building2", (0.30, 0.33, 0.40)), ("city_building3", (0.55, 0.30, 0.25))]:
+        material(name, c, 0.2)
+    write("materials/city_windows.json", {"shader": "Standard", "colors": {
+        "_Color": [0.1, 0.12, 0.2, 1], "_EmissionColor": [0.9, 0.7, 0.35, 1]},
+        "floats": {"_Glossiness": 0.8}})
+    write("materials/city_lamp.json", {"shader": "Standard", "colors": {
+        "_Color": [1, 0.9, 0.6, 1], "_EmissionColor": [2.5, 1.9, 1.0, 1]}})
+    sky("sky_mario", (0.20, 0.50, 0.98), (0.70, 0.88, 1.00), (0.35, 0.60, 0.30))
+    sky("sky_dusk", (0.16, 0.10, 0.32), (0.98, 0.52, 0.30), (0.10, 0.08, 0.10))
+
+    mario = [(0, 0), (0, 260), (60, 380), (200, 420), (320, 360), (330, 240), (240, 170),
+             (300, 70), (420, 40), (460, -90), (360, -190), (200, -170), (90, -230), (-20, -140)]
+    race_scene("superMarioMap", base, mario, 8.0, {
+        "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
+        "fog": {"fogColor": [0.62, 0.80, 0.98, 1], "fogStart": 250, "fogEnd": 1400,
+                "ambientSky": [0.32, 0.42, 0.6, 1], "ambientEquator": [0.3, 0.36, 0.3, 1],
+                "ambientGround": [0.14, 0.18, 0.1, 1]},
+        "road": ["mario_road", "mario_kerb"], "ground": "mario_grass", "sky": "sky_mario"},
+        mario_scenery, 14, 130)
+
+    city = [(0, 0), (0, 300), (40, 360), (160, 370), (200, 320), (200, 230), (260, 190),
+            (380, 200), (430, 150), (420, 20), (340, -30), (250, 10), (180, -60), (120, -80),
+            (40, -60)]
+    race_scene("ComunityMap", base, city, 8.0, {
+        "sun": [18, 250, 0], "sunIntensity": 1.0, "sunColor": [1, 0.7, 0.45, 1],
+        "fog": {"fogColor": [0.50, 0.32, 0.36, 1], "fogStart": 80, "fogEnd": 700,
+                "ambientSky": [0.28, 0.22, 0.38, 1], "ambientEquator": [0.36, 0.25, 0.22, 1],
+                "ambientGround": [0.08, 0.06, 0.06, 1]},
+        "road": ["city_road", "city_kerb"], "ground": "city_ground", "sky": "sky_dusk"},
+        city_scenery, 13, 120)
+
+
+# --- the garage ------------------------------------------------------------------------------
+
+def garage():
+    for name, c, g in [("garage_floor", (0.32, 0.33, 0.36), 0.7), ("garage_wall", (0.55, 0.57, 0.60), 0.2),
+                       ("garage_turntable", (0.12, 0.12, 0.14), 0.8), ("garage_ring", (0.9, 0.55, 0.1), 0.5),
+                       ("garage_shelf", (0.35, 0.22, 0.12), 0.2), ("garage_tyre", (0.05, 0.05, 0.05), 0.3)]:
+        material(name, c, g)
+    write("materials/garage_lamp.json", {"shader": "Standard", "colors": {
+        "_Color": [1, 1, 1, 1], "_EmissionColor": [3, 3, 2.8, 1]}})
+    sky("sky_garage", (0.25, 0.26, 0.3), (0.35, 0.36, 0.4), (0.2, 0.2, 0.22))
+
+    room = [
+        mesh("floor", "box", "garage_floor", [0, -0.05, 0], [30, 0.1, 30]),
+        mesh("backWall", "box", "garage_wall", [0, 5, 12], [30, 10, 0.3]),
+        mesh("leftWall", "box", "garage_wall", [-12, 5, 0], [0.3, 10, 30]),
+        mesh("rightWall", "box", "garage_wall", [12, 5, 0], [0.3, 10, 30]),
+        mesh("ceiling", "box", "garage_wall", [0, 10, 0], [30, 0.3, 30]),
+    ]
+    for k, x in enumerate((-5, 0, 5)):
+        room.append(mesh("lamp%d" % k, "box", "garage_lamp", [x, 9.8, 0], [3.2, 0.1, 0.6]))
+    for k in range(4):
+        room.append(mesh("shelf%d" % k, "box", "garage_shelf", [-11.4, 1 + k * 1.4, 6], [0.8, 0.1, 6]))
+        for t in range(3):
+            room.append(mesh("tyre%d_%d" % (k, t), "cylinder", "garage_tyre",
+                             [-11.2, 1.4 + k * 1.4, 4 + t * 2], [1.2, 0.5, 1.2]))
+    objects = [
+        {"name": "sun", "rotation": {"euler": [60, 200, 0]},
+         "components": [{"type": "Light", "fields": {"intensity": 0.9}}]},
+        {"name": "look", "components": [{"type": "sceneLook", "fields": {
+            "fogColor": [0.3, 0.31, 0.34, 1], "fogStart": 30, "fogEnd": 120,
+            "ambientSky": [0.42, 0.42, 0.46, 1], "ambientEquator": [0.32, 0.32, 0.34, 1],
+            "ambientGround": [0.18, 0.18, 0.18, 1]}}]},
+        {"name": "room", "children": room},
+        {"name": "platform", "children": [
+            mesh("base", "cylinder", "garage_turntable", [0, -0.04, 0], [8, 0.08, 8]),
+            mesh("ring", "cylinder", "garage_ring", [0, -0.05, 0], [8.4, 0.06, 8.4])]},
+        {"name": "turntable", "components": [{"type": "turntable", "fields": {"degreesPerSecond": 12}}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [5.2, 2.3, -6.4],
+         "rotation": {"euler": [12, -38, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "nearClipPlane": 0.1,
+                                                       "farClipPlane": 200}},
+                        {"type": "Skybox", "fields": {"material": "sky_garage"}},
+                        {"type": "AudioListener"}]},
+        garage_ui(),
+        {"name": "garage", "components": [
+            {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
+            {"type": "awakeManager", "fields": {
+                "lerpTime": 2, "CameraObject": {"object": "Main Camera"},
+                "DeafaultCanvas": {"object": "menu/default"},
+                "DeafaultCanvasCurrency": {"object": "menu/default/money"},
+                "mapSelectorCanvas": {"object": "menu/maps"},
+                "upgradesCurrency": {"object": "menu/shop/money"},
+                "upgradesCanvas": {"object": "menu/shop"},
+                "vehicleSelectCanvas": {"object": "menu/browse"},
+                "buyButton": {"object": "menu/browse/buy"},
+                "startButton": {"object": "menu/browse/start"},
+                "listOfVehicles": {"object": "garage"},
+                "currency": {"object": "menu/browse/money"},
+                "carInfo": {"object": "menu/browse/status"},
+                "toRotate": {"object": "turntable"},
+                "rotateSpeed": 12}}]},
+    ]
+    write("scenes/awakeScene.json", {"format": 1, "objects": objects})
+    print("wrote scenes/awakeScene.json")
+
+
+def labelled_button(name, pos, size, label, actions, tone="primary", font=34, anchor=(0.5, 0.5),
+                    pivot=(0.5, 0.5), active=True, price=False):
+    kids = [ui("label", (0, 10 if price else 0), size, components=[text(label, font, style="bold")])]
+    if price:
+        kids.append(ui("price", (0, -28), (size[0], 36), components=[text("", 26, (1, 0.85, 0.3, 1))]))
+    return ui(name, pos, size, anchor=anchor, pivot=pivot, components=[button(actions, tone)],
+              children=kids, active=active)
+
+
+def money_label(pos=(-40, -30)):
+    return ui("money", pos, (420, 80), anchor=(1, 1), pivot=(1, 1),
+              components=[text("$0", 54, (1, 0.85, 0.2, 1), "middleRight", "bold")])
+
+
+def garage_ui():
+    G = "garage"
+    title = lambda t: ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
+                         components=[text(t, 54, align="middleLeft", style="bold")])
+    default = ui("default", (0, 0), (0, 0), anchor=(0.5, 0.5), children=[
+        title("SKIDLINE GARAGE"), money_label(),
+        labelled_button("cars", (-440, -400), (380, 110), "CARS",
+                        [call(G, "DeafaultCanvasStartButton")]),
+        labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "startGameButton")],
+                        tone="accent"),
+        labelled_button("settings", (440, -400), (380, 110), "SETTINGS", [], tone="secondary"),
+    ])
+    default["components"][0]["fields"]["anchorMin"] = [0, 0]
+    default["components"][0]["fields"]["anchorMax"] = [1, 1]
+    browse = ui("browse", (0, 0), (0, 0), active=False, children=[
+        title("CHOOSE YOUR CAR"), money_label(),
+        ui("status", (0, -250), (900, 70), components=[text("", 44, style="bold")]),
+        labelled_button("left", (-700, 0), (140, 140), "<", [call(G, "leftButton")], font=60,
+                        tone="secondary"),
+        labelled_button("right", (700, 0), (140, 140), ">", [call(G, "rightButton")], font=60,
+                        tone="secondary"),
+        labelled_button("buy", (0, -380), (380, 110), "BUY", [call(G, "BuyButton")], tone="accent"),
+        labelled_button("start", (0, -380), (380, 110), "RACE", [call(G, "startGameButton")],
+                        active=False),
+        labelled_button("upgrades", (440, -380), (380, 110), "UPGRADES",
+                        [call(G, "upgradesCanvasButton")], tone="secondary"),
+        labelled_button("back", (-700, -420), (260, 90), "BACK",
+                        [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
+    ])
+    maps = ui("maps", (0, 0), (0, 0), active=False, children=[
+        title("CHOOSE A TRACK"),
+        labelled_button("superMarioMap", (-300, 0), (480, 300), "MUSHROOM HILLS",
+                        [call(G, "loadMarioMap")]),
+        labelled_button("ComunityMap", (300, 0), (480, 300), "DUSK CITY",
+                        [call(G, "loadComunityMap")]),
+        labelled_button("back", (-700, -420), (260, 90), "BACK",
+                        [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
+    ])
+    S = "menu/shop"
+    kinds = []
+    for word, label in [("engineUpgrade", "ENGINE"), ("spoilerUpgrade", "SPOILER"),
+                        ("nitrusUpgrade", "NITRO"), ("colorUpgrade", "PAINT"),
+                        ("wheelUpgrade", "WHEELS"), ("handlingUpgrade", "HANDLING")]:
+        kinds.append(labelled_button(word, (0, 0), (190, 120), label,
+                                     [call(S, word + "Button")], font=28, active=False, price=True))
+    shop = ui("shop", (0, 0), (0, 0), active=False, children=[
+        title("UPGRADES"), money_label(),
+        ui("kinds", (0, -300), (0, 0), children=kinds),
+        ui("levels", (0, -300), (0, 0)),
+        labelled_button("levelsBack", (-700, -160), (220, 80), "KINDS", [call(S, "backButton")],
+                        tone="secondary", font=28),
+        labelled_button("exit", (-700, -420), (260, 90), "DONE",
+                        [call(G, "DeafaultCanvasStartButton")], tone="secondary"),
+    ])
+    shop["components"].append({"type": "CarUpgrades", "fields": {
+        "list": {"object": G},
+        "chilldObject": {"object": S + "/levels"},
+        "exitPanelButton": {"object": S + "/exit"},
+        **{w: {"object": S + "/kinds/" + w} for w in KIND_FIELDS.values()},
+        **{w[:-len("Upgrade")] + "Price": {"object": S + "/kinds/" + w + "/price"}
+           for w in KIND_FIELDS.values()}}})
+    for screen in (browse, maps, shop):
+        f = screen["components"][0]["fields"]
+        f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
+    return {"name": "menu", "components": [{"type": "Canvas"}],
+            "children": [default, browse, maps, shop]}
+
+
+def main():
+    with open(os.path.join(ASSETS, "templates", BASE + ".json")) as f:
+        base = json.load(f)
+    make_catalogue(base)
+    make_maps(base)
+    garage()
+
+
+if __name__ == "__main__":
+    main()
