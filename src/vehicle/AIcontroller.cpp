@@ -108,7 +108,8 @@ void AIcontroller::calculateEnginePower() {
 
 void AIcontroller::AIDrive() {
   if (gameObject().tag != "AI") return;
-  NearestNode n = findNearestNode(waypoints->nodes, transform().position(), distanceOffset);
+  NearestNode n = findNearestNode(waypoints->nodePositions(), waypoints->nodes,
+                                  transform().position(), distanceOffset);
   if (n.index >= 0) currentWaypoint = n.target;
   horizontal = steerTowards(transform(), currentWaypoint->transform().position(), sterrForce);
   vertical = acceleration;

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "platform/core/engine.h"
+#include "vehicle/waypoint_steering.h"
+
 namespace game {
 
 void trackWaypoints::onCreate() {
@@ -18,6 +21,17 @@ void trackWaypoints::collectNodes() {
     }
   };
   walk(gameObject());
+}
+
+const std::vector<sk::Vec3>& trackWaypoints::nodePositions() {
+  const sk::Time& t = time();
+  if (t.frameCount == placedInFrame_ && t.fixedTime == placedAtStep_ &&
+      positions_.size() == nodes.size())
+    return positions_;
+  placeNodes(nodes, positions_);
+  placedInFrame_ = t.frameCount;
+  placedAtStep_ = t.fixedTime;
+  return positions_;
 }
 
 }  // namespace game

@@ -22,12 +22,20 @@ class trackWaypoints : public sk::Component {
   void onCreate() override;
   // The editor's collection: every active descendant, depth first, without the track itself.
   void collectNodes();
+  // The nodes' world positions, placed once per physics step however many cars ask. A node
+  // that is gone is a fault of the step that asks.
+  const std::vector<sk::Vec3>& nodePositions();
 
   static void describe(sk::ComponentBuilder<trackWaypoints>& b) {
     b.field("linecolor", &trackWaypoints::linecolor)
         .field("SphereRadius", &trackWaypoints::SphereRadius)
         .field("nodes", &trackWaypoints::nodes);
   }
+
+ private:
+  std::vector<sk::Vec3> positions_;
+  uint64_t placedInFrame_ = ~0ull;
+  double placedAtStep_ = -1;
 };
 
 }  // namespace game

@@ -1,36 +1,53 @@
 #include "vehicle/waypoint_steering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace game {
 
-NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
-                            int distanceOffset) {
-  NearestNode out;
-  float best = std::numeric_limits<float>::infinity();
-  const int count = static_cast<int>(nodes.size());
-  // Every car searches every node every step: the nodes' common parent is placed in the world
-  // once per search instead of once per node.
+void placeNodes(const std::vector<sk::Ref<sk::GameObject>>& nodes, std::vector<sk::Vec3>& out) {
+  out.resize(nodes.size());
+  // Nodes usually share one parent: it is placed in the world once, not once per node.
   const sk::Transform* parent = nullptr;
   sk::Mat4 parentToWorld(1);
-  for (int i = 0; i < count; ++i) {
-    // A missing node is a scene fault: the step stops here.
+  for (size_t i = 0; i < nodes.size(); ++i) {
     const sk::Transform& t = nodes[i]->transform();
     sk::Vec3 world = t.localPosition();
     if (const sk::Transform* pt = t.parent()) {
       if (pt != parent) parent = pt, parentToWorld = pt->localToWorldMatrix();
       world = sk::Vec3(parentToWorld * sk::Vec4(world, 1));
     }
-    float d = glm::length(world - p);
+    out[i] = world;
+  }
+}
+
+NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
+                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
+                            int distanceOffset) {
+  NearestNode out;
+  float best = std::numeric_limits<float>::infinity();
+  const int count = static_cast<int>(std::min(positions.size(), nodes.size()));
+  int nearest = -1;
+  for (int i = 0; i < count; ++i) {
+    float d = glm::length(positions[i] - p);
     if (d < best) {
-      int t = i + distanceOffset < count ? i + distanceOffset : 1;
-      out.target = t < count ? nodes[t].get() : nullptr;
-      out.index = i;
       best = d;
+      nearest = i;
     }
   }
+  if (nearest < 0) return out;
+  int t = nearest + distanceOffset < count ? nearest + distanceOffset : 1;
+  out.index = nearest;
+  out.target = t < count ? nodes[t].get() : nullptr;
   return out;
+}
+
+NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
+                            int distanceOffset) {
+  std::vector<sk::Vec3> positions;
+  placeNodes(nodes, positions);
+  return findNearestNode(positions, nodes, p, distanceOffset);
 }
 
 float steerTowards(const sk::Transform& car, sk::Vec3 target, float gain) {

@@ -15,6 +15,12 @@ struct NearestNode {
 // Strictly nearest node in 3D (ties go to the lower index) and the steering target ahead of it.
 NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 position,
                             int distanceOffset);
+// The same over the nodes' world positions placed beforehand (positions[i] is nodes[i]).
+NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
+                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 position,
+                            int distanceOffset);
+// World positions of the nodes; a missing node is a fault of the step.
+void placeNodes(const std::vector<sk::Ref<sk::GameObject>>& nodes, std::vector<sk::Vec3>& out);
 
 // Sideways share of the unit direction to the target in the car's frame, times the gain.
 float steerTowards(const sk::Transform& car, sk::Vec3 target, float gain);

@@ -3,6 +3,8 @@
 // widthOrHeight 0 keeps the reference width, 1 the reference height, in between a blend.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/io/registry.h"
@@ -20,6 +22,12 @@ class Canvas : public Component {
 
   // Pixels per canvas unit on a screen of that size.
   float scaleFor(Vec2 screen) const;
+
+  // The scene's enabled canvases in scene order, without walking the scene every frame.
+  static std::vector<Canvas*> enabledInSceneOrder(Scene& scene);
+
+  void onEnable() override;
+  void onDisable() override;
 
   static void describe(ComponentBuilder<Canvas>& b) {
     b.field("scaleWithScreen", &Canvas::scaleWithScreen)

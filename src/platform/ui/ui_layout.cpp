@@ -133,7 +133,7 @@ void buildLayout(Scene& scene, Vec2 screen, UiLayout& out) {
     const Canvas* canvas;
   };
   std::vector<Root> roots;
-  for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+  for (Canvas* c : Canvas::enabledInSceneOrder(scene)) {
     const Canvas* found = nullptr;
     if (c->isActiveAndEnabled() && isRootCanvas(c->gameObject(), found) && found == c)
       roots.push_back({&c->gameObject(), c});
