@@ -8,25 +8,53 @@
 
 namespace sk {
 
+void Transform::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::refresh() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    parent_->refresh();
+    world_ = parent_->world_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = glm::normalize(q);
+  markDirty();
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  refresh();
+  return Vec3(world_[3]);
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  refresh();
+  return worldRotation_;
 }
 
 void Transform::setPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markDirty();
 }
 
 void Transform::setRotation(Quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  markDirty();
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
@@ -39,9 +67,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  refresh();
+  return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
@@ -49,8 +76,8 @@ Mat4 Transform::worldToLocalMatrix() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-  return parent_ ? parent_->transformPoint(p) : p;
+  refresh();
+  return Vec3(world_ * Vec4(local, 1.0f));
 }
 
 static Vec3 safeDivide(Vec3 v, Vec3 s) {
@@ -68,8 +95,8 @@ Vec3 Transform::inverseTransformDirection(Vec3 world) const {
 }
 
 Vec3 Transform::transformVector(Vec3 local) const {
-  Vec3 v = localRotation_ * (localScale_ * local);
-  return parent_ ? parent_->transformVector(v) : v;
+  refresh();
+  return Vec3(world_ * Vec4(local, 0.0f));
 }
 
 Vec3 Transform::inverseTransformVector(Vec3 world) const {
@@ -113,6 +140,7 @@ void Transform::detachFromParent() {
   auto& c = parent_->children_;
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
   parent_ = nullptr;
+  markDirty();
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
@@ -126,10 +154,12 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   detachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  markDirty();
   if (keepWorld) {
     setPosition(p);
     setRotation(q);
     localScale_ = parent_ ? safeDivide(s, parent_->lossyScale()) : s;
+    markDirty();
   }
   gameObject().onParentChanged(wasRoot);
 }

@@ -23,9 +23,15 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markDirty();
+  }
   void setLocalRotation(Quat q);
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markDirty();
+  }
   Vec3 localEulerAngles() const { return toEuler(localRotation_); }
   void setLocalEulerAngles(Vec3 deg) { setLocalRotation(fromEuler(deg)); }
 
@@ -75,6 +81,9 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void detachFromParent();
+  // The world placement is cached; a change here or above marks this subtree for a refresh.
+  void markDirty();
+  void refresh() const;
 
   GameObject* owner_;
   Vec3 localPosition_{0, 0, 0};
@@ -82,6 +91,10 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // A dirty transform has only dirty descendants, so marking can stop at the first one.
+  mutable bool dirty_ = true;
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace sk
