@@ -31,30 +31,30 @@ namespace game::test {
 inline controller& dressRaceCar(sk::GameObject& root, const std::string& carName,
                                 const std::string& tag) {
   sk::Scene& s = root.scene();
-  const sk::test::TestCarSpec spec;
+  const sk::test::TestCarSpec dims;
   root.name = carName;
   root.tag = tag;
   auto& body = root.addComponent<sk::Rigidbody>();
-  body.mass = spec.mass;
+  body.mass = dims.mass;
   auto& box = root.addComponent<sk::BoxCollider>();
-  box.size = spec.bodySize;
-  box.center = spec.bodyCenter;
+  box.size = dims.bodySize;
+  box.center = dims.bodyCenter;
   sk::GameObject& group = s.createObject("wheelColliders", &root.transform());
   sk::GameObject& meshes = s.createObject("wheelMeshes", &root.transform());
-  const sk::Vec3 mounts[4] = {{-spec.halfTrack, 0, spec.frontAxle},
-                              {spec.halfTrack, 0, spec.frontAxle},
-                              {-spec.halfTrack, 0, spec.rearAxle},
-                              {spec.halfTrack, 0, spec.rearAxle}};
+  const sk::Vec3 mounts[4] = {{-dims.halfTrack, 0, dims.frontAxle},
+                              {dims.halfTrack, 0, dims.frontAxle},
+                              {-dims.halfTrack, 0, dims.rearAxle},
+                              {dims.halfTrack, 0, dims.rearAxle}};
   for (int i = 0; i < 4; ++i) {
     sk::GameObject& w = s.createObject(std::to_string(i), &group.transform());
     w.transform().setLocalPosition(mounts[i]);
     auto& wheel = w.addComponent<sk::WheelCollider>();
-    wheel.radius = spec.wheelRadius;
-    wheel.suspensionDistance = spec.suspensionDistance;
-    wheel.suspensionSpring = spec.spring;
+    wheel.radius = dims.wheelRadius;
+    wheel.suspensionDistance = dims.suspensionDistance;
+    wheel.suspensionSpring = dims.spring;
     s.createObject(std::to_string(i), &meshes.transform());
   }
-  s.createObject("mass", &root.transform()).transform().setLocalPosition(spec.centerOfMass);
+  s.createObject("mass", &root.transform()).transform().setLocalPosition(dims.centerOfMass);
   auto& c = root.addComponent<controller>();
   c.carName = carName;
   c.maxRPM = 6500;

@@ -21,7 +21,7 @@ struct Device {
   DeviceFactory make;
 };
 struct Command {
-  OptionSpec spec;
+  OptionSpec option;
   AppCommand run;
 };
 
@@ -95,10 +95,12 @@ bool parseLong(const std::string& s, long& out) {
 
 }  // namespace
 
-void registerOption(OptionSpec spec) { options().push_back(std::move(spec)); }
+void registerOption(OptionSpec option) {
+  options().push_back(std::move(option));
+}
 
-void registerCommand(OptionSpec spec, AppCommand run) {
-  commands().push_back({std::move(spec), std::move(run)});
+void registerCommand(OptionSpec option, AppCommand run) {
+  commands().push_back({std::move(option), std::move(run)});
 }
 
 void registerDevice(std::string name, int order, DeviceFactory make) {
@@ -117,7 +119,7 @@ std::string usageText() {
   };
   for (auto& o : kBuiltins) line(o);
   for (auto& o : options()) line(o);
-  for (auto& c : commands()) line(c.spec);
+  for (auto& c : commands()) line(c.option);
   return s.str();
 }
 
@@ -143,18 +145,19 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
       for (auto& o : options())
         if (o.name == name) return &o;
       for (auto& c : commands())
-        if (c.spec.name == name) return &c.spec;
+        if (c.option.name == name) return &c.option;
       return nullptr;
     };
-    const OptionSpec* spec = takesArg(a);
-    if (!spec) return fail("unknown option '" + a + "' (see --help)");
-    if (!spec->argName.empty() && !inlineValue) {
+    const OptionSpec* option = takesArg(a);
+    if (!option) return fail("unknown option '" + a + "' (see --help)");
+    if (!option->argName.empty() && !inlineValue) {
       // An argName of several words ("N FILE") takes that many values, joined by newlines.
-      int words = 1 + static_cast<int>(std::count(spec->argName.begin(), spec->argName.end(), ' '));
-      if (i + words >= argc) return fail("option " + a + " needs " + spec->argName);
+      int words =
+          1 + static_cast<int>(std::count(option->argName.begin(), option->argName.end(), ' '));
+      if (i + words >= argc) return fail("option " + a + " needs " + option->argName);
       value = argv[++i];
       for (int k = 1; k < words; ++k) value += std::string("\n") + argv[++i];
-    } else if (spec->argName.empty() && inlineValue) {
+    } else if (option->argName.empty() && inlineValue) {
       return fail("option " + a + " takes no value");
     }
     double f;
@@ -164,16 +167,20 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     } else if (a == "--headless") {
       cfg.headless = true;
     } else if (a == "--frame-time") {
-      if (!parseFloat(value, f) || f <= 0 || f > 1) return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
+      if (!parseFloat(value, f) || f <= 0 || f > 1)
+        return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
       cfg.frameTime = static_cast<float>(f);
     } else if (a == "--frames") {
-      if (!parseLong(value, n) || n < 0) return fail("--frames wants a whole number, got '" + value + "'");
+      if (!parseLong(value, n) || n < 0)
+        return fail("--frames wants a whole number, got '" + value + "'");
       cfg.frames = n;
     } else if (a == "--seconds") {
-      if (!parseFloat(value, f) || f < 0) return fail("--seconds wants a number of seconds, got '" + value + "'");
+      if (!parseFloat(value, f) || f < 0)
+        return fail("--seconds wants a number of seconds, got '" + value + "'");
       cfg.seconds = f;
     } else if (a == "--scene") {
-      if (!isPlainIdentifier(value)) return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");
+      if (!isPlainIdentifier(value))
+        return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");
       cfg.scene = value;
       cfg.sceneGiven = true;
     } else if (a == "--data-dir") {
@@ -202,7 +209,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     } else {
       bool isCommand = false;
       for (auto& c : commands())
-        if (c.spec.name == a) isCommand = true;
+        if (c.option.name == a) isCommand = true;
       if (isCommand) {
         if (!r.command.empty()) return fail("only one of " + r.command + " and " + a);
         r.command = a;
@@ -228,7 +235,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
 
   if (!command.empty()) {
     for (auto& c : commands())
-      if (c.spec.name == command) {
+      if (c.option.name == command) {
         // Shut down while the modules above still exist.
         int code = c.run(cfg, engine);
         engine.shutdown();
@@ -280,8 +287,8 @@ int runApp(const AppConfig& cfg, const std::string& command) {
       last = now;
     }
     if (cfg.seconds) {
-      double elapsed = run.headless ? simulated
-                                    : std::chrono::duration<double>(Clock::now() - start).count();
+      double elapsed =
+          run.headless ? simulated : std::chrono::duration<double>(Clock::now() - start).count();
       if (elapsed >= *cfg.seconds) break;
     }
     engine.frame(dt);

@@ -44,11 +44,11 @@ struct OptionSpec {
   std::string argName;
   std::string help;
 };
-void registerOption(OptionSpec spec);
+void registerOption(OptionSpec option);
 
 // A command that runs instead of the game (for example --check-assets); returns the exit code.
 using AppCommand = std::function<int(const AppConfig&, Engine&)>;
-void registerCommand(OptionSpec spec, AppCommand run);
+void registerCommand(OptionSpec option, AppCommand run);
 
 // A device end (window and renderer, input, audio, GUI, ...) created at start-up, in order.
 using DeviceFactory = std::function<std::unique_ptr<EngineModule>(const AppConfig&, Engine&)>;

@@ -130,10 +130,10 @@ void main() {
   float VdotH = max(dot(V, H), 0.0);
   vec3 F0 = mix(vec3(0.04), albedo, metal);
   vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
-  vec3 spec = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
+  vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
   vec3 kd = (1.0 - F) * (1.0 - metal);
   float sh = shadowAt(v_worldPos, N);
-  vec3 direct = (kd * albedo + spec * PI) * u_sunColor * NdotL * sh;
+  vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
 
   // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
   float up = N.y;
