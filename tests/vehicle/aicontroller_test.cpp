@@ -26,9 +26,9 @@ class AIcontrollerTest : public CarFixture {
   }
   // A test car with the meshes and centre of mass the driver looks for, and the driver itself.
   AIcontroller& aiCar(sk::Vec3 at, const std::string& tag = "AI") {
-    sk::test::TestCarSpec spec;
-    spec.mountHeight = sk::test::TestCar::restHeight(spec);
-    sk::test::TestCar car = sk::test::buildTestCar(scene(), at, sk::Quat(1, 0, 0, 0), spec);
+    sk::test::TestCarSpec dims;
+    dims.mountHeight = sk::test::TestCar::restHeight(dims);
+    sk::test::TestCar car = sk::test::buildTestCar(scene(), at, sk::Quat(1, 0, 0, 0), dims);
     car.root->tag = tag;
     sk::GameObject& meshes = scene().createObject("wheelMeshes", &car.root->transform());
     for (int i = 0; i < 4; ++i) scene().createObject(std::to_string(i), &meshes.transform());

@@ -185,36 +185,36 @@ def wheel_sets(base_root, count):
     return sets
 
 
-def derive(base, spec, key, car_name, tag, paint, ai_throttle=None, upgrades=True):
+def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True):
     root = copy.deepcopy(base["root"])
     rename_refs(root, root["name"], key)
     root["name"] = key
     root["tag"] = tag
-    component(root, "Rigidbody")["fields"]["mass"] = spec["mass"]
+    component(root, "Rigidbody")["fields"]["mass"] = car["mass"]
     if ai_throttle is not None:
         component(root, "inputManager")["fields"]["acceleration"] = ai_throttle
     ctl = component(root, "controller")["fields"]
-    ctl.update({"drive": spec["drive"], "maxRPM": spec["max_rpm"], "minRPM": spec["min_rpm"],
-                "gears": spec["gears"], "gearChangeSpeed": spec["change"],
-                "enginePower": power(spec["power"], 1.0), "carPrice": spec["price"],
+    ctl.update({"drive": car["drive"], "maxRPM": car["max_rpm"], "minRPM": car["min_rpm"],
+                "gears": car["gears"], "gearChangeSpeed": car["change"],
+                "enginePower": power(car["power"], 1.0), "carPrice": car["price"],
                 "carName": car_name})
     body = child(root, "body")
-    body["scale"] = spec["body"]
+    body["scale"] = car["body"]
     body["components"][0]["fields"]["materials"][0] = paint
     root["components"].append({"type": "finishTrigger", "fields": {"Controller": {"object": key}}})
     if not upgrades:
         return {"format": 1, "root": root}
 
-    offers = spec["offers"]
+    offers = car["offers"]
     fields = {"controllerRef": {"object": key}, "car": {"object": key + "/body"}}
     for kind, field in KIND_FIELDS.items():
         prices = offers.get(kind)
         fields[field] = prices is not None
         fields["P_" + field] = prices or [0]
-    spoilers = spoiler_objects(spec.get("spoilers", 1))
+    spoilers = spoiler_objects(car.get("spoilers", 1))
     body["children"] = [{"name": "spoilers", "children": spoilers}]
     fields["L_spoilerUpgrade"] = [{"object": key + "/body/spoilers/" + s["name"]} for s in spoilers]
-    fields["L_colorUpgrade"] = spec["paint_names"]
+    fields["L_colorUpgrade"] = car["paint_names"]
     sets = wheel_sets(root, len(offers.get("wheel", [0])))
     root["children"].append({"name": "wheelSets", "children": sets})
     fields["L_wheelUpgrade"] = [{"object": key + "/wheelSets/" + s["name"]} for s in sets]
@@ -226,13 +226,13 @@ def make_catalogue(base):
     for r in RIMS:
         if r:
             material(r[0], r[1], r[2], r[3])
-    for spec in CATALOGUE:
+    for car in CATALOGUE:
         names = []
-        for k, c in enumerate(spec["paints"]):
-            names.append(material("%s_paint%d" % (spec["key"], k), c, 0.65, 0.35, {"_ClearCoat": 1}))
-        spec["paint_names"] = names
-        write("templates/%s.json" % spec["key"],
-              derive(base, spec, spec["key"], spec["name"], "Player", names[0]))
+        for k, c in enumerate(car["paints"]):
+            names.append(material("%s_paint%d" % (car["key"], k), c, 0.65, 0.35, {"_ClearCoat": 1}))
+        car["paint_names"] = names
+        write("templates/%s.json" % car["key"],
+              derive(base, car, car["key"], car["name"], "Player", names[0]))
 
 
 # --- computer-driven cars --------------------------------------------------------------------
@@ -251,11 +251,11 @@ AI_CARS = {
 def make_ai_cars(base, scene):
     keys = []
     for name, model, color, throttle in AI_CARS[scene]:
-        spec = CATALOGUE[model]
+        car = CATALOGUE[model]
         key = "ai_" + name.lower()
         paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1})
         write("templates/%s.json" % key,
-              derive(base, spec, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
+              derive(base, car, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
         keys.append(key)
     return keys
 
