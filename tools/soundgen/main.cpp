@@ -44,14 +44,14 @@ int main(int argc, char** argv) {
 
   struct {
     const char* name;
-    EngineSpec spec;
+    EngineSpec params;
   } engines[] = {
       {"engine_low_on", {1000, true, 1.5, 11}},
       {"engine_low_off", {1000, false, 1.5, 12}},
       {"engine_high_on", {4000, true, 1.5, 13}},
       {"engine_high_off", {4000, false, 1.5, 14}},
   };
-  for (auto& e : engines) ok &= effect(dir, e.name, engineLoop(e.spec, kEffectRate));
+  for (auto& e : engines) ok &= effect(dir, e.name, engineLoop(e.params, kEffectRate));
   ok &= effect(dir, "skid", skidLoop(2.0, kEffectRate, 21));
 
   const Track tracks[] = {
