@@ -109,8 +109,9 @@ bool parseBindings(const std::string& text, InputBindings& out, std::string& err
         return false;
       }
       for (auto& [name, def] : value.items()) {
+        const std::string& axis = name;  // a lambda may not capture a structured binding
         auto it = std::find_if(b.axes.begin(), b.axes.end(),
-                               [&](const AxisBinding& a) { return a.name == name; });
+                               [&](const AxisBinding& a) { return a.name == axis; });
         if (it == b.axes.end()) {
           err = "\"axes\": no axis named \"" + name + "\"";
           return false;
