@@ -102,7 +102,7 @@ class RoundAutoplay : public sk::EngineModule {
   }
 
   void expectPurchase(sk::Engine& e, std::string item, int price) {
-    pending_ = {std::move(item), price, money(e), 0};
+    pending_ = {std::move(item), price, money(e), 0, e.time().unscaledTime};
     pendingSet_ = true;
   }
   void notePendingPurchase(sk::Engine& e) {

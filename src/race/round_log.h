@@ -21,12 +21,13 @@ struct RoundLog {
   struct Purchase {
     std::string item;
     int price = 0, before = 0, after = 0;
+    double at = 0;
   };
   struct Race {
     std::string scene;
     int moneyBefore = 0, moneyAfter = 0, prize = 0, rank = 0, cars = 0;
     bool finished = false;
-    double finishSeconds = 0;
+    double at = 0;  // when the results showed
   };
   std::vector<Visit> visits;
   std::vector<Press> presses;

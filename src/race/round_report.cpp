@@ -55,7 +55,7 @@ class RoundSection : public ReportSection {
     r.cars = static_cast<int>(m->cars().size());
     controller* rr = m->RR.get();
     r.finished = rr && rr->hasFinished;
-    r.finishSeconds = e.time().time;
+    r.at = e.time().unscaledTime;
     log_.races.push_back(r);
   }
 
@@ -70,8 +70,11 @@ class RoundSection : public ReportSection {
           {{"scene", p.scene}, {"button", p.button}, {"op", p.op}, {"at", rounded(p.at)}});
     auto& purchases = doc["purchases"] = nlohmann::json::array();
     for (auto& p : log_.purchases)
-      purchases.push_back(
-          {{"item", p.item}, {"price", p.price}, {"before", p.before}, {"after", p.after}});
+      purchases.push_back({{"item", p.item},
+                           {"price", p.price},
+                           {"before", p.before},
+                           {"after", p.after},
+                           {"at", rounded(p.at)}});
     auto& races = doc["races"] = nlohmann::json::array();
     for (auto& r : log_.races)
       races.push_back({{"scene", r.scene},
@@ -81,7 +84,7 @@ class RoundSection : public ReportSection {
                        {"rank", r.rank},
                        {"cars", r.cars},
                        {"finished", r.finished},
-                       {"resultsAtSeconds", rounded(r.finishSeconds)}});
+                       {"at", rounded(r.at)}});
     doc["problems"] = log_.problems;
     return doc.dump();
   }
