@@ -29,6 +29,10 @@ std::vector<const UiNode*> candidates(const UiLayout& layout) {
   return out;
 }
 
+bool overlap(float a0, float a1, float b0, float b1) {
+  return a0 < b1 && b0 < a1;
+}
+
 Vec2 centre(const UiNode& n) {
   return (n.screenMin() + n.screenMax()) * 0.5f;
 }
@@ -94,6 +98,7 @@ GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys
   if (keys.press) return current->object;
   // The nearest button that way, favouring ones in line with the focus.
   Vec2 from = centre(*current);
+  Vec2 lo = current->screenMin(), hi = current->screenMax();
   const UiNode* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (const UiNode* n : all) {
@@ -102,7 +107,10 @@ GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys
     float along = d.x * keys.move.x + d.y * keys.move.y;
     if (along <= 1) continue;
     float across = std::abs(d.x * keys.move.y - d.y * keys.move.x);
-    float score = along + 2 * across;
+    // Buttons in the same row (or column) come first, then the nearest off the line.
+    bool inLine = keys.move.x != 0 ? overlap(n->screenMin().y, n->screenMax().y, lo.y, hi.y)
+                                   : overlap(n->screenMin().x, n->screenMax().x, lo.x, hi.x);
+    float score = along + (inLine ? 0 : 2 * across + 1e6f);
     if (score < bestScore) {
       bestScore = score;
       best = n;
