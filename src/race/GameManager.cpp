@@ -6,9 +6,11 @@
 #include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/rect_transform.h"
+#include "race/controls_hint.h"
 #include "race/number_format.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
@@ -50,6 +52,7 @@ void GameManager::describe(sk::ComponentBuilder<GameManager>& b) {
 }
 
 void GameManager::onCreate() {
+  if (!gameObject().getComponent<controlsHint>()) gameObject().addComponent<controlsHint>();
   // 1. The chosen car at the start.
   sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
   int pointer = prefs ? prefs->getInt("pointer", 0) : 0;
@@ -243,6 +246,17 @@ void GameManager::unfreezePlayers() {
   if (!countdownFlag) return;
   setKinematic(false);
   countdownFlag = false;
+}
+
+void GameManager::onUpdate() {
+  const sk::Input* in = engine().service<sk::Input>();
+  if (!in) return;
+  bool padBack = false;
+  for (int pad = 0; pad < sk::Input::kMaxPads; ++pad)
+    padBack |= in->gamepadButton(pad, sk::GamepadButton::East);
+  bool pressed = in->getKeyDown(sk::Key::Escape) || (padBack && !padBackHeld_);
+  padBackHeld_ = padBack;
+  if (arrarDisplayed && pressed) loadAwakeScene();
 }
 
 void GameManager::loadAwakeScene() {

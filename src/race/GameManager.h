@@ -38,6 +38,8 @@ class GameManager : public sk::Component {
 
   void onCreate() override;
   void onFixedUpdate() override;
+  // Escape (the phone's back) or the pad's East button leave the results for the garage.
+  void onUpdate() override;
 
   void updateNeedle();
   void changeGear();
@@ -86,6 +88,7 @@ class GameManager : public sk::Component {
   int playerRank_ = 0;
   int prize_ = 0;
   bool prizePaid_ = false;
+  bool padBackHeld_ = false;
 };
 
 }  // namespace game

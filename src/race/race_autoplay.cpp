@@ -1,39 +1,257 @@
-// Under --autoplay the race ends by itself: a few seconds after the results show, a run started
-// in the race scene stops, and a run that came from the garage goes back to it.
+// --autoplay: the game plays itself as a player would, pressing the GUI's buttons through the
+// GUI device's pointer. Started in the garage it plays a round: browse the cars, buy what the
+// money covers, visit the upgrade shop and buy a level when affordable, race the first map;
+// after the results press their back button, spend the prize, race the other map, come back
+// to the garage and quit. Started in another scene (--scene) it quits a few seconds after the
+// results. The player's car is driven by the autopilot meanwhile.
+#include <functional>
+
+#include "garage/CarUpgrades.h"
+#include "garage/awakeManager.h"
+#include "garage/carModifier.h"
+#include "garage/profile.h"
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/preferences.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gui_device.h"
 #include "race/GameManager.h"
+#include "race/round_log.h"
+#include "race/vehicleList.h"
+#include "vehicle/controller.h"
 
 namespace game {
 namespace {
 
-class RaceAutoplay : public sk::EngineModule {
+constexpr const char* kMaps[] = {"superMarioMap", "ComunityMap"};
+constexpr int kRaces = 2;
+
+class RoundAutoplay : public sk::EngineModule {
  public:
-  explicit RaceAutoplay(bool quitAtEnd) : quitAtEnd_(quitAtEnd) {}
+  explicit RoundAutoplay(bool quitAfterRace) : quitAfterRace_(quitAfterRace) {}
 
   void sceneChanged(sk::Scene& s) override {
+    scene_ = &s;
     manager_ = s.findObjectOfType<GameManager>(true);
+    garage_ = s.findObjectOfType<awakeManager>(true);
     shownFor_ = 0;
+    done_ = false;
+    wait_ = kFirstPressDelay;
+    steps_.clear();
+    retryFor_ = 0;
+    if (garage_ && !quitAfterRace_) planGarageVisit();
   }
 
   void endFrame(sk::Engine& e) override {
-    GameManager* m = manager_.get();
-    if (!m || !m->resultsShown()) return;
-    shownFor_ += e.time().frameDeltaTime;
-    if (shownFor_ < kResultsSeconds || done_ == &e.scene()) return;
-    done_ = &e.scene();
-    if (quitAtEnd_)
-      e.quit();
-    else
-      m->loadAwakeScene();
+    if (&e.scene() != scene_) return;  // a load is pending
+    if (GameManager* m = manager_.get()) return raceFrame(e, *m);
+    if (steps_.empty()) return;
+    wait_ -= e.time().unscaledDeltaTime;
+    if (wait_ > 0) return;
+    notePendingPurchase(e);
+    if (steps_.front()(e)) {
+      steps_.erase(steps_.begin());
+      wait_ = kBetweenPresses;
+      retryFor_ = 0;
+    } else if ((retryFor_ += e.time().unscaledDeltaTime) > kGiveUpAfter) {
+      problem("a step in " + e.scene().name() + " could not be done; skipped");
+      steps_.erase(steps_.begin());
+      retryFor_ = 0;
+    }
   }
 
  private:
+  using Step = std::function<bool(sk::Engine&)>;
+  static constexpr float kFirstPressDelay = 1.0f;
+  static constexpr float kBetweenPresses = 0.6f;
   static constexpr float kResultsSeconds = 3;
-  bool quitAtEnd_;
+  static constexpr float kGiveUpAfter = 3;
+
+  RoundLog* log(sk::Engine& e) { return e.service<RoundLog>(); }
+  void problem(const std::string& what) {
+    sk::logWarning("autoplay: ", what);
+    if (RoundLog* l = log(scene_->engine())) l->problems.push_back(what);
+  }
+  static int money(sk::Engine& e) {
+    sk::PreferencesStore* p = e.service<sk::PreferencesStore>();
+    return p ? p->getInt(profile::kCurrency) : 0;
+  }
+
+  // Presses the button on obj as a pointer would; false while it is not on screen.
+  bool press(sk::Engine& e, sk::GameObject* obj, const std::string& label) {
+    sk::GuiDevice* gui = sk::GuiDevice::of(e);
+    if (!obj || !gui || !obj->activeInHierarchy() || !gui->tap(*obj)) return false;
+    if (RoundLog* l = log(e)) {
+      std::string op;
+      if (auto* b = obj->getComponent<sk::Button>())
+        for (auto& a : b->onClick) op += (op.empty() ? "" : ",") + a.op;
+      if (!label.empty()) op += (op.empty() ? "" : ",") + label;
+      l->presses.push_back({e.scene().name(), pathOf(*obj), op, e.time().unscaledTime});
+    }
+    return true;
+  }
+  bool press(sk::Engine& e, const char* path, const std::string& label = "") {
+    return press(e, e.scene().find(path), label);
+  }
+  static std::string pathOf(const sk::GameObject& obj) {
+    std::string path = obj.name;
+    for (sk::Transform* t = obj.transform().parent(); t; t = t->parent())
+      path = t->gameObject().name + "/" + path;
+    return path;
+  }
+
+  void expectPurchase(sk::Engine& e, std::string item, int price) {
+    pending_ = {std::move(item), price, money(e), 0, e.time().unscaledTime};
+    pendingSet_ = true;
+  }
+  void notePendingPurchase(sk::Engine& e) {
+    if (!pendingSet_) return;
+    pendingSet_ = false;
+    pending_.after = money(e);
+    if (pending_.after == pending_.before - pending_.price) {
+      if (RoundLog* l = log(e)) l->purchases.push_back(pending_);
+    } else {
+      problem("buying " + pending_.item + " did not take the money");
+    }
+  }
+
+  const controller* shownCar(sk::Engine& e) const {
+    awakeManager* g = garage_.get();
+    if (!g || !g->listOfVehicles) return nullptr;
+    sk::GameObject* tmpl =
+        g->listOfVehicles->vehicles.at(validCarIndex(e, *g->listOfVehicles)).get();
+    return tmpl ? tmpl->getComponent<controller>() : nullptr;
+  }
+  // Buys the shown car when it is not owned and the money covers it; true if it pressed buy.
+  bool buyShownIfAffordable(sk::Engine& e) {
+    awakeManager* g = garage_.get();
+    const controller* c = shownCar(e);
+    if (!g || !c || !g->buyButton || !g->buyButton->activeInHierarchy()) return false;
+    if (c->carPrice > money(e)) return false;
+    if (!press(e, g->buyButton.get(), "buy " + c->carName)) return false;
+    expectPurchase(e, c->carName, c->carPrice);
+    return true;
+  }
+
+  struct UpgradeChoice {
+    const char* kind = nullptr;
+    int level = 0, price = 0;
+  };
+  // The first kind whose next level the money covers, in the order a player would want them.
+  UpgradeChoice affordableUpgrade(sk::Engine& e) {
+    UpgradeChoice none;
+    awakeManager* g = garage_.get();
+    sk::PreferencesStore* p = e.service<sk::PreferencesStore>();
+    if (!g || !g->listOfVehicles || !p) return none;
+    sk::GameObject* tmpl =
+        g->listOfVehicles->vehicles.at(validCarIndex(e, *g->listOfVehicles)).get();
+    const carModifier* m = tmpl ? tmpl->getComponent<carModifier>() : nullptr;
+    const controller* c = tmpl ? tmpl->getComponent<controller>() : nullptr;
+    if (!m || !c) return none;
+    struct Kind {
+      const char* word;
+      bool offered;
+      const std::vector<int>& prices;
+    };
+    const Kind kinds[] = {{profile::kEngine, m->engineUpgrade, m->P_engineUpgrade},
+                          {profile::kNitrus, m->nitrusUpgrade, m->P_nitrusUpgrade},
+                          {profile::kHandling, m->handlingUpgrade, m->P_handlingUpgrade},
+                          {profile::kWheel, m->wheelUpgrade, m->P_wheelUpgrade},
+                          {profile::kSpoiler, m->spoilerUpgrade, m->P_spoilerUpgrade},
+                          {profile::kColor, m->colorUpgrade, m->P_colorUpgrade}};
+    int cash = p->getInt(profile::kCurrency);
+    for (const Kind& k : kinds) {
+      if (!k.offered) continue;
+      int next = p->getInt(profile::levelKey(c->carName, k.word)) + 1;
+      if (next < static_cast<int>(k.prices.size()) && k.prices[next] <= cash)
+        return {k.word, next, k.prices[next]};
+    }
+    return none;
+  }
+
+  void planGarageVisit() {
+    if (visits_++ >= kRaces) {
+      steps_.push_back([this](sk::Engine& e) {
+        finishRound(e);
+        return true;
+      });
+      return;
+    }
+    const int race = visits_ - 1;
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/default/cars"); });
+    // Browse one car along and keep it if the money covers it, else come back.
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/right"); });
+    steps_.push_back([this](sk::Engine& e) {
+      if (buyShownIfAffordable(e)) return true;
+      return press(e, "menu/browse/left");
+    });
+    steps_.push_back([this](sk::Engine& e) {
+      buyShownIfAffordable(e);
+      return true;
+    });
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/upgrades"); });
+    // The upgrade shop: open the kind worth buying (the engine when nothing is affordable yet).
+    steps_.push_back([this](sk::Engine& e) {
+      upgrade_ = affordableUpgrade(e);
+      std::string kind = upgrade_.kind ? upgrade_.kind : profile::kEngine;
+      return press(e, ("menu/shop/kinds/" + kind).c_str());
+    });
+    steps_.push_back([this](sk::Engine& e) {
+      if (!upgrade_.kind) return true;
+      CarUpgrades* shop = e.scene().findObjectOfType<CarUpgrades>();
+      if (!shop || upgrade_.level >= static_cast<int>(shop->generatedArray.size())) return false;
+      std::string item = std::string(upgrade_.kind) + " level " + std::to_string(upgrade_.level);
+      if (!press(e, shop->generatedArray[upgrade_.level].get(), "buy " + item)) return false;
+      expectPurchase(e, item, upgrade_.price);
+      return true;
+    });
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/shop/levelsBack"); });
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/shop/exit"); });
+    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/start"); });
+    steps_.push_back([this, race](sk::Engine& e) {
+      return press(e, (std::string("menu/maps/") + kMaps[race % 2]).c_str());
+    });
+  }
+
+  void finishRound(sk::Engine& e) {
+    sk::logInfo("autoplay: the round is over after ", kRaces, " races");
+    e.quit();
+  }
+
+  // The results stay up a few seconds, then their back button is pressed.
+  void raceFrame(sk::Engine& e, GameManager& m) {
+    if (!m.resultsShown() || done_) return;
+    shownFor_ += e.time().frameDeltaTime;
+    if (shownFor_ < kResultsSeconds) return;
+    if (quitAfterRace_) {
+      done_ = true;
+      return e.quit();
+    }
+    sk::GameObject* back = nullptr;
+    for (sk::Button* b : e.scene().findObjectsOfType<sk::Button>())
+      for (auto& a : b->onClick)
+        if (a.op == "loadAwakeScene") back = &b->gameObject();
+    if (press(e, back, "")) {
+      done_ = true;
+    } else if (shownFor_ > kResultsSeconds + kGiveUpAfter) {
+      problem("the results' back button cannot be pressed; going back to the garage");
+      done_ = true;
+      m.loadAwakeScene();
+    }
+  }
+
+  bool quitAfterRace_;
+  sk::Scene* scene_ = nullptr;
   sk::Ref<GameManager> manager_;
-  float shownFor_ = 0;
-  const sk::Scene* done_ = nullptr;
+  sk::Ref<awakeManager> garage_;
+  std::vector<Step> steps_;
+  float wait_ = 0, retryFor_ = 0, shownFor_ = 0;
+  bool done_ = false;
+  int visits_ = 0;
+  UpgradeChoice upgrade_;
+  RoundLog::Purchase pending_;
+  bool pendingSet_ = false;
 };
 
 [[maybe_unused]] const bool registered = [] {
@@ -41,7 +259,7 @@ class RaceAutoplay : public sk::EngineModule {
       "raceAutoplay", 55,
       [](const sk::AppConfig& cfg, sk::Engine&) -> std::unique_ptr<sk::EngineModule> {
         if (!cfg.autoplay) return nullptr;
-        return std::make_unique<RaceAutoplay>(cfg.sceneGiven);
+        return std::make_unique<RoundAutoplay>(cfg.sceneGiven && cfg.scene != "awakeScene");
       });
   return true;
 }();

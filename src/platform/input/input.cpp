@@ -94,6 +94,11 @@ void Input::gamepadConnected(int pad, bool connected) {
   pads_[pad].connected = connected;
 }
 
+bool Input::gamepadButton(int pad, GamepadButton b) const {
+  if (pad < 0 || pad >= kMaxPads || b >= GamepadButton::Count) return false;
+  return pads_[pad].connected && pads_[pad].buttons[static_cast<size_t>(b)];
+}
+
 bool Input::isGamepadConnected(int pad) const {
   return pad >= 0 && pad < kMaxPads && pads_[pad].connected;
 }

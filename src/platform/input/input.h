@@ -92,6 +92,7 @@ class Input : public EngineModule {
 
   bool isGamepadConnected(int pad) const;
   float gamepadAxis(int pad, GamepadAxis a) const;
+  bool gamepadButton(int pad, GamepadButton b) const;  // held now
 
   // Locked: the cursor is hidden and held in the window, movement still reported.
   CursorLockMode cursorLock() const { return lock_; }

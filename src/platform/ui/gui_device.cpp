@@ -14,6 +14,8 @@
 #include "platform/app/app_config.h"
 #include "platform/app/native_window.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/ui/focus_nav.h"
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/immediate_frame.h"
 #include "platform/ui/pointer_router.h"
@@ -23,12 +25,16 @@
 
 namespace sk {
 
+// The pointer that the keyboard's and the pads' presses use.
+constexpr int kFocusPointer = 99;
+
 struct GuiDevice::Impl {
   Engine& engine;
   GuiDeviceOptions options;
   ImGuiContext* context = nullptr;
   FontAtlas fonts;
   PointerRouter router;
+  FocusNavigator focus;
   UiLayout layout;
   std::vector<UiPointerEvent> queue;
   // Presses as the immediate-mode GUI sees them, across frames.
@@ -240,6 +246,16 @@ struct GuiDevice::Impl {
     buildLayout(scene, screen, layout);
     std::vector<UiPointerEvent> events;
     events.swap(queue);
+    for (const UiPointerEvent& e : events)
+      if (e.phase == PointerPhase::Down) focus.pointerUsed();
+    if (const Input* in = engine.service<Input>()) {
+      if (GameObject* target = focus.update(layout, focus.read(*in)))
+        if (const UiNode* n = layout.find(target)) {
+          Vec2 c = (n->screenMin() + n->screenMax()) * 0.5f;
+          events.push_back({PointerPhase::Down, kFocusPointer, c});
+          events.push_back({PointerPhase::Up, kFocusPointer, c});
+        }
+    }
     for (const UiPointerEvent& e : events) {
       track(e, f);
       router.handle(e, layout);
@@ -252,6 +268,7 @@ struct GuiDevice::Impl {
     kit.texture = [this](const Sprite& s) { return textureOf(s); };
     kit.list = ImGui::GetBackgroundDrawList();
     stats.widgetsDrawn = paintWidgets(layout, router, kit);
+    focus.draw(layout, kit);
 
     f.kit = kit;
     f.kit.list = ImGui::GetForegroundDrawList();
@@ -332,6 +349,7 @@ void GuiDevice::gui(Scene& s) {
 
 void GuiDevice::sceneChanging(Engine&) {
   impl_->router.reset();
+  impl_->focus.reset();
   impl_->layout.nodes.clear();
   impl_->downAt.clear();
   impl_->now.clear();

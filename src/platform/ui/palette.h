@@ -30,6 +30,9 @@ inline constexpr Color kField{0.13f, 0.15f, 0.20f, 0.95f};
 inline constexpr Color kFieldBorder{1.0f, 1.0f, 1.0f, 0.18f};
 inline constexpr Color kListHighlight = kSecondary;
 
+// The ring around the button the keyboard or a pad has the focus on.
+inline constexpr Color kFocus{1.0f, 0.86f, 0.25f};
+
 // Shading: hovered controls lighten, pressed ones darken and sink.
 inline constexpr float kHoverLighten = 0.10f;
 inline constexpr float kPressedDarken = 0.22f;

@@ -1,0 +1,133 @@
+#include "platform/ui/focus_nav.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_kit.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/ui_layout.h"
+
+namespace sk {
+namespace {
+
+bool pressable(const UiNode& n) {
+  const Button* b = enabledComponent<Button>(*n.object);
+  return b && b->interactable && n.object->activeInHierarchy();
+}
+
+// The buttons of the top canvas that has any.
+std::vector<const UiNode*> candidates(const UiLayout& layout) {
+  int top = -1;
+  for (const UiNode& n : layout.nodes)
+    if (pressable(n)) top = std::max(top, n.canvas);
+  std::vector<const UiNode*> out;
+  for (const UiNode& n : layout.nodes)
+    if (n.canvas == top && pressable(n)) out.push_back(&n);
+  return out;
+}
+
+bool overlap(float a0, float a1, float b0, float b1) {
+  return a0 < b1 && b0 < a1;
+}
+
+Vec2 centre(const UiNode& n) {
+  return (n.screenMin() + n.screenMax()) * 0.5f;
+}
+
+}  // namespace
+
+FocusKeys FocusNavigator::read(const Input& in) {
+  FocusKeys k;
+  if (in.getKeyDown(Key::Up)) k.move = {0, -1};
+  if (in.getKeyDown(Key::Down)) k.move = {0, 1};
+  if (in.getKeyDown(Key::Left)) k.move = {-1, 0};
+  if (in.getKeyDown(Key::Right)) k.move = {1, 0};
+  k.press = in.getKeyDown(Key::Return) || in.getKeyDown(Key::Space);
+  for (int pad = 0; pad < Input::kMaxPads; ++pad) {
+    auto& was = padHeld_[pad];
+    float sx = in.gamepadAxis(pad, GamepadAxis::LeftX),
+          sy = in.gamepadAxis(pad, GamepadAxis::LeftY);
+    bool stick = std::max(std::abs(sx), std::abs(sy)) > 0.6f;
+    const bool now[6] = {in.gamepadButton(pad, GamepadButton::DpadUp),
+                         in.gamepadButton(pad, GamepadButton::DpadDown),
+                         in.gamepadButton(pad, GamepadButton::DpadLeft),
+                         in.gamepadButton(pad, GamepadButton::DpadRight),
+                         in.gamepadButton(pad, GamepadButton::South),
+                         stick};
+    const Vec2 dirs[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i)
+      if (now[i] && !was[i]) k.move = dirs[i];
+    if (now[4] && !was[4]) k.press = true;
+    if (stick && !was[5])
+      k.move = std::abs(sx) > std::abs(sy) ? Vec2{sx > 0 ? 1.0f : -1.0f, 0}
+                                           : Vec2{0, sy > 0 ? 1.0f : -1.0f};
+    for (int i = 0; i < 6; ++i) was[i] = now[i];
+  }
+  return k;
+}
+
+GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys) {
+  bool moving = keys.move.x != 0 || keys.move.y != 0;
+  if (!moving && !keys.press) return nullptr;
+  std::vector<const UiNode*> all = candidates(layout);
+  if (all.empty()) {
+    focus_.reset();
+    return nullptr;
+  }
+  const UiNode* current = nullptr;
+  for (const UiNode* n : all)
+    if (n->object == focus_.get()) current = n;
+  if (!current) {
+    // The first key shows the focus on the top-left button; it does not press yet.
+    const UiNode* first = all.front();
+    for (const UiNode* n : all) {
+      Vec2 a = centre(*n), b = centre(*first);
+      if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = n;
+    }
+    focus_ = first->object;
+    visible_ = true;
+    return nullptr;
+  }
+  if (!visible_) {
+    visible_ = true;
+    return nullptr;
+  }
+  if (keys.press) return current->object;
+  // The nearest button that way, favouring ones in line with the focus.
+  Vec2 from = centre(*current);
+  Vec2 lo = current->screenMin(), hi = current->screenMax();
+  const UiNode* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const UiNode* n : all) {
+    if (n == current) continue;
+    Vec2 d = centre(*n) - from;
+    float along = d.x * keys.move.x + d.y * keys.move.y;
+    if (along <= 1) continue;
+    float across = std::abs(d.x * keys.move.y - d.y * keys.move.x);
+    // Buttons in the same row (or column) come first, then the nearest off the line.
+    bool inLine = keys.move.x != 0 ? overlap(n->screenMin().y, n->screenMax().y, lo.y, hi.y)
+                                   : overlap(n->screenMin().x, n->screenMax().x, lo.x, hi.x);
+    float score = along + (inLine ? 0 : 2 * across + 1e6f);
+    if (score < bestScore) {
+      bestScore = score;
+      best = n;
+    }
+  }
+  if (best) focus_ = best->object;
+  return nullptr;
+}
+
+void FocusNavigator::draw(const UiLayout& layout, const DrawKit& kit) const {
+  if (!visible()) return;
+  const UiNode* n = layout.find(focus_.get());
+  if (!n || !kit.list) return;
+  float grow = kit.px(6);
+  Vec2 lo = n->screenMin() - Vec2(grow), hi = n->screenMax() + Vec2(grow);
+  float radius = std::min((hi.y - lo.y) * palette::kCornerShare, kit.px(palette::kCornerMax));
+  kit.list->AddRect({lo.x, lo.y}, {hi.x, hi.y}, toImColor(palette::kFocus), radius, 0, kit.px(5));
+}
+
+}  // namespace sk

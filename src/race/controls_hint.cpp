@@ -1,0 +1,51 @@
+#include "race/controls_hint.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/prefs/preferences.h"
+#include "platform/ui/gui.h"
+
+namespace game {
+
+void controlsHint::onCreate() {
+  sk::PreferencesStore* p = engine().service<sk::PreferencesStore>();
+  if (!p || p->getInt(kShownKey) != 0) {
+    setEnabled(false);
+    return;
+  }
+  // Counted as seen once it is up, so a race left early does not show it again.
+  p->setInt(kShownKey, 1);
+}
+
+void controlsHint::onUpdate() {
+  shownFor_ += engine().time().unscaledDeltaTime;
+  if (shownFor_ > seconds) setEnabled(false);
+}
+
+void controlsHint::onGui() {
+  const float w = static_cast<float>(sk::gui::screenWidth());
+  const float h = static_cast<float>(sk::gui::screenHeight());
+  sk::GuiStyle style;
+  style.fontSize = static_cast<int>(std::max(14.0f, h * 0.026f));
+  style.alignment = sk::TextAnchor::UpperLeft;
+  const float lineH = style.fontSize * 1.35f;
+  const char* lines[] = {
+      "CONTROLS",
+      "Steer: A D or Left Right      Throttle: W or Up      Brake, reverse: S or Down",
+      "Handbrake: Space      Nitrous: Left Shift",
+      "Pad: left stick or d-pad steers, right trigger throttle, left trigger brake, A handbrake",
+      "Results: Escape or pad B goes back to the garage",
+  };
+  float x = w * 0.05f, y = h * 0.16f;
+  sk::gui::setBackgroundColor({0, 0, 0, 0.55f});
+  for (const char* line : lines) {
+    sk::gui::label({x, y, w * 0.9f, lineH}, line, &style);
+    y += lineH;
+  }
+  sk::gui::setBackgroundColor({1, 1, 1, 1});
+}
+
+}  // namespace game
+
+SK_REGISTER_COMPONENT(game::controlsHint)

@@ -1,0 +1,116 @@
+// Menus without a mouse: synthetic key and pad events move the focus between the top canvas's
+// interactable buttons and press the focused one through the GUI's pointer path.
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "ui_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class FocusTest : public UiTest {
+ protected:
+  Input input;
+  std::map<std::string, int> clicks;
+
+  void SetUp() override {
+    engine.addModule(&input);
+    engine.setService(&input);
+  }
+  void TearDown() override { engine.removeModule(&input); }
+
+  GameObject& button(GameObject& canvas, const std::string& name, Vec2 pos) {
+    GameObject& b = makeRect(canvas, name, pos, {200, 80});
+    b.addComponent<Button>().addListener([this, name] { ++clicks[name]; });
+    return b;
+  }
+  void key(Key k) {
+    input.keyEvent(k, true);
+    frame();
+    input.keyEvent(k, false);
+    frame();
+  }
+  void pad(GamepadButton b) {
+    input.gamepadButtonEvent(0, b, true);
+    frame();
+    input.gamepadButtonEvent(0, b, false);
+    frame();
+  }
+};
+
+TEST_F(FocusTest, ArrowsWalkAGridSkipDisabledButtonsAndReturnPresses) {
+  GameObject& c = makeCanvas();
+  // tl  tr
+  // bl  (off)  far
+  button(c, "tl", {-300, 100});
+  button(c, "tr", {300, 100});
+  button(c, "bl", {-300, -100});
+  button(c, "off", {300, -100}).getComponent<Button>()->interactable = false;
+  button(c, "far", {700, -100});
+  frame();
+
+  key(Key::Down);  // the first key only shows the focus, on the top-left button
+  key(Key::Return);
+  EXPECT_EQ(clicks["tl"], 1);
+  key(Key::Right);
+  key(Key::Space);
+  EXPECT_EQ(clicks["tr"], 1);
+  key(Key::Down);  // "off" cannot be focused: the nearest one that way
+  key(Key::Return);
+  EXPECT_EQ(clicks["off"], 0);
+  EXPECT_EQ(clicks["far"], 1);
+  key(Key::Left);
+  key(Key::Return);
+  EXPECT_EQ(clicks["bl"], 1);
+  key(Key::Left);  // nothing further left: the focus stays
+  key(Key::Return);
+  EXPECT_EQ(clicks["bl"], 2);
+}
+
+TEST_F(FocusTest, OnlyTheTopCanvasIsWalkedAndAPointerHidesTheFocusUntilAKey) {
+  GameObject& below = makeCanvas("below");
+  button(below, "under", {0, 0});
+  GameObject& top = makeCanvas("top");
+  top.getComponent<Canvas>()->sortOrder = 5;
+  button(top, "a", {-300, 300});
+  button(top, "b", {300, 300});
+  frame();
+  key(Key::Right);
+  key(Key::Right);
+  key(Key::Return);
+  EXPECT_EQ(clicks["b"], 1);
+
+  tapAt(px({-300, 300}));  // the mouse: a normal click, the highlight goes
+  EXPECT_EQ(clicks["a"], 1);
+  key(Key::Return);  // shows the focus again, presses nothing
+  EXPECT_EQ(clicks["b"], 1);
+  key(Key::Return);
+  EXPECT_EQ(clicks["b"], 2);
+
+  top.setActive(false);  // the focused button went: the next key starts on the canvas below
+  frame();
+  key(Key::Up);
+  key(Key::Return);
+  EXPECT_EQ(clicks["under"], 1);
+}
+
+TEST_F(FocusTest, ThePadsDpadMovesAndSouthPresses) {
+  input.gamepadConnected(0, true);
+  GameObject& c = makeCanvas();
+  button(c, "up", {0, 200});
+  button(c, "down", {0, -200});
+  frame();
+  pad(GamepadButton::DpadDown);
+  pad(GamepadButton::DpadDown);
+  pad(GamepadButton::South);
+  EXPECT_EQ(clicks["down"], 1);
+  pad(GamepadButton::DpadUp);
+  pad(GamepadButton::South);
+  EXPECT_EQ(clicks["up"], 1);
+  EXPECT_EQ(clicks["down"], 1);
+}
+
+}  // namespace
+}  // namespace sk::test
