@@ -47,13 +47,7 @@ void CarUpgrades::describe(sk::ComponentBuilder<CarUpgrades>& b) {
       .op("handlingUpgradeButton", &CarUpgrades::handlingUpgradeButton);
 }
 
-namespace {
-sk::PreferencesStore& store(sk::Engine& e) {
-  sk::PreferencesStore* p = e.service<sk::PreferencesStore>();
-  if (!p) throw sk::MissingReference("no preferences store");
-  return *p;
-}
-}  // namespace
+using profile::store;
 
 carModifier* CarUpgrades::chosenCar() {
   sk::GameObject* tmpl = list->vehicles.at(validCarIndex(engine(), *list)).get();

@@ -39,13 +39,7 @@ void awakeManager::describe(sk::ComponentBuilder<awakeManager>& b) {
       .op("loadComunityMap", &awakeManager::loadComunityMap);
 }
 
-namespace {
-sk::PreferencesStore& store(sk::Engine& e) {
-  sk::PreferencesStore* p = e.service<sk::PreferencesStore>();
-  if (!p) throw sk::MissingReference("no preferences store");
-  return *p;
-}
-}  // namespace
+using profile::store;
 
 int validCarIndex(sk::Engine& engine, const vehicleList& list) {
   int pointer = store(engine).getInt(profile::kPointer);

@@ -38,13 +38,7 @@ void carModifier::describe(sk::ComponentBuilder<carModifier>& b) {
       .op("test", &carModifier::test);
 }
 
-namespace {
-sk::PreferencesStore& store(sk::Engine& e) {
-  sk::PreferencesStore* p = e.service<sk::PreferencesStore>();
-  if (!p) throw sk::MissingReference("no preferences store");
-  return *p;
-}
-}  // namespace
+using profile::store;
 
 void carModifier::onStart() {
   updateValues();

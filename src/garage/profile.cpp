@@ -1,8 +1,15 @@
 #include "garage/profile.h"
 
+#include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
 
 namespace game::profile {
+
+sk::PreferencesStore& store(sk::Engine& engine) {
+  sk::PreferencesStore* p = engine.service<sk::PreferencesStore>();
+  if (!p) throw sk::MissingReference("no preferences store");
+  return *p;
+}
 
 bool isOwned(const sk::PreferencesStore& store, const std::string& carName) {
   return store.getString(carName, "") == carName;

@@ -5,8 +5,9 @@
 #include <string>
 
 namespace sk {
+class Engine;
 class PreferencesStore;
-}
+}  // namespace sk
 
 namespace game::profile {
 
@@ -25,6 +26,9 @@ inline constexpr const char* kWheel = "wheelUpgrade";
 inline std::string levelKey(const std::string& carName, const char* kind) {
   return carName + kind;
 }
+
+// The engine's preferences store, or a missing-reference fault of the step.
+sk::PreferencesStore& store(sk::Engine& engine);
 
 // Owned exactly when the string stored under the car's name is the name.
 bool isOwned(const sk::PreferencesStore& store, const std::string& carName);

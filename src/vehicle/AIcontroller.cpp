@@ -70,16 +70,9 @@ sk::Routine AIcontroller::timedLoop() {
 void AIcontroller::onFixedUpdate() {
   if (engine().activeSceneName() == "awakeScene") return;
   lastValue = engineRPM;
-  rigidbody->addForce(-transform().up() * DownForceValue * glm::length(rigidbody->velocity()));
-  for (int i = 0; i < 4; ++i) {
-    sk::Vec3 pos;
-    sk::Quat rot;
-    wheels[i]->getWorldPose(pos, rot);
-    wheelMesh[i]->transform().setPositionAndRotation(pos, rot);
-  }
-  SteerAngles a = ackermannAngles(horizontal, radius);
-  wheels[0]->steerAngle = a.left;
-  wheels[1]->steerAngle = a.right;
+  addDownForce(*rigidbody, transform(), DownForceValue);
+  poseWheelMeshes(wheels, wheelMesh);
+  steerFrontWheels(wheels, horizontal, radius);
   calculateEnginePower();
   AIDrive();
 }

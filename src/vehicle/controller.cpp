@@ -80,22 +80,15 @@ void controller::onUpdate() {
 }
 
 void controller::addDownForce() {
-  rigidbody->addForce(-transform().up() * DownForceValue * glm::length(rigidbody->velocity()));
+  game::addDownForce(*rigidbody, transform(), DownForceValue);
 }
 
 void controller::animateWheels() {
-  for (int i = 0; i < 4; ++i) {
-    sk::Vec3 pos;
-    sk::Quat rot;
-    wheels[i]->getWorldPose(pos, rot);
-    wheelMesh[i]->transform().setPositionAndRotation(pos, rot);
-  }
+  poseWheelMeshes(wheels, wheelMesh);
 }
 
 void controller::steerVehicle() {
-  SteerAngles a = ackermannAngles(horizontal, radius);
-  wheels[0]->steerAngle = a.left;
-  wheels[1]->steerAngle = a.right;
+  steerFrontWheels(wheels, horizontal, radius);
 }
 
 void controller::calculateEnginePower() {

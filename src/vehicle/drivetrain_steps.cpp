@@ -16,6 +16,27 @@ SteerAngles ackermannAngles(float h, float radius) {
   return {0, 0};
 }
 
+void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetrePerSecond) {
+  body.addForce(-car.up() * perMetrePerSecond * glm::length(body.velocity()));
+}
+
+void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
+                     const std::array<sk::Ref<sk::GameObject>, 4>& meshes) {
+  for (int i = 0; i < 4; ++i) {
+    sk::Vec3 pos;
+    sk::Quat rot;
+    wheels[i]->getWorldPose(pos, rot);
+    meshes[i]->transform().setPositionAndRotation(pos, rot);
+  }
+}
+
+void steerFrontWheels(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels, float horizontal,
+                      float radius) {
+  SteerAngles a = ackermannAngles(horizontal, radius);
+  wheels[0]->steerAngle = a.left;
+  wheels[1]->steerAngle = a.right;
+}
+
 float brakeFor(float vertical, float kph) {
   if (vertical < 0) return kph >= 10 ? 500.0f : 0.0f;
   if (vertical == 0) return 10.0f;

@@ -7,6 +7,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/drive_type.h"
 
@@ -19,6 +20,17 @@ struct SteerAngles {
 
 // Ackermann-style front wheel angles (degrees) for a 2.55 m wheelbase and 0.75 m half track.
 SteerAngles ackermannAngles(float horizontal, float radius);
+
+// A force against the car's up axis growing with its speed (value per metre per second).
+void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetrePerSecond);
+
+// Each visible wheel takes its physics wheel's world pose.
+void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
+                     const std::array<sk::Ref<sk::GameObject>, 4>& meshes);
+
+// Front wheels 0 and 1 at their Ackermann angles.
+void steerFrontWheels(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels, float horizontal,
+                      float radius);
 
 // Brake torque for every wheel: hard braking when reversing at speed, a light holding brake
 // without throttle, none under throttle.
