@@ -128,8 +128,9 @@ void GameManager::noteFinishers() {
 
 void GameManager::sortArray() {
   const int n = static_cast<int>(presentVehicles.size());
-  // Each record is rebuilt from its own car, so a row never mixes two cars.
-  for (vehicle& v : presentVehicles) v = recordOf(v.car);
+  // Record i is rebuilt from car i of the fixed car list, as every pass starts: the sort's
+  // ties then fall the same way every time, and a row never mixes two cars.
+  for (int i = 0; i < n; ++i) presentVehicles[i] = recordOf(i);
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j)
       if (rankKey(presentVehicles[j]) < rankKey(presentVehicles[i]))
