@@ -185,6 +185,10 @@ def wheel_sets(base_root, count):
     return sets
 
 
+AI_THROTTLE_SCALE = float(os.environ.get("SKIDLINE_AI_THROTTLE_SCALE", "0.85"))
+AI_GRIP = float(os.environ.get("SKIDLINE_AI_GRIP", "2.2"))
+
+
 def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True):
     root = copy.deepcopy(base["root"])
     rename_refs(root, root["name"], key)
@@ -193,6 +197,14 @@ def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True
     component(root, "Rigidbody")["fields"]["mass"] = car["mass"]
     if ai_throttle is not None:
         component(root, "inputManager")["fields"]["acceleration"] = ai_throttle
+        # A computer-driven car never gets the speed-dependent grip of the player's car, so its
+        # tyres are set up with the grip the player's car has at racing speed.
+        for wheel in child(root, "wheelColliders")["children"]:
+            for w in wheel["components"]:
+                if w["type"] == "WheelCollider":
+                    for curve in ("forwardFriction", "sidewaysFriction"):
+                        w["fields"][curve]["extremumValue"] = AI_GRIP
+                        w["fields"][curve]["asymptoteValue"] = AI_GRIP
     ctl = component(root, "controller")["fields"]
     ctl.update({"drive": car["drive"], "maxRPM": car["max_rpm"], "minRPM": car["min_rpm"],
                 "gears": car["gears"], "gearChangeSpeed": car["change"],
@@ -251,6 +263,7 @@ AI_CARS = {
 def make_ai_cars(base, scene):
     keys = []
     for name, model, color, throttle in AI_CARS[scene]:
+        throttle = round(throttle * AI_THROTTLE_SCALE, 3)
         car = CATALOGUE[model]
         key = "ai_" + name.lower()
         paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1})
