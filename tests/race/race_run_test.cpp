@@ -2,6 +2,8 @@
 // ends by itself once the player's car, on the waypoint follower, has finished.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -26,11 +28,10 @@ TEST_P(RaceRun, AutoplayFinishesTheRaceAndReportsTheStandings) {
   sk::test::PrefsDir data;
   std::string report = data.dir + "/report.json";
   // --seconds only bounds a broken run; the race ends it well before.
-  std::string cmd = std::string("'") + SKIDLINE_BINARY + "' --headless --autoplay --scene " +
-                    c.scene + " --report '" + report + "' --seconds 400 --data-dir '" + data.dir +
-                    "' > /dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  sk::test::GameRun run =
+      sk::test::runGame(std::string("--headless --autoplay --scene ") + c.scene + " --report '" +
+                        report + "' --seconds 400 --data-dir '" + data.dir + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream in(report);
   ASSERT_TRUE(in) << report;
   nlohmann::json doc = nlohmann::json::parse(in);

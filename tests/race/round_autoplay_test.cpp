@@ -3,6 +3,8 @@
 // store, and the garage reached again after each race.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,16 +25,11 @@ TEST(RoundAutoplay, TwoRacesFromTheGaragePayOncePerRaceAndKeepThePurchases) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path report = dir / "report.json";
-  std::string cmd = "'" SKIDLINE_BINARY
-                    "' --headless --no-sound --autoplay --seconds 600 --report '" +
-                    report.string() + "' --data-dir '" + (dir / "data").string() + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string output;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  sk::test::GameRun run =
+      sk::test::runGame("--headless --no-sound --autoplay --seconds 600 --report '" +
+                        report.string() + "' --data-dir '" + (dir / "data").string() + "'");
+  const std::string& output = run.output;
+  ASSERT_EQ(run.exitCode, 0) << output;
   EXPECT_NE(output.find("the round is over"), std::string::npos) << output;
   EXPECT_EQ(output.find("error"), std::string::npos) << output;
   std::ifstream in(report);

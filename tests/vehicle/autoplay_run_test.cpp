@@ -3,6 +3,8 @@
 // run's report says how each car did.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -34,17 +36,11 @@ TEST(AutoplayRun, ThePlayerLapsThroughEveryGearAndTheAICarsStayOnTheRoad) {
   fs::path dir = fs::temp_directory_path() / ("skidline_autoplay_" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::path report = dir / "report.json";
-  std::string cmd = "'" SKIDLINE_BINARY
-                    "' --headless --no-sound --scene testTrack --autoplay "
-                    "--seconds 120 --report '" +
-                    report.string() + "' --data-dir '" + (dir / "data").string() + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string output;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  sk::test::GameRun run = sk::test::runGame(
+      "--headless --no-sound --scene testTrack --autoplay --seconds 120 --report '" +
+      report.string() + "' --data-dir '" + (dir / "data").string() + "'");
+  const std::string& output = run.output;
+  ASSERT_EQ(run.exitCode, 0) << output;
   std::ifstream in(report);
   ASSERT_TRUE(in) << output;
   nlohmann::json doc = nlohmann::json::parse(in);

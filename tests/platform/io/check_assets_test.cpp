@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdio>
-
+#include "support/run_game.h"
 #include "support/temp_assets.h"
 
 namespace sk::test {
@@ -11,23 +9,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct CommandRun {
-  int exitCode;
-  std::string output;
-};
-
-CommandRun checkAssets(const TempAssets& files) {
-  std::string cmd = "SKIDLINE_ASSETS='" + files.dir() +
-                    "' '" SKIDLINE_BINARY "' --check-assets --data-dir '" + files.outside() +
-                    "/data' 2>&1";
-  CommandRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+GameRun checkAssets(const TempAssets& files) {
+  return runGame("--check-assets --data-dir '" + files.outside() + "/data'",
+                 "SKIDLINE_ASSETS='" + files.dir() + "'");
 }
 
 TEST(CheckAssets, ReportsEveryBrokenFileAndFailsTheRun) {
@@ -37,7 +21,7 @@ TEST(CheckAssets, ReportsEveryBrokenFileAndFailsTheRun) {
   files.scene("not-a-name", R"({"objects": []})");
   files.templ("part", R"({"root": {"name": "p"}})");
   files.templ("cut", R"({"root": {"name": "p")");
-  CommandRun r = checkAssets(files);
+  GameRun r = checkAssets(files);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_THAT(r.output,
               HasSubstr("error: assets/scenes/typo.json: object 'a': unknown component 'Nope'"));
