@@ -49,12 +49,14 @@ void PhysicsWorldImpl::dispatchTriggers() {
     cb.self = c->object.get();
     cb.skip = c->owner ? c->owner->body.get() : nullptr;
     cb.m_collisionFilterGroup = kGroupDynamic;
-    cb.m_collisionFilterMask = kMaskAll & ~kGroupTrigger;
+    // Two static colliders never move into each other, so a static trigger only looks at bodies:
+    // that keeps the road and terrain meshes out of its narrow phase.
+    cb.m_collisionFilterMask =
+        c->owner ? kMaskAll & ~kGroupTrigger : kGroupDynamic | kGroupKinematic;
     dynamics.contactTest(c->object.get(), cb);
     for (auto& [obj, child] : cb.found) {
       Collider* other = colliderOf(obj, child);
       if (!other) continue;
-      // Two static colliders never move into each other.
       if (!c->owner && !bodyOf(obj)) continue;
       auto key = std::make_pair(keyOf(*c->collider), keyOf(*other));
       if (!now.insert(key).second) continue;
