@@ -19,11 +19,11 @@ class RaceSection : public ReportSection {
     manager_.reset();
     looked_ = false;
     phases_.clear();
-    lastPhase_.clear();
     finishAt_ = -1;
-    snapshot_ = nlohmann::json();
+    snapshot_ = Snapshot();
   }
 
+  // Runs after every frame: plain copies only, the JSON is built once when the report is written.
   void sample(sk::Engine& e) override {
     if (!looked_) {
       manager_ = e.scene().findObjectOfType<GameManager>(true);
@@ -32,42 +32,73 @@ class RaceSection : public ReportSection {
     GameManager* m = manager_.get();
     if (!m) return;
     double now = e.time().time;
-    if (sk::Text* t = m->timeLeftText.get(); t && (phases_.empty() || t->text != lastPhase_)) {
-      lastPhase_ = t->text;
-      phases_.push_back({{"text", t->text}, {"at", std::round(now * 1000) / 1000}});
-    }
+    if (sk::Text* t = m->timeLeftText.get();
+        t && (phases_.empty() || t->text != phases_.back().text))
+      phases_.push_back({t->text, now});
     controller* rr = m->RR.get();
     if (rr && rr->hasFinished && finishAt_ < 0) finishAt_ = now;
-    nlohmann::json cars = nlohmann::json::array();
+    Snapshot& s = snapshot_;
+    s.taken = true;
     const auto& standings = m->standings();
-    for (size_t i = 0; i < standings.size(); ++i)
-      cars.push_back({{"name", standings[i].name},
-                      {"rank", i + 1},
-                      {"finished", standings[i].hasFinished},
-                      {"player", standings[i].car == static_cast<int>(m->cars().size()) - 1}});
-    snapshot_ = {{"cars", cars},
-                 {"playerRankText", m->currentPosition ? m->currentPosition->text : ""},
-                 {"playerRank", m->playerRank()},
-                 {"playerFinished", rr && rr->hasFinished},
-                 {"resultsShown", m->resultsShown()},
-                 {"prize", m->prizeWon()}};
-    if (finishAt_ >= 0) snapshot_["playerFinishSeconds"] = std::round(finishAt_ * 1000) / 1000;
+    const int player = static_cast<int>(m->cars().size()) - 1;
+    s.cars.resize(standings.size());
+    for (size_t i = 0; i < standings.size(); ++i) {
+      s.cars[i].name = standings[i].name;
+      s.cars[i].finished = standings[i].hasFinished;
+      s.cars[i].player = standings[i].car == player;
+    }
+    s.playerRankText = m->currentPosition ? m->currentPosition->text : "";
+    s.playerRank = m->playerRank();
+    s.playerFinished = rr && rr->hasFinished;
+    s.resultsShown = m->resultsShown();
+    s.prize = m->prizeWon();
   }
 
   std::string json() const override {
-    if (snapshot_.is_null()) return "null";
-    nlohmann::json doc = snapshot_;
-    doc["countdown"] = phases_;
+    if (!snapshot_.taken) return "null";
+    auto ms = [](double t) { return std::round(t * 1000) / 1000; };
+    nlohmann::json cars = nlohmann::json::array();
+    for (size_t i = 0; i < snapshot_.cars.size(); ++i) {
+      const CarRow& c = snapshot_.cars[i];
+      cars.push_back(
+          {{"name", c.name}, {"rank", i + 1}, {"finished", c.finished}, {"player", c.player}});
+    }
+    nlohmann::json doc = {{"cars", cars},
+                          {"playerRankText", snapshot_.playerRankText},
+                          {"playerRank", snapshot_.playerRank},
+                          {"playerFinished", snapshot_.playerFinished},
+                          {"resultsShown", snapshot_.resultsShown},
+                          {"prize", snapshot_.prize}};
+    if (finishAt_ >= 0) doc["playerFinishSeconds"] = ms(finishAt_);
+    nlohmann::json phases = nlohmann::json::array();
+    for (const Phase& p : phases_) phases.push_back({{"text", p.text}, {"at", ms(p.at)}});
+    doc["countdown"] = std::move(phases);
     return doc.dump();
   }
 
  private:
+  struct Phase {
+    std::string text;
+    double at;
+  };
+  struct CarRow {
+    std::string name;
+    bool finished = false, player = false;
+  };
+  struct Snapshot {
+    bool taken = false;
+    std::vector<CarRow> cars;
+    std::string playerRankText;
+    int playerRank = 0;
+    bool playerFinished = false, resultsShown = false;
+    int prize = 0;
+  };
+
   sk::Ref<GameManager> manager_;
   bool looked_ = false;
-  nlohmann::json phases_ = nlohmann::json::array();
-  std::string lastPhase_;
+  std::vector<Phase> phases_;
   double finishAt_ = -1;
-  nlohmann::json snapshot_;
+  Snapshot snapshot_;
 };
 
 [[maybe_unused]] const bool registered = [] {
