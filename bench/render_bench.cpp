@@ -15,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window_device.h"
 
 namespace {
@@ -62,6 +63,8 @@ void frameBench(benchmark::State& state, bool gl) {
     state.SkipWithError("no GL context");
     return;
   }
+  // Headless, the draw lists are built only on request: this measures them.
+  if (!gl) static_cast<render::Renderer*>(render::active())->setDrawListsWithoutGpu(true);
   int count = static_cast<int>(state.range(0));
   engine.registerScene("bench", [count](Scene& s) { buildScene(s, count); });
   engine.loadSceneNow("bench");

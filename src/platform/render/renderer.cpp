@@ -189,7 +189,7 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
 
 void Renderer::renderScene(Scene& s) {
   stats_ = FrameStats{};
-  gather(s);
+  if (gpu_ || listsWithoutGpu_) gather(s);
   cameras_.clear();
   if (auto* world = s.findSystem<RenderWorld>())
     for (Camera* c : world->cameras.items)
@@ -220,9 +220,10 @@ void Renderer::renderCamera(Camera& cam) {
 }
 
 void Renderer::drawCamera(Camera& cam) {
+  ++stats_.cameras;
+  if (!gpu_ && !listsWithoutGpu_) return;
   Scene& s = cam.scene();
   if (gathered_ != &s || gatheredFrame_ != s.time().frameCount) gather(s);
-  ++stats_.cameras;
   Mat4 view = cam.worldToCameraMatrix();
   Mat4 proj = cam.projectionMatrix();
   Vec3 camPos = cam.transform().position();

@@ -1,8 +1,8 @@
 // Platform-internal: the renderer. Every frame it gathers the scene's renderers once, then for
 // each camera culls them against the view, sorts the draws by queue, program, material and mesh
 // (transparent ones back to front) and submits them; post-processing (bloom, temporal
-// anti-aliasing) and the output pass follow. Without a GPU it does everything but the drawing,
-// listeners included, so headless runs go through the same steps.
+// anti-aliasing) and the output pass follow. Without a GPU the cameras and their listeners still
+// run; the draw lists, which nothing would draw, are only built when asked for (tests, benchmarks).
 #pragma once
 
 #include <memory>
@@ -54,6 +54,8 @@ class Renderer : public FrameRenderer {
 
   // The view's draws as last gathered (tests and benchmarks).
   const std::vector<DrawItem>& lastDraws() const { return items_; }
+  // Without a GPU: gather, cull and sort every frame anyway, for the statistics.
+  void setDrawListsWithoutGpu(bool on) { listsWithoutGpu_ = on; }
 
  private:
   friend struct Gpu;
@@ -70,6 +72,7 @@ class Renderer : public FrameRenderer {
   std::vector<DrawItem> items_;
   std::vector<Camera*> cameras_;
   std::vector<Ref<Camera>> cameraRefs_;
+  bool listsWithoutGpu_ = false;
   int depth_ = 0;  // nesting of renderCamera (render-now inside a listener)
 };
 

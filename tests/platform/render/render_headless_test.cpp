@@ -28,6 +28,7 @@ class RenderHeadless : public ::testing::Test {
     cfg.height = 222;
     device = makeWindowDevice(cfg, engine);
     engine.addModule(device.get());
+    static_cast<render::Renderer*>(render::active())->setDrawListsWithoutGpu(true);
   }
   void TearDown() override {
     engine.shutdown();
