@@ -55,7 +55,7 @@ ImFont* FontAtlas::font(FontStyle style, float px) {
   int step = sizeStep(px);
   auto& baked = baked_[face];
   if (auto it = baked.find(step); it != baked.end()) return it->second;
-  if (wanted_[face].insert(step).second) dirty_ = true;
+  if (wanted_[face].insert(step).second && forScreen_) dirty_ = true;
   // Until the next build: the nearest baked size of this face.
   ImFont* best = fallback_;
   int bestDiff = 1 << 30;
@@ -67,6 +67,12 @@ ImFont* FontAtlas::font(FontStyle style, float px) {
   return best;
 }
 
+void FontAtlas::setForScreen(bool on) {
+  if (on == forScreen_) return;
+  forScreen_ = on;
+  dirty_ = true;
+}
+
 bool FontAtlas::refresh(ImFontAtlas& atlas) {
   if (!dirty_) return false;
   dirty_ = false;
@@ -75,7 +81,8 @@ bool FontAtlas::refresh(ImFontAtlas& atlas) {
   fallback_ = atlas.AddFontDefault();
   for (int face = 0; face < 4; ++face) {
     if (!ok_[face]) continue;
-    for (int size : wanted_[face]) {
+    const std::set<int> single = {kSteps[0]};
+    for (int size : forScreen_ ? wanted_[face] : single) {
       ImFontConfig cfg;
       cfg.FontDataOwnedByAtlas = false;
       cfg.OversampleH = size < 40 ? 2 : 1;

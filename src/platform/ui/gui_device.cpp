@@ -222,6 +222,7 @@ struct GuiDevice::Impl {
     startGpu();
     updateScreen();
     ImGuiIO& io = ImGui::GetIO();
+    fonts.setForScreen(glWindow && gpuUsable());
     if (fonts.refresh(*io.Fonts)) {
       ++stats.fontBuilds;
       if (glWindow && gpuUsable()) {

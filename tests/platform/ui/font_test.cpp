@@ -86,6 +86,27 @@ TEST(FontAtlasSizes, SizesAreBakedWhenFirstAskedAndScaledMeanwhile) {
   ImGui::DestroyContext(ctx);
 }
 
+// Headless, nothing shows the glyphs: new sizes are drawn from the one baked size instead of
+// rebuilding the atlas each time a text of another size appears.
+TEST(FontAtlasSizes, HeadlessBakesOnceWhateverSizesAppear) {
+  Engine engine;
+  GuiDevice gui(engine, {});
+  GameObject& c = engine.scene().createObject("canvas");
+  c.addComponent<Canvas>();
+  int drawnBefore = 0;
+  for (float size : {24.0f, 72.0f, 160.0f}) {
+    GameObject& t = engine.scene().createObject("text", &c.transform());
+    t.addComponent<RectTransform>().sizeDelta = {800, 200};
+    Text& text = t.addComponent<Text>();
+    text.text = "3/8";
+    text.fontSize = size;
+    engine.frame(1.0f / 60);
+    EXPECT_GT(gui.stats().vertices, drawnBefore) << size;  // the new text is drawn all the same
+    drawnBefore = gui.stats().vertices;
+  }
+  EXPECT_EQ(gui.stats().fontBuilds, 1);
+}
+
 TEST(FontFallback, BrokenOrMissingFacesFallBackWithALogLine) {
   FontDir dir;
   dir.write("DejaVuSans.ttf", std::string(5000, 'x'));  // corrupt regular face
