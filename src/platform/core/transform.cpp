@@ -16,11 +16,17 @@ void Transform::markDirty() {
 
 void Transform::refresh() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  // Translation * rotation * scale, written out: the rotation's columns scaled.
+  Mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0),
+             Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_, 1));
   if (parent_) {
     parent_->refresh();
-    world_ = parent_->world_ * local;
+    // Both are affine: the bottom row stays (0, 0, 0, 1).
+    const Mat4& p = parent_->world_;
+    for (int c = 0; c < 3; ++c)
+      world_[c] = p[0] * local[c].x + p[1] * local[c].y + p[2] * local[c].z;
+    world_[3] = p[0] * local[3].x + p[1] * local[3].y + p[2] * local[3].z + p[3];
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
   } else {
     world_ = local;
