@@ -201,8 +201,11 @@ void AudioSource::follow(Vec3 listenerPos, Quat listenerRot, double dt) {
     stop();  // the clip field was changed under a playing source
     return;
   }
-  VoiceParams p = params(listenerPos, listenerRot, dt);
-  if (voice_) audio_->setVoiceParams(voice_, p);
+  if (!voice_) {  // nothing to steer (no sound device); a later voice starts its Doppler afresh
+    lastDistance_ = -1;
+    return;
+  }
+  audio_->setVoiceParams(voice_, params(listenerPos, listenerRot, dt));
 }
 
 void AudioSource::startScheduled() {
