@@ -30,7 +30,8 @@ NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
   const int count = static_cast<int>(std::min(positions.size(), nodes.size()));
   int nearest = -1;
   for (int i = 0; i < count; ++i) {
-    float d = glm::length(positions[i] - p);
+    sk::Vec3 v = positions[i] - p;
+    float d = glm::dot(v, v);  // squared: the same nearest node, without a root per node
     if (d < best) {
       best = d;
       nearest = i;
