@@ -1,5 +1,9 @@
 #include "platform/core/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -8,6 +12,17 @@
 namespace sk {
 
 Component::~Component() = default;
+
+int componentTypeIndex(const std::type_info& type) {
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, int> numbers;
+  std::lock_guard<std::mutex> hold(lock);
+  return numbers.emplace(type, static_cast<int>(numbers.size())).first->second;
+}
+
+void ComponentAccess::setTypeIndex(Component& c) {
+  c.typeIndex_ = componentTypeIndex(typeid(c));
+}
 
 Transform& Component::transform() const {
   return gameObject_->transform();

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -59,6 +62,8 @@ class Component : public Object {
   bool isInvoking(std::string_view op) const;
 
   uint32_t callbacks() const { return callbacks_; }
+  // A small dense number for the component's own (most derived) type; -1 until attached.
+  int typeIndex() const { return typeIndex_; }
 
  public:
   // The hooks are public so that the engine can tell at compile time which ones a type
@@ -86,6 +91,7 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   uint32_t callbacks_ = kAllCallbacks;
+  int typeIndex_ = -1;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -108,9 +114,42 @@ constexpr uint32_t callbacksOf() {
   return m;
 }
 
-// Lets the engine set the callback mask of a component it created through the registry.
+// Lets the engine set the callback mask of a component it created through the registry, and
+// its type number once it is fully made.
 struct ComponentAccess {
   static void setCallbacks(Component& c, uint32_t m) { c.callbacks_ = m; }
+  static void setTypeIndex(Component& c);
 };
+
+// Dense numbers for component types, handed out on first sight.
+int componentTypeIndex(const std::type_info& type);
+
+// Whether c is a T (or derives from one). Component lookups run every frame on every object;
+// a dynamic_cast per component per lookup costs string compares of type names, so the answer
+// is worked out once per (T, component type) and remembered.
+template <class T>
+bool componentIs(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    const int i = c.typeIndex();
+    if (i < 0) return dynamic_cast<const T*>(&c) != nullptr;
+    thread_local std::vector<signed char> known;  // by type index: 0 not yet asked, 1 no, 2 yes
+    if (static_cast<size_t>(i) >= known.size()) known.resize(static_cast<size_t>(i) + 1, 0);
+    signed char& k = known[static_cast<size_t>(i)];
+    if (k == 0) k = dynamic_cast<const T*>(&c) ? 2 : 1;
+    return k == 2;
+  }
+}
+
+// c as a T, or nullptr.
+template <class T>
+T* componentAs(Component* c) {
+  if (!c || !componentIs<T>(*c)) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace sk

@@ -15,7 +15,9 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::isTemplate() const { return scene_->isTemplateStore(); }
+bool GameObject::isTemplate() const {
+  return scene_->isTemplateStore();
+}
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
@@ -54,6 +56,7 @@ int GameObject::rootIndex() const {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
+  ComponentAccess::setTypeIndex(*c);
   Component& ref = *c;
   components_.push_back(std::move(c));
   scene_->componentAttached(ref);

@@ -48,14 +48,16 @@ class GameObject : public Object {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) return p;
+      if (!c->destroyQueued_)
+        if (T* p = componentAs<T>(c.get())) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) out.push_back(p);
+      if (!c->destroyQueued_)
+        if (T* p = componentAs<T>(c.get())) out.push_back(p);
     return out;
   }
   // This object first, then its descendants depth first in child order.

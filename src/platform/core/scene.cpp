@@ -571,6 +571,7 @@ void Scene::copyTree(const GameObject& src, Transform* parent,
     auto copy = type->create();
     Component* p = copy.get();
     p->gameObject_ = &dst;
+    ComponentAccess::setTypeIndex(*p);
     copyComponentFields(*type, *p, *c);
     dst.components_.push_back(std::move(copy));
     map[c->handle().index] = p;

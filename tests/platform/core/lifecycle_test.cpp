@@ -210,6 +210,30 @@ TEST_F(LifecycleTest, ComponentsByTypeOnObjectChildrenAndScene) {
   EXPECT_EQ(kid.getComponentInParent<Probe>(), &p1);
 }
 
+struct PartBase : Component {};
+struct PartDerived : PartBase {};
+struct PartOther : Component {};
+
+// Lookups by a base type and by the exact type, asked in either order on objects of mixed
+// types: the remembered answers must stay per type.
+TEST_F(LifecycleTest, LookupsByBaseAndExactTypeAgreeWhateverTheOrder) {
+  auto& a = scene().createObject("a");
+  auto& other = a.addComponent<PartOther>();
+  auto& derived = a.addComponent<PartDerived>();
+  auto& b = scene().createObject("b");
+  auto& base = b.addComponent<PartBase>();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(a.getComponent<PartBase>(), &derived);
+    EXPECT_EQ(a.getComponent<PartDerived>(), &derived);
+    EXPECT_EQ(a.getComponent<PartOther>(), &other);
+    EXPECT_EQ(b.getComponent<PartBase>(), &base);
+    EXPECT_EQ(b.getComponent<PartDerived>(), nullptr);
+    EXPECT_EQ(b.getComponent<PartOther>(), nullptr);
+    EXPECT_EQ(a.getComponents<Component>().size(), 2u);
+    EXPECT_EQ(scene().findObjectsOfType<PartBase>(), (std::vector<PartBase*>{&derived, &base}));
+  }
+}
+
 TEST_F(LifecycleTest, SceneNamesMustBePlainAndKnown) {
   engine.registerScene("good", [](Scene& s) { s.createObject("x"); });
   ASSERT_TRUE(engine.loadSceneNow("good"));
