@@ -107,10 +107,17 @@ void Autopilot::beginFrame(sk::Engine& e) {
   controller* car = car_.get();
   trackWaypoints* track = track_.get();
   if (!car || !track) return;
-  nodes_.clear();
-  for (auto& node : track->nodes)
-    if (sk::GameObject* g = node.get()) nodes_.push_back(g->transform().position());
-  last_ = planDriving(car->transform(), car->KPH / 3.6f, nodes_, car->nitrusValue);
+  // The track's own per-step placement of its nodes; a track with a node gone drives on the
+  // nodes that are left.
+  const std::vector<sk::Vec3>* nodes = &nodes_;
+  try {
+    nodes = &track->nodePositions();
+  } catch (const sk::MissingReference&) {
+    nodes_.clear();
+    for (auto& node : track->nodes)
+      if (sk::GameObject* g = node.get()) nodes_.push_back(g->transform().position());
+  }
+  last_ = planDriving(car->transform(), car->KPH / 3.6f, *nodes, car->nitrusValue);
   input_.setVirtualAxis("Horizontal", last_.steer);
   input_.setVirtualAxis("Vertical", last_.throttle);
   if (last_.boost != boostHeld_) {
