@@ -101,8 +101,7 @@ void AIcontroller::calculateEnginePower() {
 
 void AIcontroller::AIDrive() {
   if (gameObject().tag != "AI") return;
-  NearestNode n = findNearestNode(waypoints->nodePositions(), waypoints->nodes,
-                                  transform().position(), distanceOffset);
+  NearestNode n = waypoints->nearestNode(transform().position(), distanceOffset);
   if (n.index >= 0) currentWaypoint = n.target;
   horizontal = steerTowards(transform(), currentWaypoint->transform().position(), sterrForce);
   vertical = acceleration;

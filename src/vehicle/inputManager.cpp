@@ -29,8 +29,7 @@ void inputManager::calculateDistanceOfWaypoints() {
   // Without a track the player's inputs still work and currentNode stays 0.
   trackWaypoints* track = waypoints.get();
   if (!track) return;
-  NearestNode n =
-      findNearestNode(track->nodePositions(), track->nodes, transform().position(), distanceOffset);
+  NearestNode n = track->nearestNode(transform().position(), distanceOffset);
   if (n.index < 0) return;
   currentWaypoint = n.target;
   currentNode = n.index;

@@ -28,10 +28,23 @@ const std::vector<sk::Vec3>& trackWaypoints::nodePositions() {
   if (t.frameCount == placedInFrame_ && t.fixedTime == placedAtStep_ &&
       positions_.size() == nodes.size())
     return positions_;
-  placeNodes(nodes, positions_);
+  placeNodes(nodes, placing_);
+  if (placing_ != positions_) {
+    positions_.swap(placing_);
+    gridStale_ = true;
+  }
   placedInFrame_ = t.frameCount;
   placedAtStep_ = t.fixedTime;
   return positions_;
+}
+
+NearestNode trackWaypoints::nearestNode(sk::Vec3 position, int distanceOffset) {
+  const std::vector<sk::Vec3>& at = nodePositions();
+  if (gridStale_) {
+    grid_.build(at);
+    gridStale_ = false;
+  }
+  return nodeAndTarget(grid_.nearest(at, position), nodes, distanceOffset);
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/io/registry.h"
+#include "vehicle/node_grid.h"
+#include "vehicle/waypoint_steering.h"
 
 namespace game {
 
@@ -25,6 +27,9 @@ class trackWaypoints : public sk::Component {
   // The nodes' world positions, placed once per physics step however many cars ask. A node
   // that is gone is a fault of the step that asks.
   const std::vector<sk::Vec3>& nodePositions();
+  // The node nearest to a point (as findNearestNode finds it) and the target distanceOffset
+  // nodes ahead of it, through a grid of the nodes kept while they stay put.
+  NearestNode nearestNode(sk::Vec3 position, int distanceOffset);
 
   static void describe(sk::ComponentBuilder<trackWaypoints>& b) {
     b.field("linecolor", &trackWaypoints::linecolor)
@@ -33,7 +38,9 @@ class trackWaypoints : public sk::Component {
   }
 
  private:
-  std::vector<sk::Vec3> positions_;
+  std::vector<sk::Vec3> positions_, placing_;
+  NodeGrid grid_;
+  bool gridStale_ = true;  // the nodes moved since the grid was built
   uint64_t placedInFrame_ = ~0ull;
   double placedAtStep_ = -1;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "vehicle/node_grid.h"
+
 namespace game {
 
 void placeNodes(const std::vector<sk::Ref<sk::GameObject>>& nodes, std::vector<sk::Vec3>& out) {
@@ -22,26 +24,21 @@ void placeNodes(const std::vector<sk::Ref<sk::GameObject>>& nodes, std::vector<s
   }
 }
 
-NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
-                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
-                            int distanceOffset) {
+NearestNode nodeAndTarget(int nearest, const std::vector<sk::Ref<sk::GameObject>>& nodes,
+                          int distanceOffset) {
   NearestNode out;
-  float best = std::numeric_limits<float>::infinity();
-  const int count = static_cast<int>(std::min(positions.size(), nodes.size()));
-  int nearest = -1;
-  for (int i = 0; i < count; ++i) {
-    sk::Vec3 v = positions[i] - p;
-    float d = glm::dot(v, v);  // squared: the same nearest node, without a root per node
-    if (d < best) {
-      best = d;
-      nearest = i;
-    }
-  }
-  if (nearest < 0) return out;
+  const int count = static_cast<int>(nodes.size());
+  if (nearest < 0 || nearest >= count) return out;
   int t = nearest + distanceOffset < count ? nearest + distanceOffset : 1;
   out.index = nearest;
   out.target = t < count ? nodes[t].get() : nullptr;
   return out;
+}
+
+NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
+                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
+                            int distanceOffset) {
+  return nodeAndTarget(nearestByScan(positions, p, nodes.size()), nodes, distanceOffset);
 }
 
 NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,

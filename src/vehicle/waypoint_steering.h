@@ -19,6 +19,10 @@ NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, s
 NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
                             const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 position,
                             int distanceOffset);
+// The node at an index found by a search, and its steering target (index + offset, or node 1
+// when that runs past the end).
+NearestNode nodeAndTarget(int nearest, const std::vector<sk::Ref<sk::GameObject>>& nodes,
+                          int distanceOffset);
 // World positions of the nodes; a missing node is a fault of the step.
 void placeNodes(const std::vector<sk::Ref<sk::GameObject>>& nodes, std::vector<sk::Vec3>& out);
 

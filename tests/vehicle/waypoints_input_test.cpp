@@ -2,7 +2,12 @@
 // steering towards a target, the keyboard of the player's car and the constant throttle of AI.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "vehicle/car_fixture.h"
+#include "vehicle/node_grid.h"
 #include "vehicle/trackWaypoints.h"
 #include "vehicle/waypoint_steering.h"
 
@@ -41,6 +46,39 @@ TEST_F(WaypointsTest, NearestNodeTargetsFiveAheadOrNodeOnePastTheEndAndTiesGoLow
     EXPECT_EQ(n.target, t.nodes[c.target].get());
   }
   EXPECT_EQ(findNearestNode({}, sk::Vec3(0), 5).index, -1);
+}
+
+// The grid must give exactly the plain scan's answer: on loops, on lines, with duplicate and
+// broken nodes, for points on, near, between and far off the nodes.
+TEST(NodeGridSearch, AgreesWithThePlainScanEverywhere) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1, 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::vector<sk::Vec3>> tracks;
+  std::vector<sk::Vec3> loop, line, clustered, broken;
+  for (int i = 0; i < 280; ++i) {
+    float a = 6.2831853f * i / 280;
+    loop.push_back({300 * std::cos(a), 5 * std::sin(3 * a), 180 * std::sin(a)});
+  }
+  for (int i = 0; i < 50; ++i) line.push_back({0, 0, 10.0f * i});  // a zero-width grid
+  for (int i = 0; i < 40; ++i) clustered.push_back({float(i % 4), 0, float(i % 3)});  // duplicates
+  broken = loop;
+  broken[3] = {nan, 0, 0};
+  broken[100] = {1e30f * 1e30f, 0, 0};
+  tracks = {loop, line, clustered, broken, {{5, 5, 5}}, {{nan, 0, 0}}, {}};
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    NodeGrid grid;
+    grid.build(tracks[t]);
+    std::vector<sk::Vec3> points = {{0, 0, 0},   {300, 0, 0},          {1e6f, 0, 0}, {-350, 2, 10},
+                                    {nan, 0, 0}, {0, 0, 10.0f * 4.5f}, {1.5f, 0, 1}};
+    for (const sk::Vec3& n : tracks[t]) points.push_back(n);
+    for (int i = 0; i < 400; ++i) points.push_back({400 * u(rng), 20 * u(rng), 400 * u(rng)});
+    for (const sk::Vec3& p : points) {
+      SCOPED_TRACE(testing::Message()
+                   << "track " << t << " at " << p.x << " " << p.y << " " << p.z);
+      EXPECT_EQ(grid.nearest(tracks[t], p), nearestByScan(tracks[t], p));
+    }
+  }
 }
 
 TEST(SteerTowards, SidewaysShareOfTheUnitDirection) {

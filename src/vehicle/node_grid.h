@@ -1,0 +1,32 @@
+// The nearest track node without measuring the distance to every node: the nodes sorted into a
+// flat grid over x and z, searched ring by ring outwards from the car's cell until no node
+// outside the rings searched can be nearer. The answer is the plain scan's, ties included.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace game {
+
+class NodeGrid {
+ public:
+  // Sorts the positions in; the same positions must be passed to nearest().
+  void build(const std::vector<sk::Vec3>& positions);
+  // Index of the strictly nearest position in 3D, ties to the lower index; -1 if none.
+  int nearest(const std::vector<sk::Vec3>& positions, sk::Vec3 p) const;
+
+ private:
+  sk::Vec2 origin_{0, 0};
+  float cell_ = 1;
+  int nx_ = 0, nz_ = 0;
+  std::vector<int> start_;  // per cell (x-major), its first entry in items_; one more at the end
+  std::vector<int> items_;  // node indices, cell by cell, ascending within a cell
+};
+
+// The plain scan over the first `count` positions (also what the grid falls back to far off
+// the track).
+int nearestByScan(const std::vector<sk::Vec3>& positions, sk::Vec3 p, size_t count = SIZE_MAX);
+
+}  // namespace game
