@@ -107,11 +107,11 @@ void Autopilot::beginFrame(sk::Engine& e) {
   controller* car = car_.get();
   trackWaypoints* track = track_.get();
   if (!car || !track) return;
-  // The track's own per-step placement of its nodes; a track with a node gone drives on the
-  // nodes that are left.
+  // The track's placement of its nodes at the latest step; a track with a node gone drives on
+  // the nodes that are left.
   const std::vector<sk::Vec3>* nodes = &nodes_;
   try {
-    nodes = &track->nodePositions();
+    nodes = &track->stepPositions();
   } catch (const sk::MissingReference&) {
     nodes_.clear();
     for (auto& node : track->nodes)

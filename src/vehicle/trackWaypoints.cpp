@@ -38,6 +38,11 @@ const std::vector<sk::Vec3>& trackWaypoints::nodePositions() {
   return positions_;
 }
 
+const std::vector<sk::Vec3>& trackWaypoints::stepPositions() {
+  if (placedAtStep_ < 0 || positions_.size() != nodes.size()) return nodePositions();
+  return positions_;
+}
+
 NearestNode trackWaypoints::nearestNode(sk::Vec3 position, int distanceOffset) {
   const std::vector<sk::Vec3>& at = nodePositions();
   if (gridStale_) {

@@ -27,6 +27,9 @@ class trackWaypoints : public sk::Component {
   // The nodes' world positions, placed once per physics step however many cars ask. A node
   // that is gone is a fault of the step that asks.
   const std::vector<sk::Vec3>& nodePositions();
+  // The positions as the latest physics step placed them (placed now if never): for readers
+  // outside the step, such as the autopilot, that need not place every node again each frame.
+  const std::vector<sk::Vec3>& stepPositions();
   // The node nearest to a point (as findNearestNode finds it) and the target distanceOffset
   // nodes ahead of it, through a grid of the nodes kept while they stay put.
   NearestNode nearestNode(sk::Vec3 position, int distanceOffset);
