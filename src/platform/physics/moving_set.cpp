@@ -1,6 +1,7 @@
 #include "platform/physics/moving_set.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace sk {
 namespace {
@@ -17,30 +18,32 @@ void MovingSet::rebuild(const btDbvtBroadphase& broadphase) {
   reach_ = 0;
   const btDbvt& tree = broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET];
   if (!tree.m_root) return;
-  // Sort along the longer ground axis of the whole set.
+  // Sorted along the longer ground axis of the whole set.
   btVector3 span = tree.m_root->volume.Lengths();
   axis_ = span.x() > span.z() ? 0 : 2;
-  struct Collect : btDbvt::ICollide {
-    MovingSet* set;
-    void Process(const btDbvtNode* leaf) override {
-      Entry e{leaf->volume, static_cast<btBroadphaseProxy*>(leaf->data)};
-      float length = e.volume.Maxs()[set->axis_] - e.volume.Mins()[set->axis_];
-      if (!(length <= kLargeSpan)) {
-        set->large_.push_back(e);
-        return;
+  // The proxies on the lists of the stages before the fixed one are the leaves of the dynamic
+  // tree; the lists reach them without the tree's inner nodes.
+  for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage)
+    for (const btDbvtProxy* p = broadphase.m_stageRoots[stage]; p; p = p->links[1]) {
+      Entry e{p->leaf->volume, p};
+      float length = e.volume.Maxs()[axis_] - e.volume.Mins()[axis_];
+      if (length <= kLargeSpan) {
+        reach_ = std::max(reach_, length);
+        sorted_.push_back(e);
+      } else {
+        large_.push_back(e);  // and anything not finite
       }
-      set->reach_ = std::max(set->reach_, length);
-      set->sorted_.push_back(e);
     }
-  } collect;
-  collect.set = this;
-  btDbvt::enumLeaves(tree.m_root, collect);
+  assert(static_cast<int>(sorted_.size() + large_.size()) == tree.m_leaves);
   auto byPlace = [axis = axis_](const Entry& a, const Entry& b) {
     float la = a.volume.Mins()[axis], lb = b.volume.Mins()[axis];
     return la != lb ? la < lb : a.proxy->m_uniqueId < b.proxy->m_uniqueId;
   };
   std::sort(sorted_.begin(), sorted_.end(), byPlace);
-  std::sort(large_.begin(), large_.end(), byPlace);
+  // By id alone: a bound that is not finite has no place.
+  std::sort(large_.begin(), large_.end(), [](const Entry& a, const Entry& b) {
+    return a.proxy->m_uniqueId < b.proxy->m_uniqueId;
+  });
   starts_.resize(sorted_.size());
   for (size_t i = 0; i < sorted_.size(); ++i) starts_[i] = sorted_[i].volume.Mins()[axis_];
 }

@@ -15,7 +15,7 @@ class MovingSet {
   // A snapshot of the dynamic tree; valid until the broadphase next changes.
   void rebuild(const btDbvtBroadphase& broadphase);
   // Every proxy of the snapshot whose tree volume overlaps box: the leaves the dynamic tree would
-  // report for it, in an order fixed by position and proxy id.
+  // report for it, the long ones first (by proxy id), then by position and proxy id.
   template <class Visit>
   void forEachOverlap(const btDbvtVolume& box, Visit&& visit) const {
     for (const Entry& e : large_)
