@@ -1,9 +1,12 @@
 // Cost of one physics step with 1, 8, 32 and 128 test cars driving on a triangle-mesh road.
 // Prints microseconds per step and per car; never fails on time.
+#include <sched.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "../tests/support/test_car.h"
@@ -68,24 +71,34 @@ Result run(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One core for the whole run: a move to another core mid-run costs its caches.
+  if (int cpu = sched_getcpu(); cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "could not pin\n");
+  }
   if (argc > 1) {  // one size only, for profiling
     run(std::atoi(argv[1]));
     return 0;
   }
   std::printf("physics step (0.02 s), test cars of 1200 kg on a triangle-mesh road\n");
-  // The best of three runs per size: the machine may be busy with other work.
+  // The best of five runs per size, taken in rounds over all sizes: the machine may be busy
+  // with other work for a while, and a busy spell then spoils one round, not one size.
+  const int sizes[] = {1, 8, 32, 128};
+  const int rounds = 5;
   std::vector<Result> results;
-  for (int n : {1, 8, 32, 128}) {
-    Result best = run(n);
-    for (int r = 0; r < 2; ++r) {
-      Result again = run(n);
-      if (again.perStep < best.perStep) best = again;
+  for (int round = 0; round < rounds; ++round)
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+      Result r = run(sizes[i]);
+      if (round == 0)
+        results.push_back(r);
+      else if (r.perStep < results[i].perStep)
+        results[i] = r;
     }
-    results.push_back(best);
-  }
   for (const Result& r : results)
-    std::printf("best of 3, %4d cars: %8.1f us per step, %5.2f us per car\n", r.cars, r.perStep,
-                r.perStep / r.cars);
+    std::printf("best of %d, %4d cars: %8.1f us per step, %5.2f us per car\n", rounds, r.cars,
+                r.perStep, r.perStep / r.cars);
   double ratio = results[3].perStep / results[1].perStep;
   std::printf("128 cars cost %.1f x 8 cars (goal <= 17); per car at 128: %.2f us (goal <= 5)\n",
               ratio, results[3].perStep / 128);

@@ -13,6 +13,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& w) : world(w) {
   dynamics.setGravity(toBt(gravity));
   // Static objects only move when we move them (and then update their bounds ourselves).
   dynamics.setForceUpdateAllAabbs(false);
+  // A moving leaf of the broadphase's tree stretches ahead of its motion by its own half size, so
+  // that a car at speed reinserts it (and looks for new pairs) every few steps, not every step.
+  broadphase.setVelocityPrediction(1);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -171,6 +174,7 @@ void PhysicsWorld::physicsStep(float dt) {
   }
   w.flush();
   for (auto& b : w.bodies) w.applyDragAndForces(*b, dt);
+  if (!w.wheels.empty()) w.moving.rebuild(w.broadphase);
   for (auto& b : w.bodies) w.stepWheels(*b, dt);
   w.dynamics.stepSimulation(dt, 0, dt);
   for (auto& b : w.bodies) w.writeBack(*b);

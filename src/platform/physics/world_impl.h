@@ -13,6 +13,7 @@
 #include "platform/core/math.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/friction_curve.h"
+#include "platform/physics/moving_set.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/tyre_model.h"
@@ -197,12 +198,14 @@ struct PhysicsWorldImpl {
   // Queries.
   bool castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btCollisionObject* ignore,
                float* fraction) const;
-  // All wheel rays of one car in one broadphase query.
+  // All wheel rays of one car in one broadphase query; the moving objects come from `moving`,
+  // rebuilt at the start of the wheel pass (nothing moves during it).
   void castWheelRays(const btCollisionObject* self, int count, const btVector3* from,
                      const btVector3* to, WheelRay* rays);
   std::vector<const btCollisionObject*> candidates;
   std::vector<btVector3> localFrom, localTo, rayFrom, rayTo;
   std::vector<WheelRay> wheelRays;
+  MovingSet moving;
 
   static BodyRecord* bodyOf(const btCollisionObject* o);
   Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

@@ -170,15 +170,19 @@ struct TriangleRays : btTriangleCallback {
   }
 };
 
-struct Candidates : btBroadphaseAabbCallback {
-  const btCollisionObject* ignore = nullptr;
+// What a wheel may stand on, found in the broadphase.
+struct Candidates : btDbvt::ICollide {
+  const btBroadphaseProxy* ignore = nullptr;
   std::vector<const btCollisionObject*>* out = nullptr;
-  bool process(const btBroadphaseProxy* proxy) override {
+  void add(const btBroadphaseProxy* proxy) {
+    if (proxy == ignore) return;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj != ignore && (proxy->m_collisionFilterGroup & ~kGroupTrigger) &&
+    if ((proxy->m_collisionFilterGroup & ~kGroupTrigger) &&
         (proxy->m_collisionFilterMask & kGroupDynamic))
       out->push_back(obj);
-    return true;
+  }
+  void Process(const btDbvtNode* leaf) override {
+    add(static_cast<const btBroadphaseProxy*>(leaf->data));
   }
 };
 
@@ -223,9 +227,13 @@ void PhysicsWorldImpl::castWheelRays(const btCollisionObject* self, int count,
   }
   candidates.clear();
   Candidates cb;
-  cb.ignore = self;
+  cb.ignore = self->getBroadphaseHandle();
   cb.out = &candidates;
-  broadphase.aabbTest(lo, hi, cb);
+  // The same leaves as broadphase.aabbTest, moving ones first.
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  moving.forEachOverlap(box, [&](const btBroadphaseProxy* p) { cb.add(p); });
+  const btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+  fixed.collideTV(fixed.m_root, box, cb);
   for (const btCollisionObject* obj : candidates) {
     const btCollisionShape* shape = obj->getCollisionShape();
     if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {

@@ -79,6 +79,9 @@ void PhysicsWorldImpl::attach(ColliderRecord& c, BodyRecord* owner) {
   c.object = std::make_unique<btCollisionObject>();
   c.object->setCollisionShape(c.shape.get());
   c.object->setUserPointer(static_cast<PhysicsOwner*>(&c));
+  // Asleep, as Bullet keeps its own static bodies: the step stops refreshing its bounds and the
+  // broadphase moves it to its fixed tree. placeOwnObject updates the bounds when it moves.
+  c.object->setActivationState(ISLAND_SLEEPING);
   placeOwnObject(c, true);
   if (c.trigger) {
     c.object->setCollisionFlags(c.object->getCollisionFlags() |

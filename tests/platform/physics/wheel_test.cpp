@@ -184,6 +184,57 @@ TEST_F(WheelTest, KinematicCarsKeepTheirWheelsOnTheGroundAndStartFromRest) {
   EXPECT_GT(car.forwardSpeed(), 1);
 }
 
+// Wheels find what is under them among the moving objects (kinematic platforms, one longer than
+// the rest) as well as among the still ones, and a static collider moved by hand where it went.
+TEST_F(WheelTest, WheelsStandOnPlatformsAndOnAStaticBoxMovedByHand) {
+  auto platform = [&](Vec3 at, Vec3 size, bool kinematic) -> GameObject& {
+    GameObject& g = scene().createObject("platform");
+    g.transform().setPosition(at - Vec3(0, size.y / 2, 0));
+    g.addComponent<BoxCollider>().size = size;
+    if (kinematic) g.addComponent<Rigidbody>().isKinematic = true;
+    return g;
+  };
+  struct Case {
+    Vec3 top;  // centre of the platform's top face
+    Vec3 size;
+    bool kinematic;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {6, 1, 8}, true},
+      {{12, 1, 30}, {6, 1, 8}, true},
+      {{-12, 2, 60}, {6, 1, 100}, true},  // longer than the others put together
+      {{30, 0.5f, 0}, {6, 1, 8}, false},
+  };
+  std::vector<GameObject*> grounds;
+  std::vector<TestCar> cars;
+  for (const Case& c : cases) {
+    grounds.push_back(&platform(c.top, c.size, c.kinematic));
+    cars.push_back(buildTestCar(scene(), c.top + Vec3(0, TestCar::restHeight() + 0.05f, 0)));
+    cars.back().drive(0, 10);
+  }
+  steps(50);
+  // The static one moves away by hand, and its car is put back on top of it.
+  const Vec3 moved = cases[3].top + Vec3(0, 0, 40);
+  grounds[3]->transform().setPosition(moved - Vec3(0, 0.5f, 0));
+  cars[3].root->transform().setPosition(moved + Vec3(0, TestCar::restHeight() + 0.05f, 0));
+  steps(50);
+  for (size_t i = 0; i < cars.size(); ++i) {
+    SCOPED_TRACE(i);
+    float ground = i == 3 ? moved.y : cases[i].top.y;
+    EXPECT_NEAR(cars[i].position().y, ground + TestCar::restHeight(), 0.01f);
+    for (int w = 0; w < 4; ++w) {
+      WheelHit h = hitOf(cars[i], w);
+      EXPECT_TRUE(cars[i].wheels[w]->isGrounded());
+      ASSERT_NE(h.collider, nullptr);
+      EXPECT_EQ(&h.collider->gameObject(), grounds[i]);
+      EXPECT_NEAR(h.point.y, ground, 1e-3f);
+    }
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(
+      scene().system<PhysicsWorld>().raycast(cases[3].top + Vec3(0, 5, 0), {0, -1, 0}, 10, hit));
+}
+
 TEST_F(WheelTest, TheSameInputsGiveTheSameTrajectory) {
   auto run = [] {
     Engine e;
