@@ -8,13 +8,36 @@
 #include "platform/physics/world_impl.h"
 
 namespace sk {
+namespace {
+
+// The broadphase pairs leaves by their stretched tree volumes; a pair whose own bounds (which
+// already hold the contact margin) are apart cannot touch, so its narrow phase is skipped and
+// its old contact points dropped, as the narrow phase itself would drop them.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  const btBroadphaseProxy* a = pair.m_pProxy0;
+  const btBroadphaseProxy* b = pair.m_pProxy1;
+  if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) {
+    if (pair.m_algorithm) {
+      btManifoldArray manifolds;
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& w) : world(w) {
   dynamics.setGravity(toBt(gravity));
+  dispatcher.setNearCallback(nearCallback);
   // Static objects only move when we move them (and then update their bounds ourselves).
   dynamics.setForceUpdateAllAabbs(false);
   // A moving leaf of the broadphase's tree stretches ahead of its motion by its own half size, so
-  // that a car at speed reinserts it (and looks for new pairs) every few steps, not every step.
+  // that a car at speed reinserts it (and looks for new pairs) every few steps, not every step;
+  // the near callback keeps the pairs that only the stretch made out of the narrow phase.
   broadphase.setVelocityPrediction(1);
 }
 
