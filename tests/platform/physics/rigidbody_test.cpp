@@ -184,6 +184,28 @@ TEST_F(RigidbodyTest, ABodyRestsOnAStaticMeshAndCollidersWithoutBodiesAreStatic)
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
 }
 
+// A resting body lifted clear of the ground by hand falls freely at once: the contact points of
+// its resting pair must not push it, although the broadphase still pairs the two.
+TEST_F(RigidbodyTest, ABodyLiftedOffItsRestFallsFreelyAtOnce) {
+  GameObject& floor = scene().createObject("floor");
+  floor.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+  floor.transform().setPosition({0, -0.5f, 0});
+  GameObject& box = scene().createObject("crate");
+  box.transform().setPosition({0, 0.6f, 0});
+  box.addComponent<BoxCollider>();
+  Rigidbody& rb = box.addComponent<Rigidbody>();
+  steps(100);
+  ASSERT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+  for (float lift : {0.08f, 0.15f, 0.5f}) {
+    SCOPED_TRACE(lift);
+    box.transform().setPosition({0, 0.5f + lift, 0});
+    rb.setVelocity(Vec3(0));
+    steps(1);
+    EXPECT_NEAR(rb.velocity().y, -9.81f * Time::kFixedStep, 1e-3f);
+    steps(100);  // back to rest
+  }
+}
+
 TEST_F(RigidbodyTest, CastsHitTheClosestColliderAndSkipTheIgnoredBodyAndTriggers) {
   GameObject& floor = scene().createObject("floor");
   floor.addComponent<BoxCollider>().size = Vec3(20, 1, 20);
