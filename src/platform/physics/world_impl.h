@@ -151,11 +151,20 @@ struct BodyRecord : PhysicsOwner {
 };
 
 struct PhysicsWorldImpl {
+  // Bullet's default pools hold 4096 contact manifolds and algorithms, megabytes filled in on
+  // every scene load; a race needs a few hundred, and past the pool Bullet allocates per pair.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
   explicit PhysicsWorldImpl(PhysicsWorld& w);
   ~PhysicsWorldImpl();
 
   PhysicsWorld& world;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
