@@ -17,11 +17,12 @@
 
 int main(int argc, char** argv) {
   std::string scene = argc > 1 ? argv[1] : "superMarioMap";
+  // One core for the whole run, the one it starts on (taskset picks it): a move to another core
+  // mid-run costs its caches, and core 0 is where the machine's own chores tend to run.
   cpu_set_t one;
   CPU_ZERO(&one);
-  CPU_SET(0, &one);
-  if (sched_setaffinity(0, sizeof one, &one) != 0)
-    std::fprintf(stderr, "could not pin to core 0\n");
+  CPU_SET(std::max(sched_getcpu(), 0), &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "could not pin\n");
   sk::setLogThreshold(sk::LogLevel::Error);
 
   auto dir = std::filesystem::temp_directory_path() / "skidline-race-bench";

@@ -14,7 +14,9 @@ namespace {
 
 void BM_GuiFrame(benchmark::State& state) {
   sk::Engine engine;
-  sk::GuiDevice gui(engine, {1920, 1080});
+  sk::GuiDeviceOptions options{1920, 1080};
+  options.drawWithoutScreen = true;  // the drawing is what a frame costs on a phone
+  sk::GuiDevice gui(engine, options);
   sk::Scene& s = engine.scene();
   sk::GameObject& canvas = s.createObject("canvas");
   canvas.addComponent<sk::Canvas>();

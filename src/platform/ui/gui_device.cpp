@@ -221,26 +221,29 @@ struct GuiDevice::Impl {
     ImGui::SetCurrentContext(context);
     startGpu();
     updateScreen();
+    const bool gpu = glWindow && gpuUsable();
+    const bool draw = gpu || options.drawWithoutScreen;
     ImGuiIO& io = ImGui::GetIO();
-    fonts.setForScreen(glWindow && gpuUsable());
-    if (fonts.refresh(*io.Fonts)) {
-      ++stats.fontBuilds;
-      if (glWindow && gpuUsable()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+    if (draw) {
+      fonts.setForScreen(gpu);
+      if (fonts.refresh(*io.Fonts)) {
+        ++stats.fontBuilds;
+        if (gpu) {
+          ImGui_ImplOpenGL3_DestroyFontsTexture();
+          ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
       }
+      if (gpu) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+      }
+      // One unit is one drawable pixel, on every screen.
+      io.DisplaySize = {screen.x, screen.y};
+      io.DisplayFramebufferScale = {1, 1};
+      io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
+      ImGui::NewFrame();
     }
     stats.fallbackFont = fonts.usingFallback();
-    bool gpu = glWindow && gpuUsable();
-    if (gpu) {
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplSDL2_NewFrame();
-    }
-    // One unit is one drawable pixel, on every screen.
-    io.DisplaySize = {screen.x, screen.y};
-    io.DisplayFramebufferScale = {1, 1};
-    io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
-    ImGui::NewFrame();
 
     ImmediateFrame f;
     f.mouse = mouse;
@@ -263,25 +266,28 @@ struct GuiDevice::Impl {
       if (e.phase != PointerPhase::Move) buildLayout(scene, screen, layout);
     }
 
+    // Without lists the kit draws nothing; the immediate-mode GUI still answers its presses.
     DrawKit kit;
     kit.fonts = &fonts;
     kit.screen = screen;
     kit.texture = [this](const Sprite& s) { return textureOf(s); };
-    kit.list = ImGui::GetBackgroundDrawList();
-    stats.widgetsDrawn = paintWidgets(layout, router, kit);
+    kit.list = draw ? ImGui::GetBackgroundDrawList() : nullptr;
+    stats.widgetsDrawn = draw ? paintWidgets(layout, router, kit) : 0;
     focus.draw(layout, kit);
 
     f.kit = kit;
-    f.kit.list = ImGui::GetForegroundDrawList();
+    f.kit.list = draw ? ImGui::GetForegroundDrawList() : nullptr;
     for (auto& [id, d] : downAt) f.held.push_back({d, now.count(id) ? now[id] : d});
     setCurrentImmediateFrame(&f);
     scene.gui();
     setCurrentImmediateFrame(nullptr);
 
+    stats.vertices = 0;
+    stats.rendered = false;
+    if (!draw) return;
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     stats.vertices = data ? data->TotalVtxCount : 0;
-    stats.rendered = false;
     if (gpu && data) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       ImGui_ImplOpenGL3_RenderDrawData(data);

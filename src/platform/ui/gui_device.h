@@ -2,8 +2,8 @@
 // routes the pointer events (mouse and touch from the window, or injected by tests and
 // autoplay) to the retained widgets, draws them in scene order, runs the components'
 // immediate-mode onGui(), and renders it all over the 3D view when there is a window.
-// Without a window everything but the GPU upload runs: layout, hit-testing, events, drawing
-// into ImGui's draw lists.
+// Without a window the GUI's logic runs as ever (layout, hit-testing, events, the immediate-mode
+// GUI's presses); the drawing, whose only reader is the GPU, is skipped unless asked for.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,8 @@ namespace sk {
 struct GuiDeviceOptions {
   int width = 1280, height = 720;  // the screen when there is no window
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+  // Without a window: draw into ImGui's lists anyway (tests and benchmarks of the drawing).
+  bool drawWithoutScreen = false;
 };
 
 class GuiDevice : public EngineModule {

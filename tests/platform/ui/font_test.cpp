@@ -90,7 +90,9 @@ TEST(FontAtlasSizes, SizesAreBakedWhenFirstAskedAndScaledMeanwhile) {
 // rebuilding the atlas each time a text of another size appears.
 TEST(FontAtlasSizes, HeadlessBakesOnceWhateverSizesAppear) {
   Engine engine;
-  GuiDevice gui(engine, {});
+  GuiDeviceOptions o;
+  o.drawWithoutScreen = true;
+  GuiDevice gui(engine, o);
   GameObject& c = engine.scene().createObject("canvas");
   c.addComponent<Canvas>();
   int drawnBefore = 0;
@@ -122,6 +124,7 @@ TEST(FontFallback, BrokenOrMissingFacesFallBackWithALogLine) {
     o.width = 1920;
     o.height = 1080;
     o.fontDir = dir.path.string();
+    o.drawWithoutScreen = true;
     GuiDevice gui(engine, o);
     engine.scene().createObject("fps").addComponent<Labels>();
     GameObject& c = engine.scene().createObject("canvas");

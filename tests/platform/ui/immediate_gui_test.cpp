@@ -52,6 +52,21 @@ TEST_F(ImmediateGui, AButtonIsClickedByAPressAndReleaseOnIt) {
   EXPECT_GT(gui.stats().vertices, 0);
 }
 
+// Headless without a request to draw, nothing is drawn and no font is baked, but the immediate
+// GUI's buttons still answer presses.
+TEST(ImmediateGuiHeadless, PressesWorkWithoutDrawing) {
+  Engine engine;
+  GuiDevice gui(engine, GuiDeviceOptions{1920, 1080});
+  ArrowGui& g = engine.scene().createObject("viewer").addComponent<ArrowGui>();
+  engine.frame(1.0f / 60);
+  gui.pointerDown({150, 950});
+  gui.pointerUp({150, 950});
+  engine.frame(1.0f / 60);
+  EXPECT_EQ(g.clicks, 1);
+  EXPECT_EQ(gui.stats().vertices, 0);
+  EXPECT_EQ(gui.stats().fontBuilds, 0);
+}
+
 TEST_F(ImmediateGui, ASliderRunsFromItsLeftValueToItsRightValue) {
   frame();
   EXPECT_FLOAT_EQ(g.value, 5);

@@ -15,8 +15,16 @@ namespace sk::test {
 
 class UiTest : public ::testing::Test {
  protected:
+  // Drawing too, so that the painters run under the tests as they do in a window.
+  static GuiDeviceOptions drawingOptions() {
+    GuiDeviceOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    o.drawWithoutScreen = true;
+    return o;
+  }
   Engine engine;
-  GuiDevice gui{engine, GuiDeviceOptions{1920, 1080}};
+  GuiDevice gui{engine, drawingOptions()};
 
   Scene& scene() { return engine.scene(); }
 
