@@ -71,7 +71,6 @@ class AIcontroller : public sk::Component {
   std::array<sk::Ref<sk::GameObject>, 4> wheelMesh;
   sk::Ref<sk::GameObject> centerOfMass;
   sk::Ref<sk::Rigidbody> rigidbody;
-  float driftFactor = 0;
   float wheelsRPM = 0;  // never measured: the engine speed's target stays at 1000 rpm
   float radius = 6;
   float brakPower = 0;
