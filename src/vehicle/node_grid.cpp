@@ -22,10 +22,10 @@ constexpr int kMaxRingsOff = 4;
 
 }  // namespace
 
-int nearestByScan(const std::vector<sk::Vec3>& positions, sk::Vec3 p, size_t count) {
+int nearestByScan(const std::vector<sk::Vec3>& positions, sk::Vec3 p) {
   float best = std::numeric_limits<float>::infinity();
   int nearest = -1;
-  const int n = static_cast<int>(std::min(count, positions.size()));
+  const int n = static_cast<int>(positions.size());
   for (int i = 0; i < n; ++i) {
     float d = squaredDistance(positions[i], p);
     if (d < best) {

@@ -3,7 +3,6 @@
 // outside the rings searched can be nearer. The answer is the plain scan's, ties included.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -25,8 +24,7 @@ class NodeGrid {
   std::vector<int> items_;  // node indices, cell by cell, ascending within a cell
 };
 
-// The plain scan over the first `count` positions (also what the grid falls back to far off
-// the track).
-int nearestByScan(const std::vector<sk::Vec3>& positions, sk::Vec3 p, size_t count = SIZE_MAX);
+// The plain scan over every position (also what the grid falls back to far off the track).
+int nearestByScan(const std::vector<sk::Vec3>& positions, sk::Vec3 p);
 
 }  // namespace game

@@ -35,17 +35,11 @@ NearestNode nodeAndTarget(int nearest, const std::vector<sk::Ref<sk::GameObject>
   return out;
 }
 
-NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
-                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
-                            int distanceOffset) {
-  return nodeAndTarget(nearestByScan(positions, p, nodes.size()), nodes, distanceOffset);
-}
-
 NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 p,
                             int distanceOffset) {
   std::vector<sk::Vec3> positions;
   placeNodes(nodes, positions);
-  return findNearestNode(positions, nodes, p, distanceOffset);
+  return nodeAndTarget(nearestByScan(positions, p), nodes, distanceOffset);
 }
 
 float steerTowards(const sk::Transform& car, sk::Vec3 target, float gain) {

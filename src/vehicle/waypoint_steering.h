@@ -15,10 +15,6 @@ struct NearestNode {
 // Strictly nearest node in 3D (ties go to the lower index) and the steering target ahead of it.
 NearestNode findNearestNode(const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 position,
                             int distanceOffset);
-// The same over the nodes' world positions placed beforehand (positions[i] is nodes[i]).
-NearestNode findNearestNode(const std::vector<sk::Vec3>& positions,
-                            const std::vector<sk::Ref<sk::GameObject>>& nodes, sk::Vec3 position,
-                            int distanceOffset);
 // The node at an index found by a search, and its steering target (index + offset, or node 1
 // when that runs past the end).
 NearestNode nodeAndTarget(int nearest, const std::vector<sk::Ref<sk::GameObject>>& nodes,
