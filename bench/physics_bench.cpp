@@ -2,6 +2,7 @@
 // Prints microseconds per step and per car; never fails on time.
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,7 @@ struct Result {
   double perStep;  // us
 };
 
-Result run(int count) {
+Result run(int count, int measured = 500) {
   Engine engine;
   Scene& scene = engine.scene();
   const int lanes = 8;
@@ -48,7 +49,6 @@ Result run(int count) {
     drive(s);
     world.physicsStep(dt);
   }
-  const int measured = 500;
   double total = 0;
   for (int s = 0; s < measured; ++s) {
     drive(150 + s);
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     CPU_SET(cpu, &one);
     if (sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "could not pin\n");
   }
-  if (argc > 1) {  // one size only, for profiling
-    run(std::atoi(argv[1]));
+  if (argc > 1) {  // one size only, for profiling: physics_bench CARS [STEPS]
+    run(std::atoi(argv[1]), argc > 2 ? std::max(1, std::atoi(argv[2])) : 500);
     return 0;
   }
   std::printf("physics step (0.02 s), test cars of 1200 kg on a triangle-mesh road\n");

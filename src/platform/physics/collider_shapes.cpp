@@ -60,6 +60,8 @@ std::unique_ptr<btCollisionShape> meshShape(ColliderRecord& rec, const MeshColli
     for (size_t i = 0; i + 2 < sub.size(); i += 3)
       rec.indices.insert(rec.indices.end(), {static_cast<int>(sub[i]), static_cast<int>(sub[i + 1]),
                                              static_cast<int>(sub[i + 2])});
+  static_assert(sizeof(btScalar) == sizeof(float), "the ground grid reads float vertices");
+  rec.grid.build(rec.vertices.data(), rec.indices.data(), static_cast<int>(rec.indices.size() / 3));
   rec.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
       static_cast<int>(rec.indices.size() / 3), rec.indices.data(),
       static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh->positions.size()),
@@ -95,6 +97,7 @@ void buildShape(ColliderRecord& rec, std::vector<std::unique_ptr<btCollisionShap
   const Collider& c = *rec.collider;
   rec.key = shapeKeyOf(c, rec.key.onBody);
   if (rec.shape) graveyard.push_back(std::move(rec.shape));
+  rec.grid.clear();
   Vec3 s = rec.key.scale;
   const float* p = rec.key.params;
   switch (rec.key.kind) {

@@ -198,7 +198,7 @@ void PhysicsWorld::physicsStep(float dt) {
   w.flush();
   for (auto& b : w.bodies) w.applyDragAndForces(*b, dt);
   if (!w.wheels.empty()) w.moving.rebuild(w.broadphase);
-  for (auto& b : w.bodies) w.stepWheels(*b, dt);
+  w.stepAllWheels(dt);
   w.dynamics.stepSimulation(dt, 0, dt);
   for (auto& b : w.bodies) w.writeBack(*b);
   w.dispatchTriggers();

@@ -13,6 +13,7 @@
 #include "platform/core/math.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/friction_curve.h"
+#include "platform/physics/ground_grid.h"
 #include "platform/physics/moving_set.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -73,6 +74,7 @@ struct ColliderRecord : PhysicsOwner {
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::vector<btScalar> vertices;
   std::vector<int> indices;
+  GroundGrid grid;  // of a static mesh, for the wheel rays
   // Where it lives: a child of owner's compound, or its own object (static or trigger).
   BodyRecord* owner = nullptr;
   bool trigger = false;
@@ -201,6 +203,7 @@ struct PhysicsWorldImpl {
   void dispatchTriggers();
 
   // Wheels (world_wheels.cpp).
+  void stepAllWheels(float dt);
   void stepWheels(BodyRecord& b, float dt);
   void refreshWheelConfig(WheelRecord& w);
 

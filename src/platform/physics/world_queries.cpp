@@ -134,6 +134,32 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// A wheel ray against one triangle (a corner and the edges from it), in the mesh's own frame;
+// keeps the closer hit.
+void rayTriangle(const btVector3& v0, const btVector3& e1, const btVector3& e2,
+                 const btVector3& from, const btVector3& to, WheelRay& ray,
+                 const btCollisionObject* object, const btMatrix3x3& basis) {
+  btVector3 d = to - from;
+  btVector3 p = d.cross(e2);
+  float det = e1.dot(p);
+  if (std::fabs(det) < 1e-12f) return;
+  float inv = 1 / det;
+  btVector3 s = from - v0;
+  float u = s.dot(p) * inv;
+  if (u < 0 || u > 1) return;
+  btVector3 q = s.cross(e1);
+  float v = d.dot(q) * inv;
+  if (v < 0 || u + v > 1) return;
+  float t = e2.dot(q) * inv;
+  if (t < 0 || t >= ray.fraction) return;
+  btVector3 n = e1.cross(e2);
+  if (n.dot(d) > 0) n = -n;  // facing the ray
+  ray.fraction = t;
+  ray.object = object;
+  ray.child = -1;
+  ray.normal = (basis * n).normalized();
+}
+
 // Every wheel ray of one car against the triangles of a mesh found in their joint bounds, in
 // the mesh's own frame: one walk of the mesh's tree for all of them.
 struct TriangleRays : btTriangleCallback {
@@ -146,29 +172,28 @@ struct TriangleRays : btTriangleCallback {
 
   void processTriangle(btVector3* tri, int, int) override {
     btVector3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
-    for (int i = 0; i < count; ++i) {
-      btVector3 d = to[i] - from[i];
-      btVector3 p = d.cross(e2);
-      float det = e1.dot(p);
-      if (std::fabs(det) < 1e-12f) continue;
-      float inv = 1 / det;
-      btVector3 s = from[i] - tri[0];
-      float u = s.dot(p) * inv;
-      if (u < 0 || u > 1) continue;
-      btVector3 q = s.cross(e1);
-      float v = d.dot(q) * inv;
-      if (v < 0 || u + v > 1) continue;
-      float t = e2.dot(q) * inv;
-      if (t < 0 || t >= rays[i].fraction) continue;
-      btVector3 n = e1.cross(e2);
-      if (n.dot(d) > 0) n = -n;  // facing the ray
-      rays[i].fraction = t;
-      rays[i].object = object;
-      rays[i].child = -1;
-      rays[i].normal = (*basis * n).normalized();
-    }
+    for (int i = 0; i < count; ++i)
+      rayTriangle(tri[0], e1, e2, from[i], to[i], rays[i], object, *basis);
   }
 };
+
+// The same through the mesh's ground grid, ray by ray; false if a ray is too long for it.
+bool gridRays(const GroundGrid& grid, int count, const btVector3* from, const btVector3* to,
+              WheelRay* rays, const btCollisionObject* object, const btMatrix3x3& basis) {
+  for (int i = 0; i < count; ++i) {
+    const btVector3 &a = from[i], &b = to[i];
+    bool near =
+        grid.forEachNear(std::min(a.x(), b.x()), std::min(a.z(), b.z()), std::max(a.x(), b.x()),
+                         std::max(a.z(), b.z()), [&](const GroundGrid::Triangle& t) {
+                           btVector3 v0(t.v0[0], t.v0[1], t.v0[2]);
+                           btVector3 e1(t.e1[0], t.e1[1], t.e1[2]);
+                           btVector3 e2(t.e2[0], t.e2[1], t.e2[2]);
+                           rayTriangle(v0, e1, e2, a, b, rays[i], object, basis);
+                         });
+    if (!near) return false;
+  }
+  return true;
+}
 
 // What a wheel may stand on, found in the broadphase.
 struct Candidates : btDbvt::ICollide {
@@ -231,7 +256,8 @@ void PhysicsWorldImpl::castWheelRays(const btCollisionObject* self, int count,
   cb.out = &candidates;
   // The same leaves as broadphase.aabbTest, moving ones first.
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-  moving.forEachOverlap(box, [&](const btBroadphaseProxy* p) { cb.add(p); });
+  moving.forEachOverlap(
+      box, [&](const btBroadphaseProxy* p) { cb.add(p); }, cb.ignore);
   const btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
   fixed.collideTV(fixed.m_root, box, cb);
   for (const btCollisionObject* obj : candidates) {
@@ -241,10 +267,20 @@ void PhysicsWorldImpl::castWheelRays(const btCollisionObject* self, int count,
       btTransform inv = xf.inverse();
       localFrom.resize(count);
       localTo.resize(count);
-      btVector3 llo = inv * from[0], lhi = llo;
       for (int i = 0; i < count; ++i) {
         localFrom[i] = inv * from[i];
         localTo[i] = inv * to[i];
+      }
+      // A static mesh has a grid for rays this short; the mesh's tree is for the rest.
+      auto* owner = static_cast<const PhysicsOwner*>(obj->getUserPointer());
+      if (owner && owner->kind == PhysicsOwner::Kind::Collider) {
+        const auto& mesh = *static_cast<const ColliderRecord*>(owner);
+        if (!mesh.grid.empty() &&
+            gridRays(mesh.grid, count, localFrom.data(), localTo.data(), rays, obj, xf.getBasis()))
+          continue;
+      }
+      btVector3 llo = localFrom[0], lhi = llo;
+      for (int i = 0; i < count; ++i) {
         llo.setMin(localFrom[i]), llo.setMin(localTo[i]);
         lhi.setMax(localFrom[i]), lhi.setMax(localTo[i]);
       }

@@ -70,6 +70,36 @@ void sprungMasses(const std::vector<Vec3>& arms, float mass, std::vector<float>&
 
 }  // namespace
 
+namespace {
+
+void prefetch(const void* p, size_t size) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::stepAllWheels(float dt) {
+  // With many cars, what a car's wheels read is no longer in cache from the last step: the
+  // records and components of the cars a little ahead are fetched while this one steps, then
+  // their transforms (reached through the components).
+  const size_t n = bodies.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 3 < n)
+      for (const WheelRecord* w : bodies[i + 3]->wheels) {
+        prefetch(w, sizeof *w);
+        prefetch(w->wheel, sizeof *w->wheel);
+      }
+    if (i + 1 < n)
+      for (const WheelRecord* w : bodies[i + 1]->wheels) {
+        const Transform& t = w->wheel->transform();
+        prefetch(&t, sizeof t);
+        if (t.parent()) prefetch(t.parent(), sizeof t);
+      }
+    stepWheels(*bodies[i], dt);
+  }
+}
+
 void PhysicsWorldImpl::refreshWheelConfig(WheelRecord& w) {
   WheelCollider& wc = *w.wheel;
   if (wc.radius != w.radiusSeen || wc.mass != w.massSeen) {

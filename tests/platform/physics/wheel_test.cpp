@@ -235,27 +235,51 @@ TEST_F(WheelTest, WheelsStandOnPlatformsAndOnAStaticBoxMovedByHand) {
       scene().system<PhysicsWorld>().raycast(cases[3].top + Vec3(0, 5, 0), {0, -1, 0}, 10, hit));
 }
 
-TEST_F(WheelTest, TheSameInputsGiveTheSameTrajectory) {
-  auto run = [] {
-    Engine e;
-    Scene& s = e.scene();
-    buildRoad(s, 40, 400);
-    TestCar car = buildTestCar(s, {0, 0.6f, 5});
-    std::vector<float> trace;
-    for (int i = 0; i < 300; ++i) {
-      float steer = 10 * std::sin(i * 0.05f);
-      car.drive(i < 150 ? 500.0f : 0.0f, i < 150 ? 0.0f : 800.0f, steer);
-      e.frame(Time::kFixedStep);
-      Vec3 p = car.position();
-      Quat q = car.root->transform().rotation();
-      trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, car.wheels[2]->rpm()});
+// A drive of 300 steps along a rolling road, weaving, then braking: the car's pose and a wheel's
+// rpm at every step. With skirts, the road also holds a few dozen huge triangles well below it.
+std::vector<float> driveAlongTheRoad(bool skirts = false) {
+  Engine e;
+  Scene& s = e.scene();
+  if (skirts) {
+    auto mesh = roadMesh(40, 400);
+    for (int i = 0; i < 40; ++i) {
+      auto at = [&](Vec3 p) {
+        mesh->positions.push_back(p + Vec3(0, -50.0f - i, 0));
+        return static_cast<uint32_t>(mesh->positions.size() - 1);
+      };
+      mesh->submeshes[0].insert(mesh->submeshes[0].end(),
+                                {at({-500, 0, -500}), at({-500, 0, 900}), at({500, 0, -500})});
     }
-    return trace;
-  };
-  std::vector<float> a = run(), b = run();
+    s.createObject("road").addComponent<MeshCollider>().setMesh(mesh);
+  } else {
+    buildRoad(s, 40, 400);
+  }
+  TestCar car = buildTestCar(s, {0, 0.6f, 5});
+  std::vector<float> trace;
+  for (int i = 0; i < 300; ++i) {
+    float steer = 10 * std::sin(i * 0.05f);
+    car.drive(i < 150 ? 500.0f : 0.0f, i < 150 ? 0.0f : 800.0f, steer);
+    e.frame(Time::kFixedStep);
+    Vec3 p = car.position();
+    Quat q = car.root->transform().rotation();
+    trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, car.wheels[2]->rpm()});
+  }
+  return trace;
+}
+
+TEST_F(WheelTest, TheSameInputsGiveTheSameTrajectory) {
+  std::vector<float> a = driveAlongTheRoad(), b = driveAlongTheRoad();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "value " << i;
   EXPECT_GT(a[a.size() - 6], 15);  // it did drive along the road
+}
+
+// The huge triangles keep the road's wheel rays on the mesh's tree instead of its grid: the
+// wheels must stand on the same ground either way.
+TEST_F(WheelTest, AMeshGivesTheSameGroundThroughItsTreeAsThroughItsGrid) {
+  std::vector<float> grid = driveAlongTheRoad(), tree = driveAlongTheRoad(true);
+  ASSERT_EQ(grid.size(), tree.size());
+  for (size_t i = 0; i < grid.size(); ++i) ASSERT_EQ(grid[i], tree[i]) << "value " << i;
 }
 
 TEST_F(WheelTest, SubStepsAreSetForTheWholeCar) {
