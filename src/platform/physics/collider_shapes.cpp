@@ -69,22 +69,28 @@ std::unique_ptr<btCollisionShape> meshShape(ColliderRecord& rec, const MeshColli
   return std::make_unique<btBvhTriangleMeshShape>(rec.meshInterface.get(), true);
 }
 
+// Asked of every collider on every step: the core's remembered answer, not a dynamic_cast.
+template <class T>
+const T* as(const Collider& c) {
+  return componentIs<T>(c) ? static_cast<const T*>(&c) : nullptr;
+}
+
 }  // namespace
 
 ShapeKey shapeKeyOf(const Collider& c, bool onBody) {
   ShapeKey k;
   k.scale = absScale(c);
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+  if (auto* b = as<BoxCollider>(c)) {
     k.kind = kBox;
     k.params[0] = b->size.x, k.params[1] = b->size.y, k.params[2] = b->size.z;
-  } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+  } else if (auto* s = as<SphereCollider>(c)) {
     k.kind = kSphere;
     k.params[0] = s->radius;
-  } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+  } else if (auto* cap = as<CapsuleCollider>(c)) {
     k.kind = kCapsule;
     k.params[0] = cap->radius, k.params[1] = cap->height;
     k.params[2] = static_cast<float>(cap->direction);
-  } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+  } else if (auto* m = as<MeshCollider>(c)) {
     k.kind = kMesh;
     k.mesh = m->mesh.get();
     k.meshVersion = m->mesh ? m->mesh->version : 0;
