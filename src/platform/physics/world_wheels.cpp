@@ -68,10 +68,8 @@ void sprungMasses(const std::vector<Vec3>& arms, float mass, std::vector<float>&
   for (float& v : out) v = static_cast<float>(v * mass / sum);
 }
 
-}  // namespace
-
-namespace {
-
+// Asks for a block's cache lines, every 64 bytes from its start. That may leave out a last line
+// the block only just reaches; asking for that one as well measured slower.
 void prefetch(const void* p, size_t size) {
   const char* c = static_cast<const char*>(p);
   for (size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
