@@ -5,6 +5,8 @@
 namespace sk {
 namespace {
 
+// Cells per triangle, and in all: a road winding over a wide map leaves most cells empty.
+constexpr size_t kCellsPerTriangle = 64;
 constexpr size_t kMaxCells = size_t{1} << 20;
 constexpr int kLargeCells = 64;   // a triangle over more cells is kept apart
 constexpr size_t kMaxLarge = 32;  // more of those and the tree serves better
@@ -96,7 +98,9 @@ void GroundGrid::build(const float* vertices, const int* indices, int triangleCo
   auto cellsFor = [&](float c) {
     return (static_cast<double>(width / c) + 1) * (static_cast<double>(depth / c) + 1);
   };
-  while (cellsFor(cell) > static_cast<double>(kMaxCells)) cell *= 1.5f;
+  const size_t maxCells =
+      std::min(kMaxCells, std::max<size_t>(16384, kCellsPerTriangle * extents.size()));
+  while (cellsFor(cell) > static_cast<double>(maxCells)) cell *= 1.5f;
   originX_ = lo[0];
   originZ_ = lo[1];
   invCell_ = 1 / cell;
