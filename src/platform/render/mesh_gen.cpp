@@ -10,45 +10,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-struct Builder {
-  std::shared_ptr<MeshData> m = std::make_shared<MeshData>();
-  explicit Builder(size_t submeshes = 1) { m->submeshes.resize(submeshes); }
-  uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv, Color c = {}) {
-    m->positions.push_back(p);
-    m->normals.push_back(n);
-    m->uvs.push_back(uv);
-    m->colors.push_back(c);
-    return static_cast<uint32_t>(m->positions.size() - 1);
-  }
-  // Triangles face the side their cross product points to (the renderer's front faces).
-  void tri(size_t sub, uint32_t a, uint32_t b, uint32_t c) {
-    m->submeshes[sub].insert(m->submeshes[sub].end(), {a, b, c});
-  }
-  void quad(size_t sub, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    tri(sub, a, b, c);
-    tri(sub, a, c, d);
-  }
-  std::shared_ptr<MeshData> done() {
-    ++m->version;
-    return m;
-  }
-};
-
-// Turns every triangle to face the way its first corner's normal points, so that generators
-// can list corners in either order.
-// Only triangles of submesh `only` from index `from` on, when given.
-void alignToNormals(MeshData& m, int only = -1, size_t from = 0) {
-  for (size_t k = 0; k < m.submeshes.size(); ++k) {
-    if (only >= 0 && static_cast<int>(k) != only) continue;
-    auto& s = m.submeshes[k];
-    for (size_t i = only >= 0 ? from : 0; i + 2 < s.size(); i += 3) {
-      const Vec3& a = m.positions[s[i]];
-      Vec3 n = glm::cross(m.positions[s[i + 1]] - a, m.positions[s[i + 2]] - a);
-      if (glm::dot(n, m.normals[s[i]]) < 0) std::swap(s[i + 1], s[i + 2]);
-    }
-  }
-}
-
 float hash01(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352du;
@@ -72,8 +33,20 @@ float valueNoise(float x, float z, uint32_t seed) {
 
 }  // namespace
 
+void alignToNormals(MeshData& m, int only, size_t from) {
+  for (size_t k = 0; k < m.submeshes.size(); ++k) {
+    if (only >= 0 && static_cast<int>(k) != only) continue;
+    auto& s = m.submeshes[k];
+    for (size_t i = only >= 0 ? from : 0; i + 2 < s.size(); i += 3) {
+      const Vec3& a = m.positions[s[i]];
+      Vec3 n = glm::cross(m.positions[s[i + 1]] - a, m.positions[s[i + 2]] - a);
+      if (glm::dot(n, m.normals[s[i]]) < 0) std::swap(s[i + 1], s[i + 2]);
+    }
+  }
+}
+
 std::shared_ptr<MeshData> makeBox(Vec3 size) {
-  Builder b;
+  MeshBuilder b;
   Vec3 h = size * 0.5f;
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& n : normals) {
@@ -95,7 +68,7 @@ std::shared_ptr<MeshData> makeBox(Vec3 size) {
 
 std::shared_ptr<MeshData> makeCylinder(float radius, float height, int segments) {
   segments = std::max(3, segments);
-  Builder b;
+  MeshBuilder b;
   float hy = height * 0.5f;
   for (int i = 0; i <= segments; ++i) {
     float a = 2 * kPi * i / segments;
@@ -126,7 +99,7 @@ std::shared_ptr<MeshData> makeCylinder(float radius, float height, int segments)
 std::shared_ptr<MeshData> makeSphere(float radius, int segments, int rings) {
   segments = std::max(3, segments);
   rings = std::max(2, rings);
-  Builder b;
+  MeshBuilder b;
   for (int r = 0; r <= rings; ++r) {
     float phi = kPi * r / rings;
     for (int s = 0; s <= segments; ++s) {
@@ -147,7 +120,7 @@ std::shared_ptr<MeshData> makeSphere(float radius, int segments, int rings) {
 
 std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
   div = std::max(1, div);
-  Builder b;
+  MeshBuilder b;
   for (int z = 0; z <= div; ++z)
     for (int x = 0; x <= div; ++x) {
       float u = float(x) / div, v = float(z) / div;
@@ -164,7 +137,7 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
 }
 
 std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
-  Builder b(2);
+  MeshBuilder b(2);
   int seg = std::max(8, s.segments);
   float hw = s.width * 0.5f;
   float R = s.radius, r = std::min(s.rimRadius, R * 0.95f);
@@ -221,110 +194,8 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
   return b.done();
 }
 
-std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
-  std::vector<Vec2> outline = prof.outline;
-  if (outline.size() < 2)
-    outline = {{2.2f, 0.62f},   {2.1f, 0.76f},   {1.7f, 0.86f},  {0.95f, 0.95f},  {0.25f, 1.30f},
-               {-0.55f, 1.36f}, {-1.25f, 1.24f}, {-1.8f, 1.00f}, {-2.12f, 0.96f}, {-2.22f, 0.72f}};
-  std::sort(outline.begin(), outline.end(), [](Vec2 a, Vec2 b) { return a.x > b.x; });
-  const float zFront = outline.front().x, zBack = outline.back().x;
-  auto topAt = [&](float z) {
-    for (size_t i = 0; i + 1 < outline.size(); ++i)
-      if (z <= outline[i].x && z >= outline[i + 1].x) {
-        float t = (outline[i].x - z) / std::max(1e-4f, outline[i].x - outline[i + 1].x);
-        float s = t * t * (3 - 2 * t);
-        return glm::mix(outline[i].y, outline[i + 1].y, glm::mix(t, s, 0.5f));
-      }
-    return z > zFront ? outline.front().y : outline.back().y;
-  };
-  const float W = prof.width * 0.5f, B = prof.sill * 0.85f, belt = prof.beltline;
-  const int slices = 48;
-  // One ring per slice, from the top centre down the left side to the bottom and up the right.
-  struct RingPt {
-    Vec2 p;
-    int part;  // 0 paint, 1 glass, 2 trim: of the segment from this point to the next
-  };
-  std::vector<std::vector<RingPt>> rings;
-  std::vector<float> zs;
-  for (int i = 0; i <= slices; ++i) {
-    float t = float(i) / slices;
-    // Denser slices at both ends, where the shape rounds off.
-    float e = 0.5f - 0.5f * std::cos(t * kPi);
-    float z = glm::mix(zFront, zBack, glm::mix(t, e, 0.6f));
-    float T = topAt(z);
-    float slope = std::abs(topAt(z + 0.05f) - topAt(z - 0.05f)) / 0.1f;
-    // Ends taper in plan view.
-    float endT = std::min(zFront - z, z - zBack);
-    float taper = 1 - 0.12f * std::pow(std::max(0.0f, 1 - endT / 0.6f), 2.0f);
-    float w = W * taper;
-    float body = std::min(T, belt);
-    bool glassy = T > belt + 0.05f;
-    float sh = prof.shoulder;
-    std::vector<RingPt> half;  // left half, top centre to bottom centre
-    half.push_back({{0, T}, glassy && slope > 0.5f ? 1 : 0});
-    if (glassy) {
-      half.push_back({{-(w - sh) * 0.78f, T - 0.01f}, 1});
-      half.push_back({{-(w - sh * 0.55f), belt + (T - belt) * 0.55f}, 1});
-    } else {
-      half.push_back({{-w * 0.55f, T}, 0});
-      half.push_back({{-w * 0.86f, T - 0.015f}, 0});
-    }
-    half.push_back({{-w * 0.985f, body}, 0});
-    half.push_back({{-w, body - 0.08f}, 0});
-    half.push_back({{-w, B + prof.sill * 0.45f}, 2});
-    half.push_back({{-w * 0.93f, B}, 2});
-    half.push_back({{0, B}, 2});
-    std::vector<RingPt> ring = half;
-    for (int k = static_cast<int>(half.size()) - 2; k >= 1; --k)
-      ring.push_back({{-half[k].p.x, half[k].p.y}, half[k - 1].part});
-    rings.push_back(ring);
-    zs.push_back(z);
-  }
-  Builder b(3);
-  size_t n = rings[0].size();
-  Color white;
-  for (size_t i = 0; i < rings.size(); ++i)
-    for (size_t k = 0; k < n; ++k)
-      b.vertex({rings[i][k].p.x, rings[i][k].p.y, zs[i]}, {0, 1, 0},
-               {float(k) / n, float(i) / slices}, white);
-  for (size_t i = 0; i + 1 < rings.size(); ++i)
-    for (size_t k = 0; k < n; ++k) {
-      size_t k1 = (k + 1) % n;
-      uint32_t a = static_cast<uint32_t>(i * n + k), bb = static_cast<uint32_t>(i * n + k1);
-      uint32_t c = static_cast<uint32_t>((i + 1) * n + k1),
-               d = static_cast<uint32_t>((i + 1) * n + k);
-      b.quad(rings[i][k].part, a, bb, c, d);
-    }
-  // Ring point 4 lies on the left flank: its faces must look towards -x.
-  {
-    auto& P = b.m->positions;
-    uint32_t a = 4, bb = 5, d = static_cast<uint32_t>(n + 4);
-    if (glm::cross(P[bb] - P[a], P[d] - P[a]).x > 0)
-      for (auto& sub : b.m->submeshes)
-        for (size_t i = 0; i + 2 < sub.size(); i += 3) std::swap(sub[i + 1], sub[i + 2]);
-  }
-  b.m->computeNormals();
-  size_t capsFrom = b.m->submeshes[0].size();
-  // Flat caps front and back, with their own vertices for a crisp edge.
-  for (int end = 0; end < 2; ++end) {
-    size_t ri = end ? rings.size() - 1 : 0;
-    Vec3 nrm(0, 0, end ? -1.0f : 1.0f);
-    float cy = 0;
-    for (auto& p : rings[ri]) cy += p.p.y;
-    cy /= n;
-    uint32_t centre = b.vertex({0, cy, zs[ri]}, nrm, {0.5f, 0.5f}, white);
-    uint32_t first = static_cast<uint32_t>(b.m->positions.size());
-    for (auto& p : rings[ri]) b.vertex({p.p.x, p.p.y, zs[ri]}, nrm, {0, 0}, white);
-    for (size_t k = 0; k < n; ++k)
-      b.tri(0, centre, first + static_cast<uint32_t>(k),
-            first + static_cast<uint32_t>((k + 1) % n));
-  }
-  alignToNormals(*b.m, 0, capsFrom);
-  return b.done();
-}
-
 std::shared_ptr<MeshData> makeRoad(const std::vector<RoadNode>& nodes, bool closed, float kerb) {
-  Builder b(2);
+  MeshBuilder b(2);
   size_t n = nodes.size();
   if (n < 2) return b.done();
   float along = 0;
@@ -366,7 +237,7 @@ std::shared_ptr<MeshData> makeRoad(const std::vector<RoadNode>& nodes, bool clos
 
 std::shared_ptr<MeshData> makeTerrainTile(float size, int cells, float amp, uint32_t seed) {
   cells = std::clamp(cells, 1, 512);
-  Builder b;
+  MeshBuilder b;
   auto height = [&](float x, float z) {
     float h = 0, f = 1.0f / 40, a = 1;
     for (int o = 0; o < 4; ++o, f *= 2, a *= 0.5f)

@@ -1,8 +1,10 @@
 // Procedural meshes and mesh files. Asset kind "mesh": the built-in names "box", "cylinder",
-// "wheel", "sphere", "plane", "quad", "carBody" and "terrain", otherwise assets/meshes/NAME.obj.
+// "wheel", "sphere", "plane", "quad" and "terrain", those the game registers, otherwise
+// assets/meshes/NAME.obj.
 // A missing or broken file gives a box placeholder and a log line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,39 @@
 #include "platform/core/mesh_data.h"
 
 namespace sk {
+
+// Builds a mesh vertex by vertex; triangles face the side their cross product points to (the
+// renderer's front faces).
+struct MeshBuilder {
+  std::shared_ptr<MeshData> m = std::make_shared<MeshData>();
+  explicit MeshBuilder(size_t submeshes = 1) { m->submeshes.resize(submeshes); }
+  uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv, Color c = {}) {
+    m->positions.push_back(p);
+    m->normals.push_back(n);
+    m->uvs.push_back(uv);
+    m->colors.push_back(c);
+    return static_cast<uint32_t>(m->positions.size() - 1);
+  }
+  void tri(size_t sub, uint32_t a, uint32_t b, uint32_t c) {
+    m->submeshes[sub].insert(m->submeshes[sub].end(), {a, b, c});
+  }
+  void quad(size_t sub, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    tri(sub, a, b, c);
+    tri(sub, a, c, d);
+  }
+  std::shared_ptr<MeshData> done() {
+    ++m->version;
+    return m;
+  }
+};
+
+// Turns every triangle to face the way its first corner's normal points, so that generators
+// can list corners in either order; only triangles of submesh `only` from index `from` on,
+// when given.
+void alignToNormals(MeshData& m, int only = -1, size_t from = 0);
+
+// A mesh asset name the game makes in code (registered at start-up, before scenes load).
+void registerBuiltinMesh(const std::string& name, std::function<std::shared_ptr<MeshData>()> make);
 
 // Centred at the origin.
 std::shared_ptr<MeshData> makeBox(Vec3 size = Vec3(1));
@@ -28,18 +63,6 @@ struct WheelShape {
   int segments = 32;
 };
 std::shared_ptr<MeshData> makeWheel(const WheelShape& s = {});
-
-// A car body from a side profile: points (z forward, y up) around the outline, in order,
-// extruded across x with rounded shoulders. Submesh 0 the paint, 1 the glass (the part of the
-// outline above beltline), 2 the dark trim below sill.
-struct CarProfile {
-  std::vector<Vec2> outline;  // (z, y) pairs; empty: a generic coupe
-  float width = 1.8f;
-  float beltline = 0.95f;  // glass above this height
-  float sill = 0.32f;      // trim below this height
-  float shoulder = 0.18f;  // how far the roof narrows in from the sides
-};
-std::shared_ptr<MeshData> makeCarBody(const CarProfile& p = {});
 
 // A road along nodes (centre line, world space) with a width; the surface faces up, uvs run
 // along the road (v in metres / width). Submesh 0 the surface, 1 the kerbs on both sides.

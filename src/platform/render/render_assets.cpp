@@ -1,6 +1,7 @@
 // The asset kinds of the renderer: meshes, materials, textures, render textures and
 // post-processing profiles. Bad or missing files give a visible stand-in and a log line.
 #include <charconv>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/render/asset_files.h"
@@ -79,6 +80,11 @@ std::shared_ptr<Asset> loadProfile(const std::string& name, std::string& err) {
   return p;
 }
 
+std::unordered_map<std::string, std::function<std::shared_ptr<MeshData>()>>& builtinMeshes() {
+  static std::unordered_map<std::string, std::function<std::shared_ptr<MeshData>()>> m;
+  return m;
+}
+
 const bool registered = [] {
   assets().registerKind(MeshData::kAssetKind, [](const std::string& n, std::string& e) {
     return std::static_pointer_cast<Asset>(loadMeshAsset(n, e));
@@ -92,6 +98,10 @@ const bool registered = [] {
 
 }  // namespace
 
+void registerBuiltinMesh(const std::string& name, std::function<std::shared_ptr<MeshData>()> make) {
+  builtinMeshes()[name] = std::move(make);
+}
+
 std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& err) {
   (void)err;
   if (name == "box" || name == "cube") return makeBox();
@@ -100,8 +110,8 @@ std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& er
   if (name == "plane") return makePlane();
   if (name == "quad") return makePlane(Vec2(1), 1);
   if (name == "wheel") return makeWheel();
-  if (name == "carBody") return makeCarBody();
   if (name == "terrain") return makeTerrainTile();
+  if (auto it = builtinMeshes().find(name); it != builtinMeshes().end()) return it->second();
   auto text = readAssetText("meshes/" + name + ".obj");
   if (!text) {
     logWarning("mesh '", name, "': no file ", assetPath("meshes/" + name + ".obj"),

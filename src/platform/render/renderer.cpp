@@ -8,10 +8,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gpu.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/render_world.h"
-#include "platform/render/renderer_gpu.h"
 
 namespace sk::render {
 namespace {

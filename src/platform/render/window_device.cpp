@@ -14,8 +14,8 @@
 #include "platform/core/log.h"
 #include "platform/render/display_state.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/gl.h"
-#include "platform/render/gpu_resources.h"
+#include "platform/render/gl/gl.h"
+#include "platform/render/gl/gpu_resources.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/gpu_resources.h"
+#include "platform/render/gl/gpu_resources.h"
 #include "platform/render/post_process.h"
 #include "platform/render/render_fixture.h"
 #include "platform/render/shader.h"

@@ -1,4 +1,4 @@
-#include "platform/render/shader_sources.h"
+#include "platform/render/gl/shader_sources.h"
 
 namespace sk::shaders {
 

@@ -13,6 +13,7 @@
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/skybox.h"
+#include "vehicle/car_body_mesh.h"
 
 namespace sk {
 namespace {
@@ -101,7 +102,7 @@ void buildDemo(Scene& s) {
   auto brake = lit(Color(0.3f, 0.0f, 0.0f, 1), 0.8f);
   brake->setColor("_EmissionColor", Color(5, 0, 0, 5));
   auto& car = s.createObject("Car");
-  meshObject(s, "Body", makeCarBody(), {paint, glass, trim}, &car.transform());
+  meshObject(s, "Body", game::makeCarBody(), {paint, glass, trim}, &car.transform());
   WheelShape ws;
   auto wheelMesh = makeWheel(ws);
   for (int i = 0; i < 4; ++i) {

@@ -1,9 +1,9 @@
-#include "platform/render/gpu_resources.h"
+#include "platform/render/gl/gpu_resources.h"
 
 #include <unordered_map>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
+#include "platform/render/gl/gl.h"
 
 namespace sk {
 namespace gpu {

@@ -2,9 +2,9 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
+#include "platform/render/gl/gl.h"
+#include "platform/render/gl/shader_sources.h"
 #include "platform/render/shader.h"
-#include "platform/render/shader_sources.h"
 
 namespace sk {
 namespace {

@@ -1,0 +1,269 @@
+// One camera's frame: its target, the frame uniforms, the clear and the sky, then the opaque
+// and the transparent draws (particles, trails and post-processing live in their own files).
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/display_state.h"
+#include "platform/render/gl/gpu.h"
+#include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gl/gpu_state.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/post_process.h"
+#include "platform/render/quality.h"
+#include "platform/render/skybox.h"
+
+namespace sk::render {
+namespace {
+
+using namespace passes;
+
+Vec3 rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
+
+float halton(uint32_t i, uint32_t b) {
+  float f = 1, r = 0;
+  while (i > 0) {
+    f /= static_cast<float>(b);
+    r += f * static_cast<float>(i % b);
+    i /= b;
+  }
+  return r;
+}
+
+// The sky material: the camera's own, else the scene's.
+Material* skyMaterial(Camera& cam) {
+  Skybox* sb = cam.gameObject().getComponent<Skybox>();
+  if (sb && sb->isActiveAndEnabled() && sb->material) return sb->material.get();
+  return renderSettings().skybox ? renderSettings().skybox.get() : defaultSkyMaterial().get();
+}
+
+// The first draw past the opaque queues (draws are sorted by queue).
+size_t firstTransparent(const std::vector<DrawItem>& items) {
+  return std::partition_point(items.begin(), items.end(),
+                              [](const DrawItem& d) { return (d.key >> 52) <= 2500; }) -
+         items.begin();
+}
+
+}  // namespace
+
+void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPos) {
+  CameraPass c(cam, cam.scene());
+  c.camPos = camPos;
+  if (!prepareCamera(c, view, proj)) return;
+  setFrameUniforms(c);
+  clearTarget(c);
+  drawSky(c);
+  drawOpaque(c);
+  drawTransparent(c);
+  drawParticlesAndTrails(c);
+  postProcess(c);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// The camera's size, anti-aliasing and target; the draw list culled and sorted. False when
+// there is nothing to draw into.
+bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
+  GpuState& s = *st;
+  Camera& cam = c.cam;
+  c.rt = cam.targetTexture.get();
+  if (c.rt && !gpu::prepareRenderTexture(*c.rt)) return false;
+  c.w = cam.pixelWidth(), c.h = cam.pixelHeight();
+  if (c.w <= 0 || c.h <= 0) return false;
+  c.layer = cam.gameObject().getComponent<PostProcessLayer>();
+  if (c.layer && !c.layer->isActiveAndEnabled()) c.layer = nullptr;
+  c.taa = c.layer && c.layer->antialiasingMode == Antialiasing::Temporal;
+  c.hdr = cam.allowHDR && s.hdrOk;
+  c.samples = cam.allowMSAA ? std::min(quality().msaa(), s.maxSamples) : 0;
+  c.view = view;
+  c.proj = proj;
+  c.unjittered = proj * view;
+  if (c.taa) {
+    c.history = std::static_pointer_cast<CameraState>(cam.renderState);
+    if (!c.history) {
+      c.history = std::make_shared<CameraState>();
+      cam.renderState = c.history;
+    }
+    // A sub-pixel jitter per frame that the history averages out.
+    uint32_t i = (c.history->frameIndex++ % 8) + 1;
+    float jx = halton(i, 2) - 0.5f, jy = halton(i, 3) - 0.5f;
+    c.proj[2][0] += jx * 2.0f / c.w;
+    c.proj[2][1] += jy * 2.0f / c.h;
+  }
+  c.viewProj = c.proj * view;
+  r.collect(cam, c.viewProj, c.camPos);
+  c.target = &sceneTarget(s, c.w, c.h, c.samples, c.hdr, c.rt == nullptr);
+  c.sky = skyMaterial(cam);
+  glBindFramebuffer(GL_FRAMEBUFFER, c.target->drawFbo());
+  glViewport(0, 0, c.w, c.h);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  return true;
+}
+
+void Gpu::setFrameUniforms(const CameraPass& c) {
+  GpuState& s = *st;
+  FrameUniforms& f = s.fu;
+  f.viewProj = c.viewProj;
+  f.cameraPos = c.camPos;
+  f.viewport = Vec2(c.w, c.h);
+  if (s.sun && s.sun->isActiveAndEnabled()) {
+    f.sunDir = -s.sun->transform().forward();
+    f.sunColor = rgb(s.sun->color) * s.sun->intensity;
+  } else {
+    f.sunDir = Vec3(0, 1, 0);
+    f.sunColor = Vec3(0);
+  }
+  const RenderSettings& rs = renderSettings();
+  f.ambSky = rgb(rs.ambientSky) * rs.ambientIntensity;
+  f.ambEq = rgb(rs.ambientEquator) * rs.ambientIntensity;
+  f.ambGround = rgb(rs.ambientGround) * rs.ambientIntensity;
+  f.skyTop = rgb(c.sky->getColor("_SkyColor"));
+  f.skyHorizon = rgb(c.sky->getColor("_HorizonColor"));
+  f.skyGround = rgb(c.sky->getColor("_GroundColor"));
+  f.reflIntensity = rs.reflectionIntensity;
+  const Fog& fog = quality().fog();
+  f.fogColor = fog.color.vec();
+  f.fogParams = Vec3(fog.start, fog.end, fog.enabled ? 1 : 0);
+  f.shadowMatrix = s.shadowMatrix;
+  f.shadowParams = s.shadowOn ? s.shadowParams : Vec4(0);
+  ++s.stamp;
+}
+
+void Gpu::clearTarget(const CameraPass& c) {
+  GpuState& s = *st;
+  ClearMode mode = c.cam.clearMode;
+  bool keepColour = mode == ClearMode::DepthOnly || mode == ClearMode::Nothing;
+  if (keepColour && c.rt) {
+    // A texture keeps what it holds: copy it in, the draws land on top.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (gl::Program* cp = gl::passProgram(gl::Pass::Copy)) {
+      glUseProgram(cp->id);
+      bindPostTexture(0, c.rt->gpuId);
+      fullscreen(s);
+    }
+  }
+  if (mode == ClearMode::SolidColor) {
+    Color col = c.cam.backgroundColor;
+    glClearColor(col.r, col.g, col.b, col.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_DEPTH_BUFFER_BIT | (mode == ClearMode::Skybox ? GL_COLOR_BUFFER_BIT : 0));
+  }
+}
+
+void Gpu::drawSky(const CameraPass& c) {
+  if (c.cam.clearMode != ClearMode::Skybox) return;
+  Material* sky = c.sky;
+  gl::Program* sp = sky->shader() == "Skybox/Gradient" ? gl::passProgram(gl::Pass::Sky)
+                                                       : gl::program(sky->shader(), 0);
+  if (!sp) return;
+  const FrameUniforms& f = st->fu;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sp->id);
+  // The sky sits at infinity: the view without its translation.
+  Mat4 rotOnly = c.view;
+  rotOnly[3] = Vec4(0, 0, 0, 1);
+  setM(sp->u[gl::uInvViewProj], glm::inverse(c.proj * rotOnly));
+  set3(sp->u[gl::uCameraPos], Vec3(0));
+  set4(sp->u[gl::uSkyColor], sky->getColor("_SkyColor").vec());
+  set4(sp->u[gl::uHorizonColor], sky->getColor("_HorizonColor").vec());
+  set4(sp->u[gl::uGroundColor], sky->getColor("_GroundColor").vec());
+  set1(sp->u[gl::uExponent], sky->hasProperty("_Exponent") ? sky->getFloat("_Exponent") : 0.5f);
+  set1(sp->u[gl::uSunSize], sky->getFloat("_SunSize"));
+  set3(sp->u[gl::uSunDir], f.sunDir);
+  set3(sp->u[gl::uSunColor], f.sunColor);
+  set4(sp->u[gl::uFogColor], f.fogColor);
+  set3(sp->u[gl::uFogParams], f.fogParams);
+  fullscreen(*st);
+  ++r.stats_.drawCalls;
+}
+
+void Gpu::drawOpaque(const CameraPass&) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE0 + gl::kUnitShadow);
+  glBindTexture(GL_TEXTURE_2D, st->shadowTex);
+  drawItems(0, firstTransparent(r.items_));
+}
+
+void Gpu::drawTransparent(const CameraPass&) {
+  drawItems(firstTransparent(r.items_), r.items_.size());
+}
+
+// Draws of the sorted list in [begin, end): runs of one mesh, material and submesh that allow
+// instancing go out as one instanced draw.
+void Gpu::drawItems(size_t begin, size_t end) {
+  GpuState& s = *st;
+  const auto& items = r.items_;
+  gl::Program* cur = nullptr;
+  uint32_t curMat = 0;
+  int curRecv = -1;
+  GLuint curVao = 0;
+  for (size_t i = begin; i < end;) {
+    const DrawItem& d = items[i];
+    Resolved& rm = resolve(s, *d.material);
+    gl::GpuMesh* gm = gl::meshFor(*d.mesh);
+    if (!gm || d.submesh >= gm->subs.size() || gm->subs[d.submesh].count == 0) {
+      ++i;
+      continue;
+    }
+    size_t n = 1;
+    if (d.instancing)
+      while (i + n < end && items[i + n].mesh->get() == d.mesh->get() &&
+             items[i + n].material == d.material && items[i + n].submesh == d.submesh)
+        ++n;
+    bool inst = n > 1;
+    gl::Program* p = rm.prog[inst ? 1 : 0];
+    if (!p) {
+      i += n;
+      continue;
+    }
+    if (p != cur) {
+      useProgram(s, *p);
+      cur = p;
+      curMat = 0;
+      curRecv = -1;
+      ++r.stats_.stateChanges;
+    }
+    if (curMat != d.material->id()) {
+      applyMaterial(s, *p, rm);
+      curMat = d.material->id();
+      ++r.stats_.stateChanges;
+    }
+    if (curRecv != d.receiveShadows) {
+      set1(p->u[gl::uReceiveShadows], d.receiveShadows ? 1.0f : 0.0f);
+      curRecv = d.receiveShadows;
+    }
+    if (gm->vao != curVao) glBindVertexArray(curVao = gm->vao);
+    const auto& sub = gm->subs[d.submesh];
+    if (inst) {
+      s.instanceMats.clear();
+      for (size_t k = 0; k < n; ++k) s.instanceMats.push_back(r.matrices_[items[i + k].matrix]);
+      glBindBuffer(GL_ARRAY_BUFFER, gl::instanceBuffer());
+      glBufferData(GL_ARRAY_BUFFER, s.instanceMats.size() * sizeof(Mat4), s.instanceMats.data(),
+                   GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
+                              (void*)(uintptr_t)(sub.first * 4), static_cast<GLsizei>(n));
+      ++r.stats_.instancedDraws;
+    } else {
+      setM(p->u[gl::uModel], r.matrices_[d.matrix]);
+      glDrawElements(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT, (void*)(uintptr_t)(sub.first * 4));
+    }
+    ++r.stats_.drawCalls;
+    i += n;
+  }
+}
+
+}  // namespace sk::render

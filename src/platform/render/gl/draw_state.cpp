@@ -1,0 +1,178 @@
+// GL state for draws: materials resolved to programs and uniforms, frame uniforms, targets.
+#include <algorithm>
+
+#include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gl/gpu_state.h"
+#include "platform/render/graphics.h"
+
+namespace sk::render::passes {
+namespace {
+
+GLenum blendFactor(int f) {
+  switch (f) {
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendDstColor:
+      return GL_DST_COLOR;
+    case kBlendSrcColor:
+      return GL_SRC_COLOR;
+    case kBlendOneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendOneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendDstAlpha:
+      return GL_DST_ALPHA;
+    case kBlendOneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendSrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+    case kBlendOneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+      return GL_ONE;
+  }
+}
+
+void bindTexture(int unit, Texture* t, Texture* fallback) {
+  uint32_t id = t ? gpu::textureFor(*t) : 0;
+  if (!id) id = gpu::textureFor(*fallback);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, id);
+}
+
+}  // namespace
+
+Resolved& resolve(GpuState& s, Material& m) {
+  Resolved& r = s.materials[m.id()];
+  if (r.version == m.version()) return r;
+  r.version = m.version();
+  uint32_t v = 0;
+  if (m.isKeywordEnabled("_ALPHATEST_ON")) v |= gl::kAlphaTest;
+  if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
+  r.prog[0] = gl::program(m.shader(), v);
+  r.prog[1] = gl::program(m.shader(), v | gl::kInstanced);
+  r.queue = m.renderQueue();
+  int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
+  r.src = blendFactor(src);
+  r.dst = blendFactor(dst);
+  r.blend = !(src == kBlendOne && dst == kBlendZero);
+  r.zwrite = m.getInt("_ZWrite") != 0;
+  r.cull = m.hasProperty("_Cull") ? m.getInt("_Cull") : 2;
+  r.color = m.getColor("_Color").vec();
+  r.emission = m.getColor("_EmissionColor").vec();
+  Color st = m.hasProperty("_MainTex_ST") ? m.getColor("_MainTex_ST") : Color(1, 1, 0, 0);
+  r.st = st.vec();
+  r.gloss = m.getFloat("_Glossiness");
+  r.metallic = m.getFloat("_Metallic");
+  r.cutoff = m.getFloat("_Cutoff");
+  r.clearCoat = m.getFloat("_ClearCoat");
+  r.reflectivity = m.hasProperty("_Reflectivity") ? m.getFloat("_Reflectivity") : 0.5f;
+  r.flipX = m.hasProperty("_FlipX") ? m.getFloat("_FlipX") : 1.0f;
+  r.mainTex = m.getTexture("_MainTex");
+  int id = m.hasProperty("_ReflectionID") ? m.getInt("_ReflectionID") : 1;
+  r.reflectionName = "_PlanarReflectionsTex" + std::to_string(id);
+  return r;
+}
+
+void applyMaterial(GpuState& s, gl::Program& p, Resolved& m) {
+  set4(p.u[gl::uColor], m.color);
+  set4(p.u[gl::uEmission], m.emission);
+  set4(p.u[gl::uMainTexST], m.st);
+  set1(p.u[gl::uGlossiness], m.gloss);
+  set1(p.u[gl::uMetallic], m.metallic);
+  set1(p.u[gl::uCutoff], m.cutoff);
+  set1(p.u[gl::uClearCoat], m.clearCoat);
+  set1(p.u[gl::uReflectivity], m.reflectivity);
+  set1(p.u[gl::uFlipX], m.flipX);
+  set1(p.u[gl::uHasTexture], m.mainTex ? 1.0f : 0.0f);
+  bindTexture(gl::kUnitMain, m.mainTex.get(), s.white.get());
+  if (p.u[gl::uReflectionTex] >= 0) {
+    auto t = graphics::globalTexture(m.reflectionName);
+    bindTexture(gl::kUnitReflection, t.get(), s.black.get());
+  }
+  if (m.blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(m.src, m.dst);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(m.zwrite ? GL_TRUE : GL_FALSE);
+  if (m.cull == 0) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(m.cull == 1 ? GL_FRONT : GL_BACK);
+  }
+}
+
+void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
+  setM(p.u[gl::uViewProj], f.viewProj);
+  if (p.u[gl::uInvViewProj] >= 0) setM(p.u[gl::uInvViewProj], glm::inverse(f.viewProj));
+  set3(p.u[gl::uCameraPos], f.cameraPos);
+  set2(p.u[gl::uViewport], f.viewport.x, f.viewport.y);
+  set3(p.u[gl::uSunDir], f.sunDir);
+  set3(p.u[gl::uSunColor], f.sunColor);
+  set3(p.u[gl::uAmbientSky], f.ambSky);
+  set3(p.u[gl::uAmbientEquator], f.ambEq);
+  set3(p.u[gl::uAmbientGround], f.ambGround);
+  set3(p.u[gl::uSkyTop], f.skyTop);
+  set3(p.u[gl::uSkyHorizon], f.skyHorizon);
+  set3(p.u[gl::uSkyGround], f.skyGround);
+  set1(p.u[gl::uReflectionIntensity], f.reflIntensity);
+  set4(p.u[gl::uFogColor], f.fogColor);
+  set3(p.u[gl::uFogParams], f.fogParams);
+  setM(p.u[gl::uShadowMatrix], f.shadowMatrix);
+  set4(p.u[gl::uShadowParams], f.shadowParams);
+}
+
+void useProgram(GpuState& s, gl::Program& p) {
+  glUseProgram(p.id);
+  if (p.frameStamp != s.stamp) {
+    loadFrameUniforms(p, s.fu);
+    p.frameStamp = s.stamp;
+  }
+}
+
+SceneTarget& sceneTarget(GpuState& s, int w, int h, int samples, bool hdr, bool screen) {
+  SceneTarget* lru = nullptr;
+  for (auto& t : s.targets)
+    if (t->forScreen == screen && t->matches(w, h, samples, hdr)) {
+      t->lastUsed = s.frame;
+      return *t;
+    }
+  // Reuse one left unused for a few frames, else make another (at most 6).
+  for (auto& t : s.targets)
+    if (t->forScreen == screen && s.frame > t->lastUsed + 2 &&
+        (!lru || t->lastUsed < lru->lastUsed))
+      lru = t.get();
+  if (!lru) {
+    if (s.targets.size() >= 6) {
+      auto it = std::min_element(s.targets.begin(), s.targets.end(),
+                                 [](auto& a, auto& b) { return a->lastUsed < b->lastUsed; });
+      lru = it->get();
+    } else {
+      s.targets.push_back(std::make_unique<SceneTarget>());
+      lru = s.targets.back().get();
+    }
+  }
+  lru->forScreen = screen;
+  lru->make(w, h, samples, hdr);
+  lru->lastUsed = s.frame;
+  return *lru;
+}
+
+void fullscreen(GpuState& s) {
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void bindPostTexture(int slot, GLuint tex) {
+  glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + slot);
+  glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+}  // namespace sk::render::passes

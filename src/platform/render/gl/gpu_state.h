@@ -1,0 +1,119 @@
+// Platform-internal: what the GL half of the renderer keeps between draws, and the small GL
+// helpers its passes share.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl/gl.h"
+#include "platform/render/gl/targets.h"
+#include "platform/render/material.h"
+
+namespace sk {
+class Light;
+class Scene;
+namespace render {
+
+// A material as the GPU draws it, rebuilt when the material's version moves.
+struct Resolved {
+  uint64_t version = 0;
+  gl::Program* prog[2] = {nullptr, nullptr};
+  int queue = kQueueGeometry;
+  GLenum src = GL_ONE, dst = GL_ZERO;
+  bool blend = false, zwrite = true;
+  int cull = 2;  // 0 off, 1 front, 2 back
+  Vec4 color{1}, emission{0}, st{1, 1, 0, 0};
+  float gloss = 0.5f, metallic = 0, cutoff = 0.5f, clearCoat = 0, reflectivity = 0.5f, flipX = 1;
+  std::shared_ptr<Texture> mainTex;
+  std::string reflectionName;
+};
+
+struct FrameUniforms {
+  Mat4 viewProj{1};
+  Vec3 cameraPos{0};
+  Vec2 viewport{1};
+  Vec3 sunDir{0, 1, 0}, sunColor{0};
+  Vec3 ambSky, ambEq, ambGround;
+  Vec3 skyTop, skyHorizon, skyGround;
+  float reflIntensity = 1;
+  Vec4 fogColor;
+  Vec3 fogParams;
+  Mat4 shadowMatrix{1};
+  Vec4 shadowParams{0};
+};
+
+// Particles and trails: camera-facing quads built on the CPU each frame.
+struct DynVertex {
+  float p[3];
+  float uv[2];
+  uint8_t c[4];
+};
+
+// What a camera keeps between frames: the TAA history.
+struct CameraState {
+  ColorTarget history[2];
+  int current = 0;
+  bool valid = false;
+  Mat4 prevViewProj{1};
+  uint32_t frameIndex = 0;
+};
+
+struct GpuState {
+  GLuint emptyVao = 0;
+  GLuint dynVao = 0, dynVbo = 0, quadIbo = 0;
+  size_t quadCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  bool shadowOn = false;
+  FrameUniforms fu;
+  Mat4 shadowMatrix{1};
+  Vec4 shadowParams{0};
+  std::shared_ptr<Texture> white, black;
+  std::vector<std::unique_ptr<SceneTarget>> targets;
+  ColorTarget bloomDown[8], bloomUp[8];
+  std::unordered_map<uint32_t, Resolved> materials;
+  std::shared_ptr<Material> particleMaterial;
+  uint64_t frame = 0, stamp = 0;
+  bool hdrOk = true;
+  int maxSamples = 0;
+  std::vector<DynVertex> dyn;
+  std::vector<Mat4> instanceMats;
+  Scene* scene = nullptr;
+  Light* sun = nullptr;
+};
+
+namespace passes {
+
+Resolved& resolve(GpuState& s, Material& m);
+// Material uniforms, textures, blending, depth writes and culling.
+void applyMaterial(GpuState& s, gl::Program& p, Resolved& m);
+void loadFrameUniforms(gl::Program& p, const FrameUniforms& f);
+// Frame uniforms once per program and camera.
+void useProgram(GpuState& s, gl::Program& p);
+// A target for the camera's scene: reused while its size and kind match.
+SceneTarget& sceneTarget(GpuState& s, int w, int h, int samples, bool hdr, bool screen);
+// One triangle over the whole viewport.
+void fullscreen(GpuState& s);
+void bindPostTexture(int slot, GLuint tex);
+
+inline void set4(GLint loc, Vec4 v) {
+  if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+inline void set3(GLint loc, Vec3 v) {
+  if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+inline void set2(GLint loc, float x, float y) {
+  if (loc >= 0) glUniform2f(loc, x, y);
+}
+inline void set1(GLint loc, float v) {
+  if (loc >= 0) glUniform1f(loc, v);
+}
+inline void setM(GLint loc, const Mat4& m) {
+  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
+
+}  // namespace passes
+}  // namespace render
+}  // namespace sk
