@@ -356,7 +356,8 @@ def button(actions, tone="primary"):
     return {"type": "Button", "fields": {"tone": tone, "onClick": actions}}
 
 
-OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager"}
+OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager",
+          "hud/pause": "SceneLoader"}
 
 
 def call(target, op, arg=None):
@@ -399,7 +400,44 @@ def hud(scene):
             ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
     ])
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [dash, rank, countdown, results]}
+            "children": [dash, rank, countdown, results, pause_ui("hud/pause", ["hud/results"])]}
+
+
+def stretch(o):
+    f = o["components"][0]["fields"]
+    f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
+    return o
+
+
+def pause_ui(path, blockers):
+    """The pause button in the top right corner and the pause menu it opens. Restart and garage
+    resume first, so that the next scene starts on a running clock."""
+    P = path
+    menu = stretch(ui("menu", (0, 0), (0, 0), active=False,
+                      components=[image((0.02, 0.03, 0.05, 0.72), 0)], children=[
+        ui("panel", (-330, 0), (640, 720), components=[image((0.06, 0.07, 0.1, 0.94), 28)],
+           children=[
+            ui("title", (0, 280), (560, 90), components=[text("PAUSED", 72, style="bold")]),
+            labelled_button("resume", (0, 140), (480, 110), "RESUME", [], tone="accent"),
+            labelled_button("restart", (0, 10), (480, 100), "RESTART RACE",
+                            [call(P, "reloadScene")], tone="secondary"),
+            labelled_button("garage", (0, -110), (480, 100), "GARAGE",
+                            [call(P, "loadScene", "awakeScene")], tone="secondary"),
+            ui("hint", (0, -260), (560, 50), components=[
+                text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1))]),
+        ]),
+    ]))
+    button = labelled_button("button", (-40, -30), (110, 110), "II", [], tone="secondary",
+                             font=48, anchor=(1, 1), pivot=(1, 1))
+    refs = lambda names: [{"object": P + "/" + n} for n in names]
+    return stretch(ui("pause", (0, 0), (0, 0), components=[
+        {"type": "PauseMenu", "fields": {
+            "pauseButtons": refs(["button"]),
+            "resumeButtons": refs(["menu/panel/resume", "menu/panel/restart",
+                                   "menu/panel/garage"]),
+            "pauseMenu": {"object": P + "/menu"},
+            "blockedBy": [{"object": b} for b in blockers]}},
+        {"type": "SceneLoader"}], children=[button, menu]))
 
 
 def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, ground_size):
@@ -703,6 +741,27 @@ def money_label(pos=(-40, -30)):
               components=[text("$0", 54, (1, 0.85, 0.2, 1), "middleRight", "bold")])
 
 
+def welcome_tip(path):
+    """A one-time card for a new player: pressing GOT IT hides it for good."""
+    lines = ["Your first car is free: CARS, then BUY.",
+             "Races pay prize money by your place;",
+             "spend it on cars and UPGRADES."]
+    kids = [ui("title", (0, 95), (560, 50), components=[text("WELCOME TO THE GARAGE", 34,
+                                                              (1, 0.85, 0.2, 1), style="bold")])]
+    for k, line in enumerate(lines):
+        kids.append(ui("line%d" % k, (0, 40 - k * 40), (580, 40),
+                       components=[text(line, 28, (0.88, 0.9, 0.94, 1))]))
+    kids.append(ui("ok", (0, -95), (220, 60), components=[image((0.95, 0.55, 0.1, 1), 14),
+                                                         text("GOT IT", 30, style="bold")]))
+    return ui("welcome", (40, -140), (640, 270), anchor=(0, 1), pivot=(0, 1), components=[
+        image((0.05, 0.06, 0.09, 0.88), 24),
+        {"type": "Button", "fields": {"tone": "none", "onClick": [
+            {"target": {"object": path, "component": "DisableButtonOnClick"},
+             "op": "DisableButton"}]}},
+        {"type": "DisableButtonOnClick", "fields": {"buttonToDisable": {"object": path}}}],
+        children=kids)
+
+
 def garage_ui():
     G = "garage"
     title = lambda t: ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
@@ -714,6 +773,7 @@ def garage_ui():
         labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "startGameButton")],
                         tone="accent"),
         labelled_button("settings", (440, -400), (380, 110), "SETTINGS", [], tone="secondary"),
+        welcome_tip("menu/default/welcome"),
     ])
     default["components"][0]["fields"]["anchorMin"] = [0, 0]
     default["components"][0]["fields"]["anchorMax"] = [1, 1]

@@ -69,6 +69,27 @@ def scenery(pts):
     return {"name": "scenery", "children": trees}
 
 
+def quiet_pause():
+    """The test track's pause: three buttons in the top right corner, no menu. It mutes the
+    sound instead of pausing it."""
+    def button(name, x, label):
+        return {"name": name, "components": [
+            {"type": "RectTransform", "fields": {
+                "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                "anchoredPosition": [x, -30], "sizeDelta": [150, 90]}},
+            {"type": "Button", "fields": {"tone": "secondary"}}],
+            "children": [{"name": "label", "components": [
+                {"type": "RectTransform", "fields": {"sizeDelta": [150, 90]}},
+                {"type": "Text", "fields": {"text": label, "fontSize": 30, "fontStyle": "bold"}}]}]}
+    return {"name": "hud", "components": [
+        {"type": "Canvas"},
+        {"type": "PauseManager", "fields": {
+            "pauseButton": {"object": "hud/pause"}, "resumeButton": {"object": "hud/resume"},
+            "resumeButton2": {"object": "hud/drive"}}}],
+        "children": [button("drive", -360, "DRIVE"), button("resume", -200, ">"),
+                     button("pause", -40, "II")]}
+
+
 def main():
     pts = centre_line()
     nodes = [{"name": "node%03d" % i, "position": [round(x, 3), 0, round(z, 3)]}
@@ -103,6 +124,7 @@ def main():
                            "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500}},
                                       {"type": "AudioListener"}]}]},
         scenery(pts),
+        quiet_pause(),
     ]
     out = os.path.join(ROOT, "assets", "scenes", "testTrack.json")
     with open(out, "w") as f:

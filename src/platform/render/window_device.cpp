@@ -188,6 +188,13 @@ class WindowDevice : public EngineModule {
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateDrawable();
+        // A desktop's background: the window hidden or another window in front.
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          e.setApplicationPaused(true);
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+            ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          e.setApplicationPaused(false);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         e.setApplicationPaused(true);

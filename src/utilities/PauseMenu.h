@@ -1,0 +1,48 @@
+// Pauses and resumes play from any number of buttons, from Escape (a phone's back) and pad
+// Start, and whenever the application goes to the background; shows the pause menu meanwhile.
+// Paused means time scale 0 (physics, timed waits, delayed invocations and the race countdown
+// stop; frames and UI go on) and the audio listener paused (every sound holds where it is).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/input/key_code.h"
+#include "platform/io/registry.h"
+#include "platform/ui/button.h"
+
+namespace game {
+
+class PauseMenu : public sk::Component {
+ public:
+  std::vector<sk::Ref<sk::Button>> pauseButtons;
+  std::vector<sk::Ref<sk::Button>> resumeButtons;
+  sk::Ref<sk::GameObject> pauseMenu;
+  // While one of these is shown (the results panel), Escape, pad Start and the pause buttons
+  // leave play alone, and the pause buttons hide: those keys belong to that screen then.
+  std::vector<sk::Ref<sk::GameObject>> blockedBy;
+
+  void onStart() override;
+  void onUpdate() override;
+  void onApplicationPause(bool paused) override;
+  // A paused menu that goes with its scene hands the next scene a running clock.
+  void onDestroy() override;
+
+  bool paused() const { return isPaused; }
+
+  static void describe(sk::ComponentBuilder<PauseMenu>& b);
+
+ private:
+  void PauseGame();
+  void ResumeGame();
+  bool blocked() const;
+  void showPauseButtons(bool show);
+  bool padPressed(sk::GamepadButton which, bool& held) const;
+
+  bool isPaused = false;
+  bool padStartHeld_ = false;
+  bool padBackHeld_ = false;
+};
+
+}  // namespace game
