@@ -24,6 +24,7 @@ void controlsHint::onUpdate() {
 }
 
 void controlsHint::onGui() {
+  if (engine().time().timeScale == 0) return;  // paused: the screen is the pause menu's
   const float w = static_cast<float>(sk::gui::screenWidth());
   const float h = static_cast<float>(sk::gui::screenHeight());
   sk::GuiStyle style;
