@@ -165,10 +165,12 @@ void CarUpgrades::buy(const std::string& testUpgradeString, int i, int k, int up
   if (upgradeType < k && money >= i) {
     p.setInt(profile::kCurrency, money - i);
     applyPurchase(testUpgradeString, k);
+    p.flush();  // saved before the shop shows it
     refreshCurrentCanvas();
   }
   if (i == 0) {
     applyPurchase(testUpgradeString, k);
+    p.flush();
     refreshCurrentCanvas();
   }
 }

@@ -1,5 +1,7 @@
 #include "garage/awakeManager.h"
 
+#include <optional>
+
 #include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -45,7 +47,7 @@ int validCarIndex(sk::Engine& engine, const vehicleList& list) {
   int pointer = store(engine).getInt(profile::kPointer);
   int n = static_cast<int>(list.vehicles.size());
   if (pointer >= 0 && pointer < n) return pointer;
-  static int warnedFor = -1;
+  static std::optional<int> warnedFor;
   if (warnedFor != pointer) {
     sk::logWarning("stored car number ", pointer, " is outside the catalogue of ", n,
                    " cars; showing car 0");
@@ -139,6 +141,7 @@ void awakeManager::BuyButton() {
   if (money < c.carPrice) return;
   p.setInt(profile::kCurrency, money - c.carPrice);
   profile::markOwned(p, c.carName);
+  p.flush();  // saved before the screen shows the car as owned
   getCarInfo();
   refreshMoneyLabels();
 }

@@ -1,5 +1,8 @@
 #include "garage/profile.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
 
@@ -21,6 +24,12 @@ void markOwned(sk::PreferencesStore& store, const std::string& carName) {
 
 std::string moneyText(int money) {
   return "$" + std::to_string(money);
+}
+
+int addMoney(int money, int amount) {
+  long long sum = static_cast<long long>(money) + amount;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int prizeFor(int rank, int cars) {

@@ -37,6 +37,9 @@ void markOwned(sk::PreferencesStore& store, const std::string& carName);
 // "$" and the whole number: "$1500".
 std::string moneyText(int money);
 
+// money + amount, held at the int range instead of wrapping.
+int addMoney(int money, int amount);
+
 // Money for finishing a race at this rank (1 = first) of this many cars.
 int prizeFor(int rank, int cars);
 

@@ -158,8 +158,10 @@ void GameManager::payPrize() {
   if (prizePaid_) return;
   prizePaid_ = true;
   prize_ = profile::prizeFor(playerRank_, static_cast<int>(fullArray.size()));
-  if (sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>())
-    prefs->setInt(profile::kCurrency, prefs->getInt(profile::kCurrency) + prize_);
+  if (sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>()) {
+    prefs->setInt(profile::kCurrency, profile::addMoney(prefs->getInt(profile::kCurrency), prize_));
+    prefs->flush();  // saved before the results show the prize
+  }
   if (sk::Text* t = prizeText.get()) t->setText("Prize " + profile::moneyText(prize_));
 }
 

@@ -124,6 +124,12 @@ TEST_F(GarageMenuTest, TheMarioMapLoadsByName) {
 }
 
 TEST_F(GarageMenuTest, AStoredCarOutsideTheCatalogueShowsCarZeroUntilThePlayerBrowses) {
+  store().setInt(profile::kPointer, -1);
+  {
+    sk::test::LogCapture log;
+    load();
+    EXPECT_GE(log.count("stored car number -1"), 1);
+  }
   store().setInt(profile::kPointer, 99);
   sk::test::LogCapture log;
   GarageView v = load();

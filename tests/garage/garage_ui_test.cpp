@@ -2,7 +2,12 @@
 // headless 1920x1080 screen, the real store in a temporary folder, the real catalogue.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "garage/awakeManager.h"
 #include "garage/profile.h"
@@ -15,7 +20,7 @@ namespace game::test {
 namespace {
 
 class GarageUiTest : public ::testing::Test {
- protected:
+ public:
   sk::test::PrefsDir prefsDir;
 
   // One run of the game on the store's file, in the garage.
@@ -160,6 +165,48 @@ TEST_F(GarageUiTest, AProfileSurvivesARestart) {
   run.press("menu/shop/kinds/engineUpgrade");
   // A fresh template: the level below the kept one shows its price again.
   EXPECT_EQ(run.levelLabels(), (std::vector<std::string>{"owned", "selected", "900", "1600"}));
+}
+
+// A phone may kill the game at any moment: whatever money the screen shows is in the file.
+TEST(GarageKill, AKillAfterAPurchaseShowsLosesNothing) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "skidline-kill-XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  std::string file = dir + "/preferences.sqlite";
+  int shown[2];
+  ASSERT_EQ(pipe(shown), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(shown[0]);
+    sk::PreferencesStore store;
+    store.open(file);
+    store.setInt(profile::kCurrency, 500);
+    store.flush();
+    GarageUiTest::Run* run = new GarageUiTest::Run(store);  // never shut down: killed
+    run->press("menu/default/cars");
+    run->press("menu/browse/buy");
+    run->press("menu/browse/upgrades");
+    run->press("menu/shop/kinds/engineUpgrade");
+    run->press(*run->levels()[1]);
+    std::string money = run->textOf("menu/shop/money") + "\n";
+    (void)!write(shown[1], money.data(), money.size());
+    for (;;) pause();
+  }
+  close(shown[1]);
+  char buf[64] = {};
+  ssize_t n = read(shown[0], buf, sizeof buf - 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(shown[0]);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf), "$100\n");
+  sk::PreferencesStore after;
+  ASSERT_TRUE(after.open(file));
+  EXPECT_EQ(after.getInt(profile::kCurrency), 100);
+  EXPECT_TRUE(profile::isOwned(after, "Comet"));
+  EXPECT_EQ(after.getInt("CometengineUpgrade"), 1);
+  after.close();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GarageUiTest, TheShownCarTurnsOnTheTurntableOnceBrowsed) {

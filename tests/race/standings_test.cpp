@@ -2,6 +2,8 @@
 // real cars and real physics. The cars stay frozen by a long countdown where their places matter.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "garage/profile.h"
 #include "race/race_fixture.h"
 
@@ -131,6 +133,17 @@ TEST_F(StandingsTest, ThePrizeIsPaidOnceByTheFinishingRank) {
   EXPECT_EQ(v.manager->prizeWon(), profile::prizeFor(3, 3));
   EXPECT_EQ(prefsDir.store.getInt(profile::kCurrency), 40 + profile::prizeFor(3, 3));
   EXPECT_EQ(v.prize->text, profile::moneyText(profile::prizeFor(3, 3)).insert(0, "Prize "));
+  EXPECT_FALSE(prefsDir.store.dirty());  // in the file as soon as it shows
+}
+
+TEST_F(StandingsTest, APrizeOnTopOfAlmostAllTheMoneyThereIsStopsAtTheLimit) {
+  prefsDir.store.setInt(profile::kCurrency, INT_MAX - 10);
+  RaceView v = loadRace({.aiNodes = {10, 20}, .playerNode = 30, .timeLeft = 100});
+  seconds(0.8f);
+  controllerOf(player()).hasFinished = true;
+  seconds(1);
+  EXPECT_EQ(v.manager->prizeWon(), profile::prizeFor(1, 3));
+  EXPECT_EQ(prefsDir.store.getInt(profile::kCurrency), INT_MAX);
 }
 
 TEST(PrizeTable, PaysMoreForBetterPlacesAndSomethingToEveryFinisher) {

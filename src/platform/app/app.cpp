@@ -1,6 +1,8 @@
 #include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,6 +87,25 @@ double peakResidentMb() {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int sig) {
+  stopSignal = sig;
+}
+
+// SIGTERM (a phone or a desktop ending the game) and SIGINT (Ctrl+C) end the main loop, so
+// that the game shuts down as on quit and saves what is pending. A second signal ends the
+// process at once. Installed before the devices, so SDL leaves them be.
+void catchStopSignals() {
+  stopSignal = 0;
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
 }
 
 bool parseLong(const std::string& s, long& out) {
@@ -232,6 +253,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   engine.setService(&prefs);
   PreferencesModule prefsModule(prefs);
   engine.addModule(&prefsModule);
+  catchStopSignals();
 
   if (!command.empty()) {
     for (auto& c : commands())
@@ -277,6 +299,10 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   double simulated = 0;
   double firstFrameMs = 0;
   while (!engine.quitRequested()) {
+    if (stopSignal) {
+      logInfo("skidline: ", stopSignal == SIGTERM ? "SIGTERM" : "SIGINT", ", saving and quitting");
+      break;
+    }
     if (cfg.frames && frame >= *cfg.frames) break;
     float dt;
     if (run.headless) {

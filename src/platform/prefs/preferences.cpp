@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/log.h"
 
@@ -15,23 +16,65 @@ namespace {
 
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
 
-bool exec(sqlite3* db, const char* sql) {
+// Marks a file as ours, so that a database of another program is told apart from it.
+constexpr int kApplicationId = 0x534b4c44;  // "SKLD"
+// How long opening and closing wait for a file another program is writing.
+constexpr int kPatientWaitMs = 2000;
+
+int primary(int rc) {
+  return rc & 0xff;
+}
+
+bool isDamage(int rc) {
+  return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB;
+}
+
+// Runs sql; on failure returns SQLite's code and leaves the message in *why.
+int run(sqlite3* db, const char* sql, std::string* why = nullptr) {
   char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    logError("preferences: ", sql, ": ", err ? err : "unknown error");
-    sqlite3_free(err);
-    return false;
-  }
-  return true;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK && why) *why = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
+  sqlite3_free(err);
+  return rc;
 }
 
 struct Statement {
   sqlite3_stmt* s = nullptr;
+  int rc = SQLITE_OK;
   Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) s = nullptr;
   }
   ~Statement() { sqlite3_finalize(s); }
 };
+
+// A file that names some other program's tables and not ours.
+bool isForeign(sqlite3* db) {
+  Statement id(db, "PRAGMA application_id");
+  if (id.s && sqlite3_step(id.s) == SQLITE_ROW) {
+    int app = sqlite3_column_int(id.s, 0);
+    if (app != 0) return app != kApplicationId;
+  }
+  Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  bool any = false, ours = false;
+  while (tables.s && sqlite3_step(tables.s) == SQLITE_ROW) {
+    any = true;
+    const unsigned char* n = sqlite3_column_text(tables.s, 0);
+    if (n && std::string(reinterpret_cast<const char*>(n)) == "prefs") ours = true;
+  }
+  return any && !ours;
+}
+
+int32_t clampedInt(sqlite3_stmt* s, int col, const std::string& key) {
+  sqlite3_int64 v = sqlite3_column_int64(s, col);
+  constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min();
+  constexpr sqlite3_int64 hi = std::numeric_limits<int32_t>::max();
+  if (v >= lo && v <= hi) return static_cast<int32_t>(v);
+  int32_t c = static_cast<int32_t>(v < lo ? lo : hi);
+  logWarning("preferences: key '", key, "' holds ", v,
+             ", outside the range of a 32-bit integer; read as ", c);
+  return c;
+}
 
 }  // namespace
 
@@ -39,27 +82,51 @@ PreferencesStore::~PreferencesStore() {
   close();
 }
 
+bool PreferencesStore::openDb() {
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+      SQLITE_OK)
+    return true;
+  logError("preferences: cannot open '", path_, "': ", db_ ? sqlite3_errmsg(db_) : "out of memory",
+           "; progress will not be saved");
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return false;
+}
+
 bool PreferencesStore::open(const std::string& path) {
   close();
   path_ = path;
+  values_.clear();
+  dirtyKeys_.clear();
+  clearAll_ = false;
+  fileRead_ = walMode_ = marked_ = false;
+  retryAt_ = lastWrite_ = failureLoggedAt_ = -1;
+  failing_ = false;
   std::error_code ec;
   fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    logError("preferences: cannot open '", path, "': ", db_ ? sqlite3_errmsg(db_) : "out of memory",
-             "; settings will not be saved");
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+  if (!openDb()) return false;
+  sqlite3_busy_timeout(db_, kPatientWaitMs);
+  switch (readFile()) {
+    case ReadResult::Ok:
+      return true;
+    case ReadResult::Busy:
+      logWarning("preferences: '", path_, "' is in use by another program; playing from memory ",
+                 "until it is free, then reading it and saving this session's changes");
+      retryAt_ = now_ + kRetryDelay;
+      return true;
+    case ReadResult::Foreign:
+      logError("preferences: '", path_, "' is a database of another program; it is left ",
+               "untouched and progress will not be saved (move it away to save again)");
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return false;
+    case ReadResult::Damaged:
+      break;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  if (load()) return true;
-  moveAside("it is damaged");
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-          SQLITE_OK ||
-      !load()) {
-    logError("preferences: cannot create '", path, "'; settings will not be saved");
+  moveAside("SQLite reports it as damaged");
+  if (!openDb() || readFile() != ReadResult::Ok) {
+    logError("preferences: cannot create '", path_, "'; progress will not be saved");
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
@@ -67,42 +134,70 @@ bool PreferencesStore::open(const std::string& path) {
   return true;
 }
 
-bool PreferencesStore::load() {
-  values_.clear();
-  dirtyKeys_.clear();
-  clearAll_ = false;
+// Reads every saved value; values changed in memory since open (while the file was busy)
+// keep their new value and stay to be written.
+PreferencesStore::ReadResult PreferencesStore::readFile() {
+  auto failure = [](int rc) { return isDamage(rc) ? ReadResult::Damaged : ReadResult::Busy; };
   Statement check(db_, "PRAGMA quick_check");
-  if (!check.s || sqlite3_step(check.s) != SQLITE_ROW ||
-      std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0))) != "ok")
-    return false;
-  if (!exec(db_,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-            "type INTEGER NOT NULL, value)"))
-    return false;
+  if (!check.s) return failure(check.rc);
+  int rc = sqlite3_step(check.s);
+  if (rc != SQLITE_ROW) return failure(rc);
+  if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0))) != "ok")
+    return ReadResult::Damaged;
+  if (isForeign(db_)) return ReadResult::Foreign;
   Statement q(db_, "SELECT key, type, value FROM prefs");
-  if (!q.s) return false;
-  int rc;
-  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
-    const unsigned char* k = sqlite3_column_text(q.s, 0);
-    if (!k) continue;
-    std::string key(reinterpret_cast<const char*>(k));
-    switch (sqlite3_column_int(q.s, 1)) {
-      case kInt:
-        values_[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2));
-        break;
-      case kFloat:
-        values_[key] = static_cast<float>(sqlite3_column_double(q.s, 2));
-        break;
-      case kString: {
-        const unsigned char* v = sqlite3_column_text(q.s, 2);
-        values_[key] = std::string(v ? reinterpret_cast<const char*>(v) : "");
-        break;
+  std::map<std::string, Value> saved;
+  if (q.s) {
+    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(q.s, 0);
+      if (!k) continue;
+      std::string key(reinterpret_cast<const char*>(k));
+      switch (sqlite3_column_int(q.s, 1)) {
+        case kInt:
+          saved[key] = clampedInt(q.s, 2, key);
+          break;
+        case kFloat:
+          saved[key] = static_cast<float>(sqlite3_column_double(q.s, 2));
+          break;
+        case kString: {
+          const unsigned char* v = sqlite3_column_text(q.s, 2);
+          saved[key] = std::string(v ? reinterpret_cast<const char*>(v) : "");
+          break;
+        }
+        default:
+          logWarning("preferences: key '", key, "' has an unknown type; ignored");
       }
-      default:
-        logWarning("preferences: key '", key, "' has an unknown type; ignored");
     }
+    if (rc != SQLITE_DONE) return failure(rc);
+  } else if (!std::string(sqlite3_errmsg(db_)).starts_with("no such table")) {
+    return failure(q.rc);
   }
-  return rc == SQLITE_DONE;
+  // A new file gets its table on the first write; reading needs no write lock.
+  if (!clearAll_)
+    for (auto& [key, v] : saved)
+      if (!dirtyKeys_.count(key)) values_[key] = std::move(v);
+  fileRead_ = true;
+  return ReadResult::Ok;
+}
+
+bool PreferencesStore::readBusyFile(int busyWaitMs) {
+  sqlite3_busy_timeout(db_, busyWaitMs);
+  ReadResult r = readFile();
+  if (r == ReadResult::Ok) {
+    logInfo("preferences: '", path_, "' is free again and has been read");
+    return true;
+  }
+  if (r == ReadResult::Foreign || r == ReadResult::Damaged) {
+    // Not ours to change or move now that the game runs on it: keep playing from memory.
+    logError("preferences: '", path_, "' cannot be used (",
+             r == ReadResult::Foreign ? "a database of another program" : "damaged",
+             "); progress will not be saved this run");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  retryAt_ = now_ + kRetryDelay;
+  return false;
 }
 
 void PreferencesStore::moveAside(const std::string& why) {
@@ -111,17 +206,21 @@ void PreferencesStore::moveAside(const std::string& why) {
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string aside = path_ + ".damaged-" + std::to_string(stamp);
+  std::string base = path_ + ".damaged-" + std::to_string(stamp);
+  std::string aside = base;
+  for (int n = 2; fs::exists(aside); ++n) aside = base + "-" + std::to_string(n);
   std::error_code ec;
   fs::rename(path_, aside, ec);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    if (fs::exists(path_ + suffix)) fs::rename(path_ + suffix, aside + suffix, ec);
+  }
   logError("preferences: '", path_, "' cannot be read because ", why, "; moved to '", aside,
            "' and starting with empty preferences");
 }
 
 void PreferencesStore::close() {
   if (!db_) return;
-  flush();
+  if (dirty() || retryAt_ >= 0) write(kPatientWaitMs);
   sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -147,18 +246,22 @@ std::string PreferencesStore::getString(const std::string& key, const std::strin
   return v ? *v : def;
 }
 
+void PreferencesStore::changed() {
+  lastWrite_ = now_;
+}
+
 void PreferencesStore::set(const std::string& key, Value v) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == v) return;
   values_[key] = std::move(v);
   dirtyKeys_.insert(key);
-  lastWrite_ = now_;
+  changed();
 }
 
 void PreferencesStore::deleteKey(const std::string& key) {
   if (values_.erase(key)) {
     dirtyKeys_.insert(key);
-    lastWrite_ = now_;
+    changed();
   }
 }
 
@@ -166,16 +269,43 @@ void PreferencesStore::deleteAll() {
   values_.clear();
   dirtyKeys_.clear();
   clearAll_ = true;
-  lastWrite_ = now_;
+  changed();
 }
 
 bool PreferencesStore::flush() {
+  return write(0);
+}
+
+bool PreferencesStore::write(int busyWaitMs) {
   lastWrite_ = -1;
-  if (!dirty()) return true;
-  if (!db_) return false;
-  if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-  bool ok = true;
-  if (clearAll_) ok = exec(db_, "DELETE FROM prefs");
+  if (!db_) return !dirty();
+  sqlite3_busy_timeout(db_, busyWaitMs);
+  if (!fileRead_ && !readBusyFile(busyWaitMs)) {
+    if (db_) writeFailed("it is still in use by another program");
+    return false;
+  }
+  if (!dirty()) {
+    retryAt_ = -1;
+    return true;
+  }
+  if (!walMode_) {
+    // Commits that do not wait for the disk: once a commit has returned, a killed process
+    // loses nothing (only a power cut might). Fails harmlessly while another program writes.
+    Statement mode(db_, "PRAGMA journal_mode = WAL");
+    walMode_ = mode.s && sqlite3_step(mode.s) == SQLITE_ROW &&
+               std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0))) == "wal";
+    run(db_, "PRAGMA synchronous = NORMAL");
+  }
+  std::string why;
+  if (run(db_, "BEGIN IMMEDIATE", &why) != SQLITE_OK) {
+    writeFailed(why);
+    return false;
+  }
+  bool ok = run(db_,
+                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                "type INTEGER NOT NULL, value)",
+                &why) == SQLITE_OK;
+  if (ok && clearAll_) ok = run(db_, "DELETE FROM prefs", &why) == SQLITE_OK;
   Statement put(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
   Statement del(db_, "DELETE FROM prefs WHERE key = ?1");
   ok = ok && put.s && del.s;
@@ -201,21 +331,47 @@ bool PreferencesStore::flush() {
     }
     ok = sqlite3_step(s) == SQLITE_DONE;
   }
-  if (ok && exec(db_, "COMMIT")) {
-    dirtyKeys_.clear();
-    clearAll_ = false;
-    return true;
+  if (ok && !marked_) {
+    std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId);
+    ok = run(db_, mark.c_str(), &why) == SQLITE_OK;
   }
-  logError("preferences: writing '", path_, "' failed: ", sqlite3_errmsg(db_),
-           "; the changes stay in memory and are tried again");
-  exec(db_, "ROLLBACK");
-  lastWrite_ = now_;
-  return false;
+  if (ok) ok = run(db_, "COMMIT", &why) == SQLITE_OK;
+  if (!ok) {
+    if (why.empty()) why = sqlite3_errmsg(db_);
+    // A failed statement may already have ended the transaction.
+    if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+    writeFailed(why);
+    return false;
+  }
+  dirtyKeys_.clear();
+  clearAll_ = false;
+  marked_ = true;
+  retryAt_ = -1;
+  if (failing_) logInfo("preferences: '", path_, "' written again");
+  failing_ = false;
+  failureLoggedAt_ = -1;
+  return true;
+}
+
+void PreferencesStore::writeFailed(const std::string& why) {
+  retryAt_ = now_ + kRetryDelay;
+  failing_ = true;
+  if (failureLoggedAt_ >= 0 && now_ - failureLoggedAt_ < kFailureLogInterval) return;
+  failureLoggedAt_ = now_;
+  logError("preferences: writing '", path_, "' failed (", why,
+           "); the changes stay in memory and are tried again every ", kRetryDelay, " s");
 }
 
 void PreferencesStore::tick(double now) {
   now_ = now;
-  if (lastWrite_ >= 0 && now - lastWrite_ >= kFlushDelay) flush();
+  bool due =
+      (lastWrite_ >= 0 && now - lastWrite_ >= kFlushDelay) || (retryAt_ >= 0 && now >= retryAt_);
+  if (!due || !db_) return;
+  if (!fileRead_ && !dirty()) {
+    if (readBusyFile(0)) retryAt_ = -1;
+    return;
+  }
+  write(0);
 }
 
 std::string defaultDataDir() {

@@ -1,5 +1,20 @@
 // The preferences store: typed values under string keys, kept in memory and written to an
-// SQLite file in one transaction per flush.
+// SQLite file in one short transaction per flush.
+//
+// Reading rules, which callers may rely on:
+//  - a missing key gives the caller's default;
+//  - a key holding another type (an int read as a float or a string, ...) gives the caller's
+//    default too, logs nothing and leaves the stored value as it is;
+//  - an integer stored outside the 32-bit range (by another program) reads clamped to it, with
+//    a log line.
+//
+// Writing: every set goes to memory at once. flush() is the immediate write (a purchase, a
+// prize, a one-time button): one short transaction, cheap enough to run inside a frame. The
+// rest reaches the file a few seconds after the last write, on a scene change, when the
+// application goes to the background or loses focus, and on quit. A write that fails (the
+// file busy in another program, a read-only or full disk) keeps the changes in memory and is
+// tried again every few seconds, with one log line at the first failure and then at most one
+// a minute.
 #pragma once
 
 #include <cstdint>
@@ -21,18 +36,27 @@ class PreferencesStore {
 
   // Seconds after the last write when the store writes itself out.
   static constexpr double kFlushDelay = 3.0;
+  // Seconds between tries of a write that failed, or of reading a file that was busy.
+  static constexpr double kRetryDelay = 3.0;
+  // Seconds between two log lines about the same lasting failure to write.
+  static constexpr double kFailureLogInterval = 60.0;
 
   PreferencesStore() = default;
   ~PreferencesStore();
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-  // Opens (or creates) the file. A damaged file is moved aside and the store starts empty.
-  // False only when no file can be used at all; the store then works in memory alone.
+  // Opens (or creates) the file. Only a file that SQLite reports as corrupt or not a
+  // database is moved aside (the store then starts empty). A file busy in another program is
+  // waited for; if it stays busy the store starts in memory and reads and writes the file
+  // once it is free. A database of another program is left untouched and the store works in
+  // memory. False only when no file can be used at all; the store then works in memory alone.
   bool open(const std::string& path);
   void close();
   const std::string& path() const { return path_; }
   bool isOpen() const { return db_ != nullptr; }
+  // True once the saved values have been read (false while the file was busy since open).
+  bool fileRead() const { return fileRead_; }
 
   // A missing key, or a key holding another type, gives def.
   int32_t getInt(const std::string& key, int32_t def = 0) const;
@@ -46,15 +70,24 @@ class PreferencesStore {
   void deleteKey(const std::string& key);
   void deleteAll();
 
-  // Writes every change since the last flush in one transaction; true if all reached the file.
+  // Writes every change since the last flush now, in one transaction; true if all reached
+  // the file. On failure the changes stay in memory and a retry is scheduled.
   bool flush();
   bool dirty() const { return !dirtyKeys_.empty() || clearAll_; }
-  // Called every frame with the real clock: flushes a few seconds after the last write.
+  // Called every frame with the real clock: flushes a few seconds after the last write, and
+  // retries a failed write or a busy file's read.
   void tick(double now);
 
  private:
+  enum class ReadResult { Ok, Busy, Damaged, Foreign };
+
   void set(const std::string& key, Value v);
-  bool load();
+  void changed();
+  ReadResult readFile();
+  bool readBusyFile(int busyWaitMs);
+  bool openDb();
+  bool write(int busyWaitMs);
+  void writeFailed(const std::string& why);
   void moveAside(const std::string& why);
 
   sqlite3* db_ = nullptr;
@@ -62,8 +95,14 @@ class PreferencesStore {
   std::map<std::string, Value> values_;
   std::set<std::string> dirtyKeys_;
   bool clearAll_ = false;
+  bool fileRead_ = false;
+  bool walMode_ = false;
+  bool marked_ = false;  // our application id is in the file
   double now_ = 0;
-  double lastWrite_ = -1;
+  double lastWrite_ = -1;  // when the latest change was made; -1: nothing waits for the delay
+  double retryAt_ = -1;    // when to try a failed write or a busy read again; -1: none due
+  double failureLoggedAt_ = -1;
+  bool failing_ = false;
 };
 
 // The folder for saved data: --data-dir, else $SKIDLINE_DATA_DIR, else
@@ -80,7 +119,7 @@ class PreferencesModule : public EngineModule {
   void applicationPause(bool paused) override {
     if (paused) store_.flush();
   }
-  void shutdown(Engine&) override { store_.flush(); }
+  void shutdown(Engine&) override { store_.close(); }
 
  private:
   PreferencesStore& store_;

@@ -1,0 +1,224 @@
+// The store against what happens outside the game: another program holding the file, damaged
+// files, a database of another program, values another program wrote.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/prefs/preferences.h"
+#include "support/log_capture.h"
+
+namespace sk {
+namespace {
+namespace fs = std::filesystem;
+
+class StoreFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "skidline-store-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    file = dir + "/preferences.sqlite";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void seed(int money) {
+    PreferencesStore p;
+    ASSERT_TRUE(p.open(file));
+    p.setInt("currency", money);
+    p.setString("Comet", "Comet");
+    ASSERT_TRUE(p.flush());
+  }
+  int filesAside() const {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename().string();
+      if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") &&
+          !name.ends_with("-shm") && !name.ends_with("-journal"))
+        ++n;
+    }
+    return n;
+  }
+  std::string bytes(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void rawSql(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+    sqlite3_free(err);
+    sqlite3_close(db);
+  }
+
+  std::string dir, file;
+};
+
+// Another program holding the file: a child process that runs sql, says so on a pipe and
+// keeps its transaction until told to let go.
+class Holder {
+ public:
+  Holder(const std::string& file, const std::string& sql) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(up[0]);
+      close(down[1]);
+      sqlite3* db = nullptr;
+      sqlite3_open(file.c_str(), &db);
+      int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+      char ok = rc == SQLITE_OK ? 'y' : 'n';
+      (void)!write(up[1], &ok, 1);
+      char c;
+      (void)!read(down[0], &c, 1);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+    release_ = down[1];
+    char ok = 0;
+    held_ = read(up[0], &ok, 1) == 1 && ok == 'y';
+    close(up[0]);
+  }
+  ~Holder() { letGo(); }
+  bool held() const { return held_; }
+  void letGo() {
+    if (pid_ <= 0) return;
+    char c = 'x';
+    (void)!write(release_, &c, 1);
+    close(release_);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(StoreFaultsTest, ABusyFileIsWaitedForAndWrittenOnceFreeNeverMovedAside) {
+  struct Case {
+    const char* what;
+    const char* lock;
+    bool readable;  // whether the saved values can be read while the other program holds it
+  } cases[] = {
+      // An older file in rollback mode, held exclusively (a backup tool, a copy being written).
+      {"exclusive", "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 1;",
+       false},
+      // A second copy of the game in the middle of its write.
+      {"writer", "BEGIN IMMEDIATE; UPDATE prefs SET value = 1;", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    seed(5000);
+    Holder other(file, c.lock);
+    ASSERT_TRUE(other.held());
+    test::LogCapture log;
+    PreferencesStore p;
+    EXPECT_TRUE(p.open(file));
+    EXPECT_EQ(filesAside(), 0);
+    EXPECT_EQ(log.count("moved to"), 0);
+    EXPECT_EQ(p.fileRead(), c.readable);
+    EXPECT_EQ(p.getInt("currency"), c.readable ? 5000 : 0);
+
+    // Changes made meanwhile wait in memory; the failure is said once a minute, not per try.
+    p.setInt("pointer", 2);
+    EXPECT_FALSE(p.flush());
+    for (double t = 1; t < 60; t += 1) p.tick(t);
+    EXPECT_EQ(log.count("writing"), 1);
+    p.tick(61);
+    p.tick(64);
+    EXPECT_EQ(log.count("writing"), 2);
+    EXPECT_EQ(log.count("ROLLBACK"), 0);
+    EXPECT_TRUE(p.dirty());
+
+    // Free again: the next retry reads the saved values and writes this run's changes.
+    other.letGo();
+    p.tick(64 + PreferencesStore::kRetryDelay);
+    EXPECT_FALSE(p.dirty());
+    EXPECT_TRUE(p.fileRead());
+    EXPECT_EQ(p.getInt("currency"), 5000);
+    p.close();
+    PreferencesStore q;
+    ASSERT_TRUE(q.open(file));
+    EXPECT_EQ(q.getInt("currency"), 5000);
+    EXPECT_EQ(q.getString("Comet"), "Comet");
+    EXPECT_EQ(q.getInt("pointer"), 2);
+  }
+}
+
+TEST_F(StoreFaultsTest, OnlyDamagedFilesMoveAsideAndEachKeepsItsCopy) {
+  const std::string damaged[] = {
+      "SQLite format 3" + std::string(200, '\x7f') + "garbage",  // a torn header
+      "not a database at all, a text file\n",
+  };
+  for (const std::string& content : damaged) {
+    std::ofstream(file, std::ios::binary) << content;
+    test::LogCapture log;
+    PreferencesStore p;
+    EXPECT_TRUE(p.open(file));
+    EXPECT_EQ(log.count("moved to"), 1);
+    EXPECT_EQ(p.getInt("currency", -1), -1);
+    p.setInt("currency", 10);
+    EXPECT_TRUE(p.flush());
+  }
+  // Both in the same second: two copies, each with its own bytes.
+  EXPECT_EQ(filesAside(), 2);
+  std::set<std::string> kept;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".damaged-") != std::string::npos)
+      kept.insert(bytes(e.path().string()));
+  EXPECT_EQ(kept, std::set<std::string>(std::begin(damaged), std::end(damaged)));
+  PreferencesStore q;
+  ASSERT_TRUE(q.open(file));
+  EXPECT_EQ(q.getInt("currency"), 10);
+}
+
+TEST_F(StoreFaultsTest, ADatabaseOfAnotherProgramIsLeftUntouched) {
+  rawSql(
+      "CREATE TABLE photos (id INTEGER PRIMARY KEY, title TEXT); "
+      "INSERT INTO photos (title) VALUES ('harbour');");
+  std::string before = bytes(file);
+  test::LogCapture log;
+  {
+    PreferencesStore p;
+    EXPECT_FALSE(p.open(file));
+    EXPECT_EQ(log.count("another program"), 1);
+    p.setInt("currency", 100);  // the game goes on in memory
+    EXPECT_EQ(p.getInt("currency"), 100);
+    p.flush();
+  }
+  EXPECT_EQ(bytes(file), before);
+  EXPECT_EQ(filesAside(), 0);
+}
+
+TEST_F(StoreFaultsTest, IntegersOutsideTheIntRangeReadClampedWithALogLine) {
+  seed(0);
+  rawSql(
+      "INSERT OR REPLACE INTO prefs VALUES ('currency', 0, 5000000000);"
+      "INSERT OR REPLACE INTO prefs VALUES ('debt', 0, -5000000000);"
+      "INSERT OR REPLACE INTO prefs VALUES ('pointer', 0, 4294967297);");
+  test::LogCapture log;
+  PreferencesStore p;
+  ASSERT_TRUE(p.open(file));
+  EXPECT_EQ(p.getInt("currency"), INT_MAX);
+  EXPECT_EQ(p.getInt("debt"), INT_MIN);
+  EXPECT_EQ(p.getInt("pointer"), INT_MAX);
+  EXPECT_EQ(log.count("outside the range"), 3);
+}
+
+}  // namespace
+}  // namespace sk
