@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
+#include "platform/ui/gui_device.h"
 #include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
@@ -36,6 +37,7 @@ void awakeManager::describe(sk::ComponentBuilder<awakeManager>& b) {
       .op("DeafaultCanvasStartButton", &awakeManager::DeafaultCanvasStartButton)
       .op("vehicleSelectCanvasStartButton", &awakeManager::vehicleSelectCanvasStartButton)
       .op("startGameButton", &awakeManager::startGameButton)
+      .op("raceButton", &awakeManager::raceButton)
       .op("upgradesCanvasButton", &awakeManager::upgradesCanvasButton)
       .op("loadMarioMap", &awakeManager::loadMarioMap)
       .op("loadComunityMap", &awakeManager::loadComunityMap);
@@ -163,6 +165,16 @@ void awakeManager::startGameButton() {
   DeafaultCanvas->setActive(false);
   vehicleSelectCanvas->setActive(false);
   mapSelectorCanvas->setActive(true);
+}
+
+void awakeManager::raceButton() {
+  if (profile::isOwned(store(engine()), shownTemplate().carName)) {
+    startGameButton();
+    return;
+  }
+  DeafaultCanvasStartButton();
+  getCarInfo();
+  if (sk::GuiDevice* gui = sk::GuiDevice::of(engine())) gui->focusOn(*buyButton);
 }
 
 void awakeManager::upgradesCanvasButton() {

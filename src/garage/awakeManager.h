@@ -41,6 +41,9 @@ class awakeManager : public sk::Component {
   void DeafaultCanvasStartButton();
   void vehicleSelectCanvasStartButton();
   void startGameButton();
+  // The default screen's Race: the map choice with an owned car, else the browse screen with
+  // its buy button in focus, so that a car not owned is never raced.
+  void raceButton();
   void upgradesCanvasButton();
   void loadMarioMap();
   void loadComunityMap();

@@ -87,7 +87,7 @@ void GameManager::onCreate() {
   temporaryArray.assign(presentVehicles.size(), nullptr);
   sk::GameObject* path = scene().findWithTag("path");
   trackWaypoints* track = path ? path->getComponent<trackWaypoints>() : nullptr;
-  nodeCount_ = track ? static_cast<int>(track->nodes.size()) : 0;
+  nodeCount_ = track ? static_cast<int>(track->nodeList().size()) : 0;
   // 7.
   startRoutine(timedLoop());
 }

@@ -14,7 +14,7 @@ void finishTrigger::onStart() {
   IM = gameObject().getComponent<inputManager>();
   sk::GameObject* path = scene().findWithTag("path");
   trackWaypoints* track = path ? path->getComponent<trackWaypoints>() : nullptr;
-  nodeCount_ = track ? static_cast<int>(track->nodes.size()) : 0;
+  nodeCount_ = track ? static_cast<int>(track->nodeList().size()) : 0;
 }
 
 int finishTrigger::progressStep(int from, int to, int n) {

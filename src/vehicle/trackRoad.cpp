@@ -18,12 +18,9 @@ void trackRoad::onCreate() {
     if (sk::GameObject* path = scene().findWithTag("path"))
       t = path->getComponent<trackWaypoints>();
   if (!t) throw sk::MissingReference("no track: set 'track' or tag an object \"path\"");
-  // The road may come before the track in the file, ahead of the track's own collection.
-  if (t->nodes.empty()) t->collectNodes();
-
   std::vector<sk::RoadNode> nodes;
   centre_.clear();
-  for (auto& n : t->nodes) {
+  for (auto& n : t->nodeList()) {
     sk::Vec3 p = n->transform().position() + sk::Vec3(0, height, 0);
     centre_.push_back(p);
     nodes.push_back({transform().inverseTransformPoint(p), width, 0});

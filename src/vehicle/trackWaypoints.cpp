@@ -8,7 +8,13 @@
 namespace game {
 
 void trackWaypoints::onCreate() {
-  if (nodes.empty()) collectNodes();
+  nodeList();
+}
+
+const std::vector<sk::Ref<sk::GameObject>>& trackWaypoints::nodeList() {
+  if (!collected_ && nodes.empty()) collectNodes();
+  collected_ = true;
+  return nodes;
 }
 
 void trackWaypoints::collectNodes() {

@@ -22,6 +22,9 @@ class trackWaypoints : public sk::Component {
   std::vector<sk::Ref<sk::GameObject>> nodes;
 
   void onCreate() override;
+  // The nodes, collected first if the track has not been created yet: components created
+  // before it (a manager listed first in the scene file) see the whole track too.
+  const std::vector<sk::Ref<sk::GameObject>>& nodeList();
   // The editor's collection: every active descendant, depth first, without the track itself.
   void collectNodes();
   // The nodes' world positions, placed once per physics step however many cars ask. A node
@@ -43,6 +46,7 @@ class trackWaypoints : public sk::Component {
  private:
   std::vector<sk::Vec3> positions_, placing_;
   NodeGrid grid_;
+  bool collected_ = false;
   bool gridStale_ = true;  // the nodes moved since the grid was built
   uint64_t placedInFrame_ = ~0ull;
   double placedAtStep_ = -1;

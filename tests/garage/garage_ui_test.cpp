@@ -167,6 +167,26 @@ TEST_F(GarageUiTest, AProfileSurvivesARestart) {
   EXPECT_EQ(run.levelLabels(), (std::vector<std::string>{"owned", "selected", "900", "1600"}));
 }
 
+TEST_F(GarageUiTest, RaceWithACarNotOwnedGoesToItsBuyButtonInstead) {
+  Run run(store());
+  run.press("menu/default/cars");
+  run.press("menu/browse/right");  // chosen at once, though not owned
+  run.press("menu/browse/back");
+  run.press("menu/default/race");
+  EXPECT_FALSE(run.shown("menu/maps"));
+  EXPECT_TRUE(run.shown("menu/browse"));
+  EXPECT_EQ(run.textOf("menu/browse/status"), "Vortex $ 2500");
+  EXPECT_EQ(run.gui.focused(), &run.at("menu/browse/buy"));
+  EXPECT_EQ(store().getInt(profile::kPointer), 1);  // the race would read it: it stays chosen
+
+  run.press("menu/browse/left");
+  run.press("menu/browse/buy");
+  run.press("menu/browse/back");
+  run.press("menu/default/race");  // owned now: on to the maps
+  EXPECT_TRUE(run.shown("menu/maps"));
+  EXPECT_FALSE(run.shown("menu/browse"));
+}
+
 // A phone may kill the game at any moment: whatever money the screen shows is in the file.
 TEST(GarageKill, AKillAfterAPurchaseShowsLosesNothing) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "skidline-kill-XXXXXX").string();

@@ -28,6 +28,10 @@ class FocusNavigator {
   GameObject* update(const UiLayout& layout, const FocusKeys& keys);
   // The mouse or a finger took over: the highlight goes until a key is used again.
   void pointerUsed() { visible_ = false; }
+  void focusOn(GameObject& obj) {
+    focus_ = &obj;
+    visible_ = true;
+  }
   void reset() {
     focus_.reset();
     visible_ = false;

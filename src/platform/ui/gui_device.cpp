@@ -346,6 +346,14 @@ bool GuiDevice::tap(const GameObject& obj, int pointer) {
   return true;
 }
 
+void GuiDevice::focusOn(GameObject& obj) {
+  impl_->focus.focusOn(obj);
+}
+
+GameObject* GuiDevice::focused() const {
+  return impl_->focus.focused();
+}
+
 const GuiDevice::Stats& GuiDevice::stats() const {
   return impl_->stats;
 }

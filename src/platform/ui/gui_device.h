@@ -43,6 +43,10 @@ class GuiDevice : public EngineModule {
   // Press and release at the centre of a widget's object (for autoplay and tests); false if
   // the object is not on screen this frame.
   bool tap(const GameObject& obj, int pointer = 0);
+  // Puts the keyboard and pad focus, shown, on a button: a menu opening on the button to
+  // press next. The arrows move on from it as from any other.
+  void focusOn(GameObject& obj);
+  GameObject* focused() const;
   // A widget object's rectangle on the screen in the last GUI pass (bounds, in pixels).
   bool screenRectOf(const GameObject& obj, Vec2& min, Vec2& max) const;
 
