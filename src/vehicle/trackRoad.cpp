@@ -38,6 +38,10 @@ void trackRoad::onCreate() {
 }
 
 bool trackRoad::onRoad(sk::Vec3 p) const {
+  return centreDistance(p) <= width * 0.5f;
+}
+
+float trackRoad::centreDistance(sk::Vec3 p) const {
   float best = std::numeric_limits<float>::infinity();
   const size_t n = centre_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -47,7 +51,7 @@ bool trackRoad::onRoad(sk::Vec3 p) const {
     float s = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     best = std::min(best, glm::length(q - (a + ab * s)));
   }
-  return best <= width * 0.5f;
+  return best;
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ class trackRoad : public sk::Component {
   const std::shared_ptr<sk::MeshData>& mesh() const { return mesh_; }
   // Whether a world point lies on the road surface (inside the width, kerbs excluded).
   bool onRoad(sk::Vec3 p) const;
+  // Metres from a world point to the centre line, across the ground (height ignored).
+  float centreDistance(sk::Vec3 p) const;
 
   static void describe(sk::ComponentBuilder<trackRoad>& b) {
     b.field("width", &trackRoad::width)

@@ -505,9 +505,24 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
                 "uiListFolder": {"object": "hud/results/rows"},
                 "backImage": {"object": "hud/results"},
                 "prizeText": {"object": "hud/results/prize"}}}]},
+        {"name": "recovery", "components": [{"type": "trackRecovery"}]},
+        fence(cx, cz, ground_size * 10),  # the plane mesh is 10 m a side
     ]
     write("scenes/%s.json" % scene, {"format": 1, "objects": objects})
     print("wrote scenes/%s.json: %d nodes, %.0f m, %d AI cars" % (scene, len(pts), total, len(ai)))
+
+
+def fence(cx, cz, size):
+    """Unseen walls along the ground's edges (size in metres): the world ends where the grass does."""
+    half, h, t = size / 2, 6, 2
+    walls = []
+    for name, pos, dims in (("north", [0, h / 2, half + t / 2], [size + 2 * t, h, t]),
+                            ("south", [0, h / 2, -half - t / 2], [size + 2 * t, h, t]),
+                            ("east", [half + t / 2, h / 2, 0], [t, h, size]),
+                            ("west", [-half - t / 2, h / 2, 0], [t, h, size])):
+        walls.append({"name": name, "position": pos,
+                      "components": [{"type": "BoxCollider", "fields": {"size": dims}}]})
+    return {"name": "fence", "position": [round(cx, 2), 0, round(cz, 2)], "children": walls}
 
 
 def catalogue_refs():

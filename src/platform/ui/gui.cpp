@@ -130,6 +130,25 @@ float horizontalSlider(Rect r, float value, float left, float right, const GuiSt
   return value;
 }
 
+void box(Rect r, Color c) {
+  ImmediateFrame* f = gFrame;
+  if (!f || c.a <= 0) return;
+  const Vec2 corners[4] = {lo(r), {r.x + r.width, r.y}, hi(r), {r.x, r.y + r.height}};
+  f->kit.quad(corners, c);
+}
+
+void arrow(Vec2 centre, float size, float degrees, Color c) {
+  ImmediateFrame* f = gFrame;
+  if (!f) return;
+  const float a = glm::radians(degrees), cs = std::cos(a), sn = std::sin(a);
+  // Screen y grows downwards: clockwise on screen is the usual rotation with y flipped.
+  auto at = [&](float x, float y) {
+    return centre + Vec2(x * cs - y * sn, x * sn + y * cs) * size;
+  };
+  const Vec2 head[4] = {at(0, -1), at(0.8f, 0.6f), at(0, 0.2f), at(-0.8f, 0.6f)};
+  f->kit.quad(head, c);
+}
+
 Color backgroundColor() {
   return gFrame ? gFrame->background : Color{1, 1, 1, 1};
 }

@@ -52,6 +52,11 @@ bool button(Rect r, std::string_view text, const GuiStyle* style = nullptr);
 float horizontalSlider(Rect r, float value, float left, float right,
                        const GuiStyle* slider = nullptr, const GuiStyle* thumb = nullptr);
 
+// A plain filled rectangle (a fade, a backdrop), not tinted by the background colour.
+void box(Rect r, Color c);
+// A filled arrow head centred on a point, pointing up the screen turned by degrees clockwise.
+void arrow(Vec2 centre, float size, float degrees, Color c);
+
 // Tints every background drawn after it in this GUI pass (white at the start of each pass).
 Color backgroundColor();
 void setBackgroundColor(Color c);
