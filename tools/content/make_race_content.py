@@ -785,7 +785,7 @@ def garage_ui():
         title("SKIDLINE GARAGE"), money_label(),
         labelled_button("cars", (-440, -400), (380, 110), "CARS",
                         [call(G, "DeafaultCanvasStartButton")]),
-        labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "startGameButton")],
+        labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "raceButton")],
                         tone="accent"),
         labelled_button("settings", (440, -400), (380, 110), "SETTINGS", [], tone="secondary"),
         welcome_tip("menu/default/welcome"),
