@@ -8,14 +8,17 @@ namespace sk {
 namespace {
 
 std::vector<QualityLevel> builtinLevels() {
-  // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft
+  // Each level up adds what it costs: lighting per pixel, then hard shadows, then soft
+  // shadows with multisampling, then more of both.
+  // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting
+  constexpr LightingQuality vertex = LightingQuality::PerVertex, pixel = LightingQuality::PerPixel;
   return {
-      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false},
-      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false},
-      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false},
-      {"High", ShadowQuality::All, 2048, 60, 2, 0, 1.5f, 1000, false},
-      {"Very High", ShadowQuality::All, 2048, 90, 4, 0, 2.0f, 2000, true},
-      {"Ultra", ShadowQuality::All, 4096, 120, 8, 0, 2.5f, 4000, true},
+      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex},
+      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel},
+      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel},
+      {"High", ShadowQuality::All, 2048, 60, 2, 0, 1.5f, 1000, false, pixel},
+      {"Very High", ShadowQuality::All, 2048, 90, 4, 0, 2.0f, 2000, true, pixel},
+      {"Ultra", ShadowQuality::All, 4096, 120, 8, 0, 2.5f, 4000, true, pixel},
   };
 }
 

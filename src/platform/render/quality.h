@@ -11,6 +11,9 @@
 namespace sk {
 
 enum class ShadowQuality { Disable, HardOnly, All };
+// Where the lit shaders light a surface: at its vertices (the pixels blend between them) or at
+// every pixel.
+enum class LightingQuality { PerVertex, PerPixel };
 
 struct QualityLevel {
   std::string name;
@@ -22,6 +25,7 @@ struct QualityLevel {
   float lodBias = 1;            // > 1 keeps finer levels of detail further away
   int particleBudget = 1000;    // live particles per system at most
   bool softParticles = false;
+  LightingQuality lighting = LightingQuality::PerPixel;
 };
 
 struct Fog {

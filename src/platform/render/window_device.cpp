@@ -4,7 +4,9 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl.h"
 #include "platform/render/gl/gpu_resources.h"
+#include "platform/render/pass_times.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 
@@ -32,6 +35,10 @@ const bool optionsRegistered = [] {
       {"--screenshot-every", "S", "write a PNG of the screen every S seconds (needs --out)"});
   registerOption({"--out", "DIR", "folder of the screenshots of --screenshot-every"});
   registerOption({"--screenshot-at-frame", "N FILE", "write a PNG of frame N to FILE"});
+  registerOption({"--quality", "LEVEL", "picture quality: a level's number from 0 or its name"});
+  registerOption({"--render-scale", "S", "draw the scene at S times the window's size (0.1 to 2)"});
+  registerOption({"--frame-stats", "", "print frames per second (after 2 s) at exit"});
+  registerOption({"--pass-times", "", "with --frame-stats: GPU milliseconds per pass and frame"});
   return true;
 }();
 
@@ -56,6 +63,7 @@ class WindowDevice : public EngineModule {
         render::drawLoadingFrame(window_, d.drawableW, d.drawableH, fraction);
       });
     readScreenshotOptions(cfg);
+    readPictureOptions(cfg);
   }
 
   ~WindowDevice() override {
@@ -75,13 +83,18 @@ class WindowDevice : public EngineModule {
     applyRequests();
   }
 
-  void render(Scene& s) override { renderer_->renderScene(s); }
+  void render(Scene& s) override {
+    renderer_->renderScene(s);
+    // What draws after the scene and before the swap is the GUI.
+    render::beginTimedPass(render::TimedPass::Ui);
+  }
 
   void endFrame(Engine& e) override {
     if (!window_) {
       captures().clear();
       return;
     }
+    countFrame();
     takeScreenshots(e);
     if (!captures().empty()) {
       ScreenImage img = readBack();
@@ -114,7 +127,8 @@ class WindowDevice : public EngineModule {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Cameras without post-processing draw into the window itself.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -149,6 +163,7 @@ class WindowDevice : public EngineModule {
   }
 
   void close() {
+    printFrameStats();
     if (renderer_) {
       render::setActive(nullptr);
       renderer_->shutdown();
@@ -315,6 +330,77 @@ class WindowDevice : public EngineModule {
       logWarning("screenshots need a window and GL (run under Xvfb); none will be written");
   }
 
+  void readPictureOptions(const AppConfig& cfg) {
+    if (cfg.has("--quality")) {
+      std::string v = cfg.option("--quality");
+      auto names = quality().names();
+      auto it = std::find(names.begin(), names.end(), v);
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (it != names.end())
+        quality().setLevel(static_cast<int>(it - names.begin()));
+      else if (!v.empty() && !*end && n >= 0 && n < static_cast<long>(names.size()))
+        quality().setLevel(static_cast<int>(n));
+      else
+        logError("--quality wants a level from 0 to ", names.size() - 1, " or its name, got '", v,
+                 "'; keeping ", quality().current().name);
+    }
+    if (cfg.has("--render-scale")) {
+      std::string v = cfg.option("--render-scale");
+      char* end = nullptr;
+      double f = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(f >= 0.1 && f <= 2))
+        logError("--render-scale wants a number from 0.1 to 2, got '", v, "'; keeping ",
+                 quality().renderScale());
+      else
+        quality().setRenderScale(static_cast<float>(f));
+    }
+    frameStats_ = cfg.has("--frame-stats") && window_;
+    render::setPassTiming(frameStats_ && cfg.has("--pass-times"));
+  }
+
+  // Frames after a warm-up of two seconds (loading, the first uploads and compiles).
+  void countFrame() {
+    render::endTimedPass();
+    render::collectPassTimes();
+    if (!frameStats_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!statsStarted_) {
+      statsStarted_ = true;
+      statsFrom_ = now + std::chrono::seconds(2);
+    }
+    if (now < statsFrom_) {
+      render::resetPassTimes();
+      statsLast_ = now;
+      return;
+    }
+    ++statsFrames_;
+    statsLast_ = now;
+  }
+
+  void printFrameStats() {
+    if (!frameStats_ || statsFrames_ < 2) return;
+    double s = std::chrono::duration<double>(statsLast_ - statsFrom_).count();
+    auto& d = display::state();
+    float scale = quality().renderScale();
+    std::printf(
+        "skidline frames: fps=%.2f frames=%ld seconds=%.2f quality=%d scale=%.2f "
+        "window=%dx%d scene=%dx%d\n",
+        statsFrames_ / std::max(s, 1e-6), statsFrames_, s, quality().level(), scale, d.drawableW,
+        d.drawableH, std::max(1, static_cast<int>(d.width * scale)),
+        std::max(1, static_cast<int>(d.height * scale)));
+    const auto& t = render::passTimeTotals();
+    if (render::passTiming() && t.frames > 0) {
+      std::printf("skidline pass ms per frame:");
+      for (int i = 0; i < static_cast<int>(render::TimedPass::Count); ++i)
+        std::printf(" %s=%.3f", render::timedPassName(static_cast<render::TimedPass>(i)),
+                    t.ms[i] / t.frames);
+      std::printf("\n");
+    }
+    std::fflush(stdout);
+    frameStats_ = false;
+  }
+
   void takeScreenshots(Engine& e) {
     const Time& t = e.time();
     if (shotFrame_ > 0 && static_cast<long>(t.frameCount) == shotFrame_) {
@@ -346,6 +432,9 @@ class WindowDevice : public EngineModule {
   int shotCount_ = 0;
   long shotFrame_ = 0;
   std::string shotFile_;
+  bool frameStats_ = false, statsStarted_ = false;
+  long statsFrames_ = 0;
+  std::chrono::steady_clock::time_point statsFrom_, statsLast_;
 };
 
 const bool deviceRegistered = [] {

@@ -11,6 +11,7 @@
 #include "platform/render/gl/gpu_state.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
+#include "platform/render/pass_times.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/skybox.h"
@@ -55,11 +56,17 @@ void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPo
   c.camPos = camPos;
   if (!prepareCamera(c, view, proj)) return;
   setFrameUniforms(c);
+  beginTimedPass(TimedPass::Opaque);
   clearTarget(c);
-  drawSky(c);
   drawOpaque(c);
+  // The sky after the opaque draws: only the pixels they left uncovered pay for it.
+  beginTimedPass(TimedPass::Sky);
+  drawSky(c);
+  beginTimedPass(TimedPass::Transparent);
   drawTransparent(c);
+  beginTimedPass(TimedPass::Particles);
   drawParticlesAndTrails(c);
+  endTimedPass();
   postProcess(c);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
@@ -77,8 +84,17 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   c.layer = cam.gameObject().getComponent<PostProcessLayer>();
   if (c.layer && !c.layer->isActiveAndEnabled()) c.layer = nullptr;
   c.taa = c.layer && c.layer->antialiasingMode == Antialiasing::Temporal;
-  c.hdr = cam.allowHDR && s.hdrOk;
   c.samples = cam.allowMSAA ? std::min(quality().msaa(), s.maxSamples) : 0;
+  // An HDR target and its tone-mapping pass only for post-processing that needs the light
+  // beyond white; otherwise the shaders write display colours as they draw. A texture keeps
+  // linear light for the materials that sample it.
+  bool post = c.layer && (c.taa || activeBloom(c.scene));
+  c.displayOut = !c.rt && !post;
+  c.hdr = !c.displayOut && cam.allowHDR && s.hdrOk;
+  const auto& screen = display::state();
+  c.direct = c.displayOut && c.samples == 0 && s.screenDepth && c.w == screen.drawableW &&
+             c.h == screen.drawableH;
+  s.fu.displayTonemap = cam.allowHDR && s.hdrOk ? 1.0f : 0.0f;
   c.view = view;
   c.proj = proj;
   c.unjittered = proj * view;
@@ -96,9 +112,9 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   }
   c.viewProj = c.proj * view;
   r.collect(cam, c.viewProj, c.camPos);
-  c.target = &sceneTarget(s, c.w, c.h, c.samples, c.hdr, c.rt == nullptr);
   c.sky = skyMaterial(cam);
-  glBindFramebuffer(GL_FRAMEBUFFER, c.target->drawFbo());
+  if (!c.direct) c.target = &sceneTarget(s, c.w, c.h, c.samples, c.hdr, c.rt == nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, c.direct ? 0 : c.target->drawFbo());
   glViewport(0, 0, c.w, c.h);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -150,27 +166,39 @@ void Gpu::clearTarget(const CameraPass& c) {
       fullscreen(s);
     }
   }
+  glDepthMask(GL_TRUE);
   if (mode == ClearMode::SolidColor) {
     Color col = c.cam.backgroundColor;
     glClearColor(col.r, col.g, col.b, col.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
+    // The sky covers every pixel that the scene leaves, so its colour needs no clear.
+    bool sky = mode == ClearMode::Skybox && skyProgram(c);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_DEPTH_BUFFER_BIT | (mode == ClearMode::Skybox ? GL_COLOR_BUFFER_BIT : 0));
+    glClear(GL_DEPTH_BUFFER_BIT | (mode == ClearMode::Skybox && !sky ? GL_COLOR_BUFFER_BIT : 0));
   }
 }
 
+gl::Program* Gpu::skyProgram(const CameraPass& c) const {
+  if (c.sky->shader() == "Skybox/Gradient")
+    return gl::passProgram(c.displayOut ? gl::Pass::SkyDisplay : gl::Pass::Sky);
+  return gl::program(c.sky->shader(), c.displayOut ? gl::kDisplayOut : 0u);
+}
+
+// At the far plane behind the opaque draws, tested against their depth.
 void Gpu::drawSky(const CameraPass& c) {
   if (c.cam.clearMode != ClearMode::Skybox) return;
   Material* sky = c.sky;
-  gl::Program* sp = sky->shader() == "Skybox/Gradient" ? gl::passProgram(gl::Pass::Sky)
-                                                       : gl::program(sky->shader(), 0);
+  gl::Program* sp = skyProgram(c);
   if (!sp) return;
   const FrameUniforms& f = st->fu;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glUseProgram(sp->id);
+  set1(sp->u[gl::uDisplayTonemap], f.displayTonemap);
   // The sky sits at infinity: the view without its translation.
   Mat4 rotOnly = c.view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
@@ -189,22 +217,25 @@ void Gpu::drawSky(const CameraPass& c) {
   ++r.stats_.drawCalls;
 }
 
-void Gpu::drawOpaque(const CameraPass&) {
+void Gpu::drawOpaque(const CameraPass& c) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0 + gl::kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, st->shadowTex);
-  drawItems(0, firstTransparent(r.items_));
+  drawItems(c, 0, firstTransparent(r.items_));
 }
 
-void Gpu::drawTransparent(const CameraPass&) {
-  drawItems(firstTransparent(r.items_), r.items_.size());
+void Gpu::drawTransparent(const CameraPass& c) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  drawItems(c, firstTransparent(r.items_), r.items_.size());
 }
 
 // Draws of the sorted list in [begin, end): runs of one mesh, material and submesh that allow
 // instancing go out as one instanced draw.
-void Gpu::drawItems(size_t begin, size_t end) {
+void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
   GpuState& s = *st;
   const auto& items = r.items_;
   gl::Program* cur = nullptr;
@@ -225,7 +256,7 @@ void Gpu::drawItems(size_t begin, size_t end) {
              items[i + n].material == d.material && items[i + n].submesh == d.submesh)
         ++n;
     bool inst = n > 1;
-    gl::Program* p = rm.prog[inst ? 1 : 0];
+    gl::Program* p = programOf(rm, inst, c.displayOut);
     if (!p) {
       i += n;
       continue;
@@ -238,7 +269,7 @@ void Gpu::drawItems(size_t begin, size_t end) {
       ++r.stats_.stateChanges;
     }
     if (curMat != d.material->id()) {
-      applyMaterial(s, *p, rm);
+      applyMaterial(s, *p, rm, c.displayOut);
       curMat = d.material->id();
       ++r.stats_.stateChanges;
     }

@@ -4,6 +4,8 @@
 #include "platform/render/gl/gpu_resources.h"
 #include "platform/render/gl/gpu_state.h"
 #include "platform/render/graphics.h"
+#include "platform/render/post_process.h"
+#include "platform/render/quality.h"
 
 namespace sk::render::passes {
 namespace {
@@ -48,15 +50,26 @@ void bindTexture(int unit, Texture* t, Texture* fallback) {
 
 Resolved& resolve(GpuState& s, Material& m) {
   Resolved& r = s.materials[m.id()];
-  if (r.version == m.version()) return r;
+  uint32_t lighting =
+      quality().current().lighting == LightingQuality::PerVertex ? gl::kVertexLit : 0u;
+  if (r.version == m.version() && r.lightingBits == lighting) return r;
   r.version = m.version();
-  uint32_t v = 0;
+  r.lightingBits = lighting;
+  uint32_t v = lighting;
   if (m.isKeywordEnabled("_ALPHATEST_ON")) v |= gl::kAlphaTest;
   if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
-  r.prog[0] = gl::program(m.shader(), v);
-  r.prog[1] = gl::program(m.shader(), v | gl::kInstanced);
-  r.queue = m.renderQueue();
+  r.mainTex = m.getTexture("_MainTex");
+  if (r.mainTex) v |= gl::kTextured;
   int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
+  // Added light in display colours would clip at white where it overlaps: it is screened onto
+  // what is below instead, pre-multiplied by its alpha.
+  r.additive = dst == kBlendOne && (src == kBlendOne || src == kBlendSrcAlpha);
+  for (uint32_t k = 0; k < 4; ++k) {
+    uint32_t kv = v | (k & 1 ? gl::kInstanced : 0u) | (k & 2 ? gl::kDisplayOut : 0u);
+    if ((k & 2) && r.additive && src == kBlendSrcAlpha) kv |= gl::kPremultiply;
+    r.prog[k] = gl::program(m.shader(), kv);
+  }
+  r.queue = m.renderQueue();
   r.src = blendFactor(src);
   r.dst = blendFactor(dst);
   r.blend = !(src == kBlendOne && dst == kBlendZero);
@@ -72,13 +85,12 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.clearCoat = m.getFloat("_ClearCoat");
   r.reflectivity = m.hasProperty("_Reflectivity") ? m.getFloat("_Reflectivity") : 0.5f;
   r.flipX = m.hasProperty("_FlipX") ? m.getFloat("_FlipX") : 1.0f;
-  r.mainTex = m.getTexture("_MainTex");
   int id = m.hasProperty("_ReflectionID") ? m.getInt("_ReflectionID") : 1;
   r.reflectionName = "_PlanarReflectionsTex" + std::to_string(id);
   return r;
 }
 
-void applyMaterial(GpuState& s, gl::Program& p, Resolved& m) {
+void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
   set4(p.u[gl::uColor], m.color);
   set4(p.u[gl::uEmission], m.emission);
   set4(p.u[gl::uMainTexST], m.st);
@@ -96,7 +108,10 @@ void applyMaterial(GpuState& s, gl::Program& p, Resolved& m) {
   }
   if (m.blend) {
     glEnable(GL_BLEND);
-    glBlendFunc(m.src, m.dst);
+    if (display && m.additive)
+      glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+    else
+      glBlendFunc(m.src, m.dst);
   } else {
     glDisable(GL_BLEND);
   }
@@ -127,6 +142,7 @@ void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
   set3(p.u[gl::uFogParams], f.fogParams);
   setM(p.u[gl::uShadowMatrix], f.shadowMatrix);
   set4(p.u[gl::uShadowParams], f.shadowParams);
+  set1(p.u[gl::uDisplayTonemap], f.displayTonemap);
 }
 
 void useProgram(GpuState& s, gl::Program& p) {
@@ -163,6 +179,12 @@ SceneTarget& sceneTarget(GpuState& s, int w, int h, int samples, bool hdr, bool 
   lru->make(w, h, samples, hdr);
   lru->lastUsed = s.frame;
   return *lru;
+}
+
+BloomSettings* activeBloom(Scene& s) {
+  PostProcessVolume* vol = PostProcessVolume::active(s);
+  BloomSettings* bloom = vol && vol->sharedProfile ? vol->sharedProfile->bloom() : nullptr;
+  return bloom && bloom->active && bloom->intensity > 0 ? bloom : nullptr;
 }
 
 void fullscreen(GpuState& s) {

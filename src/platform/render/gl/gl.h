@@ -66,6 +66,7 @@ enum Uniform {
   uBlend,
   uHasHistory,
   uSharpness,
+  uDisplayTonemap,
   kUniformCount
 };
 
@@ -84,6 +85,9 @@ enum Variant : uint32_t {
   kAlphaTest = 1,
   kPremultiply = 2,
   kInstanced = 4,
+  kTextured = 8,     // samples _MainTex (else the material is its colour alone)
+  kVertexLit = 16,   // lights each vertex, not each pixel
+  kDisplayOut = 32,  // writes display colours (tone mapped, gamma): no output pass follows
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and
@@ -94,6 +98,7 @@ enum class Pass {
   Depth,
   DepthInstanced,
   Sky,
+  SkyDisplay,
   BloomPrefilter,
   BloomDown,
   BloomUp,

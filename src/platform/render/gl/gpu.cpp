@@ -14,6 +14,11 @@ Gpu::~Gpu() {
 bool Gpu::init() {
   GpuState& s = *st;
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  s.screenDepth = depthBits >= 16;
   if (!gl::isDesktop())
     s.hdrOk = epoxy_has_gl_extension("GL_EXT_color_buffer_half_float") ||
               epoxy_has_gl_extension("GL_EXT_color_buffer_float");

@@ -13,6 +13,9 @@ class Camera;
 class Material;
 class PostProcessLayer;
 class RenderTexture;
+namespace gl {
+struct Program;
+}
 namespace render {
 
 struct GpuState;
@@ -33,6 +36,8 @@ struct CameraPass {
   Vec3 camPos{0};
   int w = 0, h = 0, samples = 0;
   bool hdr = false, taa = false;
+  bool displayOut = false;  // the shaders write display colours: no post-processing follows
+  bool direct = false;      // drawn into the window itself, no target in between
 };
 
 struct Gpu {
@@ -66,10 +71,11 @@ struct Gpu {
   void postProcess(CameraPass& c);
 
   // Pieces of the phases.
-  void drawItems(size_t begin, size_t end);
+  void drawItems(const CameraPass& c, size_t begin, size_t end);
+  gl::Program* skyProgram(const CameraPass& c) const;
   void drawParticles(const CameraPass& c, Vec3 right, Vec3 up);
   void drawTrails(const CameraPass& c, Vec3 right);
-  void drawDynamicQuads(Material* mat, size_t quads);
+  void drawDynamicQuads(const CameraPass& c, Material* mat, size_t quads);
   uint32_t resolveTaa(CameraPass& c, uint32_t source);
   uint32_t drawBloom(const CameraPass& c, uint32_t source, float& intensity);
   void drawOutput(const CameraPass& c, uint32_t source, uint32_t bloomTex, float bloomIntensity);

@@ -12,6 +12,7 @@
 #include "platform/render/material.h"
 
 namespace sk {
+struct BloomSettings;
 class Light;
 class Scene;
 namespace render {
@@ -19,11 +20,14 @@ namespace render {
 // A material as the GPU draws it, rebuilt when the material's version moves.
 struct Resolved {
   uint64_t version = 0;
-  gl::Program* prog[2] = {nullptr, nullptr};
+  uint32_t lightingBits = ~0u;  // the quality level's lighting it was resolved for
+  // By (instanced ? 1 : 0) | (display colours ? 2 : 0).
+  gl::Program* prog[4] = {nullptr, nullptr, nullptr, nullptr};
   int queue = kQueueGeometry;
   GLenum src = GL_ONE, dst = GL_ZERO;
   bool blend = false, zwrite = true;
-  int cull = 2;  // 0 off, 1 front, 2 back
+  bool additive = false;  // adds light (destination factor one)
+  int cull = 2;           // 0 off, 1 front, 2 back
   Vec4 color{1}, emission{0}, st{1, 1, 0, 0};
   float gloss = 0.5f, metallic = 0, cutoff = 0.5f, clearCoat = 0, reflectivity = 0.5f, flipX = 1;
   std::shared_ptr<Texture> mainTex;
@@ -42,6 +46,7 @@ struct FrameUniforms {
   Vec3 fogParams;
   Mat4 shadowMatrix{1};
   Vec4 shadowParams{0};
+  float displayTonemap = 1;  // display colours: tone mapped (HDR cameras) or gamma alone
 };
 
 // Particles and trails: camera-facing quads built on the CPU each frame.
@@ -77,6 +82,7 @@ struct GpuState {
   std::shared_ptr<Material> particleMaterial;
   uint64_t frame = 0, stamp = 0;
   bool hdrOk = true;
+  bool screenDepth = false;  // the window's framebuffer has a depth buffer
   int maxSamples = 0;
   std::vector<DynVertex> dyn;
   std::vector<Mat4> instanceMats;
@@ -87,8 +93,11 @@ struct GpuState {
 namespace passes {
 
 Resolved& resolve(GpuState& s, Material& m);
+inline gl::Program* programOf(const Resolved& r, bool instanced, bool display) {
+  return r.prog[(instanced ? 1 : 0) | (display ? 2 : 0)];
+}
 // Material uniforms, textures, blending, depth writes and culling.
-void applyMaterial(GpuState& s, gl::Program& p, Resolved& m);
+void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display);
 void loadFrameUniforms(gl::Program& p, const FrameUniforms& f);
 // Frame uniforms once per program and camera.
 void useProgram(GpuState& s, gl::Program& p);
@@ -97,6 +106,8 @@ SceneTarget& sceneTarget(GpuState& s, int w, int h, int samples, bool hdr, bool 
 // One triangle over the whole viewport.
 void fullscreen(GpuState& s);
 void bindPostTexture(int slot, GLuint tex);
+// The scene's bloom when a volume turns it on, else nullptr.
+BloomSettings* activeBloom(Scene& s);
 
 inline void set4(GLint loc, Vec4 v) {
   if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);

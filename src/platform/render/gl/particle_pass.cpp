@@ -80,7 +80,7 @@ void Gpu::drawParticles(const CameraPass& c, Vec3 right, Vec3 up) {
       pushQuad(s.dyn, pos - rx - ry, pos + rx - ry, pos + rx + ry, pos - rx + ry, col, col, 0, 1);
     }
     Material* mat = ps->material ? ps->material.get() : s.particleMaterial.get();
-    drawDynamicQuads(mat, s.dyn.size() / 4);
+    drawDynamicQuads(c, mat, s.dyn.size() / 4);
   }
 }
 
@@ -118,19 +118,19 @@ void Gpu::drawTrails(const CameraPass& c, Vec3 right) {
                a.position + sa + lift, ca, cb, 0, 1);
     }
     Material* mat = tr->material ? tr->material.get() : s.particleMaterial.get();
-    drawDynamicQuads(mat, s.dyn.size() / 4);
+    drawDynamicQuads(c, mat, s.dyn.size() / 4);
   }
 }
 
 // The quads gathered in the state's dynamic vertices, in one draw.
-void Gpu::drawDynamicQuads(Material* mat, size_t quads) {
+void Gpu::drawDynamicQuads(const CameraPass& c, Material* mat, size_t quads) {
   GpuState& s = *st;
   if (!quads) return;
   Resolved& rm = resolve(s, *mat);
-  gl::Program* p = rm.prog[0];
+  gl::Program* p = programOf(rm, false, c.displayOut);
   if (!p) return;
   useProgram(s, *p);
-  applyMaterial(s, *p, rm);
+  applyMaterial(s, *p, rm, c.displayOut);
   glDisable(GL_CULL_FACE);
   ensureQuadIndices(s, quads);
   glBindVertexArray(s.dynVao);

@@ -7,6 +7,7 @@
 #include "platform/render/display_state.h"
 #include "platform/render/gl/gpu.h"
 #include "platform/render/gl/gpu_state.h"
+#include "platform/render/pass_times.h"
 #include "platform/render/post_process.h"
 
 namespace sk::render {
@@ -25,12 +26,20 @@ void Gpu::postProcess(CameraPass& c) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  if (c.direct) return;
+  beginTimedPass(TimedPass::Output);
   c.target->resolve();
   GLuint source = c.target->color;
-  if (c.taa) source = resolveTaa(c, source);
+  if (c.taa) {
+    beginTimedPass(TimedPass::Taa);
+    source = resolveTaa(c, source);
+  }
   float bloomIntensity = 0;
-  GLuint bloomTex = c.layer ? drawBloom(c, source, bloomIntensity) : 0;
+  beginTimedPass(TimedPass::Bloom);
+  GLuint bloomTex = c.layer && !c.displayOut ? drawBloom(c, source, bloomIntensity) : 0;
+  beginTimedPass(TimedPass::Output);
   drawOutput(c, source, bloomTex, bloomIntensity);
+  endTimedPass();
 }
 
 // Blends the jittered frame into the camera's history; returns the texture to go on with.
@@ -66,9 +75,8 @@ GLuint Gpu::resolveTaa(CameraPass& c, GLuint source) {
 // volume has no bloom.
 GLuint Gpu::drawBloom(const CameraPass& c, GLuint source, float& intensity) {
   GpuState& s = *st;
-  PostProcessVolume* vol = PostProcessVolume::active(c.scene);
-  BloomSettings* bloom = vol && vol->sharedProfile ? vol->sharedProfile->bloom() : nullptr;
-  if (!bloom || !bloom->active || bloom->intensity <= 0) return 0;
+  BloomSettings* bloom = activeBloom(c.scene);
+  if (!bloom) return 0;
   gl::Program* pre = gl::passProgram(gl::Pass::BloomPrefilter);
   gl::Program* down = gl::passProgram(gl::Pass::BloomDown);
   gl::Program* upP = gl::passProgram(gl::Pass::BloomUp);
@@ -125,9 +133,9 @@ void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float 
   bindPostTexture(1, bloomTex ? bloomTex : source);
   set1(p->u[gl::uBloomIntensity], bloomTex ? bloomIntensity : 0.0f);
   // The screen gets display colours; a texture keeps linear light for the materials that
-  // sample it.
+  // sample it. Scenes drawn in display colours are only scaled to the window.
   set1(p->u[gl::uTonemap], !c.rt && c.hdr ? 1.0f : 0.0f);
-  set1(p->u[gl::uGamma], c.rt ? 0.0f : 1.0f);
+  set1(p->u[gl::uGamma], c.rt || c.displayOut ? 0.0f : 1.0f);
   fullscreen(*st);
 }
 

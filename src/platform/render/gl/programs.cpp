@@ -11,14 +11,15 @@ namespace {
 
 struct Source {
   std::string vertex, fragment, defines;
+  bool lit = false;  // built on the shared lighting code
 };
 
 std::map<std::string, Source>& sources() {
   static std::map<std::string, Source> s = [] {
     std::map<std::string, Source> m;
-    m["Standard"] = {shaders::kLitVertex, shaders::kLitFragment, ""};
-    m["Reflective"] = {shaders::kLitVertex, shaders::kLitFragment, "#define REFLECTIVE 1\n"};
-    m["Unlit"] = {shaders::kLitVertex, shaders::kLitFragment, "#define UNLIT 1\n"};
+    m["Standard"] = {shaders::kLitVertex, shaders::kLitFragment, "", true};
+    m["Reflective"] = {shaders::kLitVertex, shaders::kLitFragment, "#define REFLECTIVE 1\n", true};
+    m["Unlit"] = {shaders::kLitVertex, shaders::kLitFragment, "#define UNLIT 1\n", true};
     m["Particles"] = {shaders::kParticleVertex, shaders::kParticleFragment, ""};
     m["Skybox/Gradient"] = {shaders::kSkyVertex, shaders::kSkyFragment, ""};
     return m;
@@ -27,24 +28,24 @@ std::map<std::string, Source>& sources() {
 }
 
 const char* const kUniformNames[gl::kUniformCount] = {
-    "u_model",          "u_viewProj",      "u_invViewProj",
-    "u_cameraPos",      "u_viewport",      "_Color",
-    "_EmissionColor",   "_Glossiness",     "_Metallic",
-    "_Cutoff",          "_ClearCoat",      "_Reflectivity",
-    "_FlipX",           "_MainTex",        "_MainTex_ST",
-    "_ReflectionTex",   "u_hasTexture",    "u_receiveShadows",
-    "u_shadowMap",      "u_shadowMatrix",  "u_shadowParams",
-    "u_sunDir",         "u_sunColor",      "u_ambientSky",
-    "u_ambientEquator", "u_ambientGround", "u_skyTop",
-    "u_skyHorizon",     "u_skyGround",     "u_reflectionIntensity",
-    "u_fogColor",       "u_fogParams",     "_SkyColor",
-    "_HorizonColor",    "_GroundColor",    "_Exponent",
-    "_SunSize",         "u_source",        "u_base",
-    "u_bloom",          "u_texel",         "u_threshold",
-    "u_bloomIntensity", "u_tonemap",       "u_gamma",
-    "u_current",        "u_history",       "u_depth",
-    "u_reproject",      "u_blend",         "u_hasHistory",
-    "u_sharpness",
+    "u_model",          "u_viewProj",       "u_invViewProj",
+    "u_cameraPos",      "u_viewport",       "_Color",
+    "_EmissionColor",   "_Glossiness",      "_Metallic",
+    "_Cutoff",          "_ClearCoat",       "_Reflectivity",
+    "_FlipX",           "_MainTex",         "_MainTex_ST",
+    "_ReflectionTex",   "u_hasTexture",     "u_receiveShadows",
+    "u_shadowMap",      "u_shadowMatrix",   "u_shadowParams",
+    "u_sunDir",         "u_sunColor",       "u_ambientSky",
+    "u_ambientEquator", "u_ambientGround",  "u_skyTop",
+    "u_skyHorizon",     "u_skyGround",      "u_reflectionIntensity",
+    "u_fogColor",       "u_fogParams",      "_SkyColor",
+    "_HorizonColor",    "_GroundColor",     "_Exponent",
+    "_SunSize",         "u_source",         "u_base",
+    "u_bloom",          "u_texel",          "u_threshold",
+    "u_bloomIntensity", "u_tonemap",        "u_gamma",
+    "u_current",        "u_history",        "u_depth",
+    "u_reproject",      "u_blend",          "u_hasHistory",
+    "u_sharpness",      "u_displayTonemap",
 };
 
 std::string header() {
@@ -124,6 +125,9 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kAlphaTest) d += "#define _ALPHATEST_ON 1\n";
   if (v & gl::kPremultiply) d += "#define _ALPHAPREMULTIPLY_ON 1\n";
   if (v & gl::kInstanced) d += "#define INSTANCED 1\n";
+  if (v & gl::kTextured) d += "#define TEXTURED 1\n";
+  if (v & gl::kVertexLit) d += "#define VERTEX_LIT 1\n";
+  if (v & gl::kDisplayOut) d += "#define DISPLAY_OUT 1\n";
   return d;
 }
 
@@ -131,7 +135,7 @@ struct Cache {
   std::unordered_map<std::string, std::unique_ptr<gl::Program>> programs;
   std::unordered_map<std::string, bool> failed;  // logged already
   std::unique_ptr<gl::Program> fallback[2];
-  std::unique_ptr<gl::Program> passes[9];
+  std::unique_ptr<gl::Program> passes[10];
 };
 Cache& cache() {
   static Cache c;
@@ -143,7 +147,7 @@ gl::Program* fallbackProgram(bool instanced) {
   if (!f) {
     std::string err;
     std::string d = header() + (instanced ? "#define INSTANCED 1\n" : "");
-    f = link(d + shaders::kLitVertex, d + shaders::kFallbackFragment, err);
+    f = link(d + shaders::kLitShading + shaders::kLitVertex, d + shaders::kFallbackFragment, err);
     if (!f) {
       logError("renderer: the fallback shader does not compile: ", err);
       return nullptr;
@@ -187,8 +191,10 @@ Program* program(const std::string& shader, uint32_t variant) {
     return fallbackProgram(instanced);
   }
   std::string d = header() + src->second.defines + variantDefines(variant);
+  std::string lit = src->second.lit ? shaders::kLitShading : "";
   std::string err;
-  auto p = link(d + src->second.vertex, d + src->second.fragment, err);
+  auto p = link(d + lit + src->second.vertex, d + shaders::kDisplayOut + lit + src->second.fragment,
+                err);
   if (!p) {
     logError("renderer: shader '", shader,
              "' does not compile; drawing in the fallback colour: ", err);
@@ -213,7 +219,11 @@ Program* passProgram(Pass pass) {
                   err);
       break;
     case Pass::Sky:
-      slot = link(h + shaders::kSkyVertex, h + shaders::kSkyFragment, err);
+      slot = link(h + shaders::kSkyVertex, h + shaders::kDisplayOut + shaders::kSkyFragment, err);
+      break;
+    case Pass::SkyDisplay:
+      h += "#define DISPLAY_OUT 1\n";
+      slot = link(h + shaders::kSkyVertex, h + shaders::kDisplayOut + shaders::kSkyFragment, err);
       break;
     case Pass::BloomPrefilter:
       slot = link(h + shaders::kFullscreenVertex, h + shaders::kBloomPrefilter, err);
@@ -228,7 +238,8 @@ Program* passProgram(Pass pass) {
       slot = link(h + shaders::kFullscreenVertex, h + shaders::kTaaResolve, err);
       break;
     case Pass::Final:
-      slot = link(h + shaders::kFullscreenVertex, h + shaders::kFinalBlit, err);
+      slot =
+          link(h + shaders::kFullscreenVertex, h + shaders::kDisplayOut + shaders::kFinalBlit, err);
       break;
     case Pass::Copy:
       slot = link(h + shaders::kFullscreenVertex, h + shaders::kCopy, err);

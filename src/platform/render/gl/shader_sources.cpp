@@ -2,6 +2,104 @@
 
 namespace sk::shaders {
 
+const char* const kDisplayOut = R"(
+// Display colours from linear light: the ACES fit (Narkowicz), which keeps bright paint and sun
+// highlights from clipping flat, then gamma.
+vec3 acesFit(vec3 c) {
+  c *= 0.8;
+  return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+}
+vec3 encodeGamma(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+// Shaders drawing straight to the screen tone-map as they draw; those drawing into an HDR
+// target leave it to the output pass.
+#ifdef DISPLAY_OUT
+uniform float u_displayTonemap;
+#endif
+vec3 toDisplay(vec3 c) {
+#ifdef DISPLAY_OUT
+  return encodeGamma(u_displayTonemap > 0.5 ? acesFit(c) : c);
+#else
+  return c;
+#endif
+}
+)";
+
+const char* const kLitShading = R"(
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform float _ClearCoat;
+uniform vec3 u_cameraPos;
+uniform vec3 u_sunDir;         // towards the sun
+uniform vec3 u_sunColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyGround;
+uniform float u_reflectionIntensity;
+
+const float PI = 3.14159265;
+
+vec3 skyAt(vec3 d, float rough) {
+  float y = d.y;
+  vec3 up = mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.5));
+  vec3 down = mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
+  vec3 c = y >= 0.0 ? up : down;
+  vec3 avg = (u_skyTop + 2.0 * u_skyHorizon + u_skyGround) * 0.25;
+  return mix(c, avg, rough * rough);
+}
+
+float ggx(float NdotH, float a) {
+  float a2 = a * a;
+  float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
+  return a2 / (PI * d * d);
+}
+
+float smith(float NdotV, float NdotL, float rough) {
+  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
+  return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+}
+
+// The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
+// F0 and NdotV come back for the reflective variant.
+vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float NdotV) {
+  vec3 L = normalize(u_sunDir);
+  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+  float metal = clamp(_Metallic, 0.0, 1.0);
+  float NdotL = max(dot(N, L), 0.0);
+  NdotV = max(dot(N, V), 1e-3);
+  vec3 H = normalize(L + V);
+  float NdotH = max(dot(N, H), 0.0);
+  float VdotH = max(dot(V, H), 0.0);
+  F0 = mix(vec3(0.04), albedo, metal);
+  vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+  vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
+  vec3 kd = (1.0 - F) * (1.0 - metal);
+  vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
+
+  // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
+  float up = N.y;
+  vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
+  vec3 R = reflect(-V, N);
+  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
+  float occl = mix(0.55, 1.0, sh);
+  vec3 env = skyAt(R, rough) * Fr * u_reflectionIntensity * occl;
+  vec3 color = direct + kd * albedo * hemi + env;
+
+  // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
+  if (_ClearCoat > 0.0) {
+    float Fc = 0.04 + 0.96 * pow(1.0 - NdotV, 5.0);
+    float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
+    color = color * (1.0 - Fc * _ClearCoat) +
+            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * skyAt(R, 0.05) * u_reflectionIntensity * occl);
+  }
+  return color;
+}
+)";
+
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -15,6 +113,9 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef VERTEX_LIT
+out vec3 v_lit;
+#endif
 void main() {
 #ifdef INSTANCED
   mat4 model = a_instanceModel;
@@ -29,6 +130,19 @@ void main() {
   v_worldPos = world.xyz;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_color = a_color;
+#ifdef VERTEX_LIT
+  // The cheapest levels light each vertex; the pixels only blend between them.
+  vec3 albedo = _Color.rgb * a_color.rgb;
+#ifdef UNLIT
+  v_lit = albedo + _EmissionColor.rgb;
+#else
+  vec3 N = normalize(v_normal);
+  vec3 V = normalize(u_cameraPos - world.xyz);
+  vec3 F0;
+  float NdotV;
+  v_lit = lightSurface(albedo, N, V, 1.0, F0, NdotV) + _EmissionColor.rgb;
+#endif
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
@@ -38,13 +152,11 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+#ifdef VERTEX_LIT
+in vec3 v_lit;
+#endif
 out vec4 o_color;
-uniform vec4 _Color;
-uniform vec4 _EmissionColor;
-uniform float _Glossiness;
-uniform float _Metallic;
 uniform float _Cutoff;
-uniform float _ClearCoat;
 uniform float _Reflectivity;
 uniform float _FlipX;
 uniform sampler2D _MainTex;
@@ -52,31 +164,10 @@ uniform sampler2D _ReflectionTex;
 uniform sampler2DShadow u_shadowMap;
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadowParams;   // on, strength, texel size, soft
-uniform vec3 u_cameraPos;
-uniform vec3 u_sunDir;         // towards the sun
-uniform vec3 u_sunColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientEquator;
-uniform vec3 u_ambientGround;
-uniform vec3 u_skyTop;
-uniform vec3 u_skyHorizon;
-uniform vec3 u_skyGround;
-uniform float u_reflectionIntensity;
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // start, end, on
 uniform vec2 u_viewport;
 uniform float u_receiveShadows;
-
-const float PI = 3.14159265;
-
-vec3 skyAt(vec3 d, float rough) {
-  float y = d.y;
-  vec3 up = mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.5));
-  vec3 down = mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
-  vec3 c = y >= 0.0 ? up : down;
-  vec3 avg = (u_skyTop + 2.0 * u_skyHorizon + u_skyGround) * 0.25;
-  return mix(c, avg, rough * rough);
-}
 
 float shadowAt(vec3 worldPos, vec3 n) {
   if (u_shadowParams.x < 0.5 || u_receiveShadows < 0.5) return 1.0;
@@ -95,62 +186,39 @@ float shadowAt(vec3 worldPos, vec3 n) {
   return mix(1.0, s, u_shadowParams.y);
 }
 
-float ggx(float NdotH, float a) {
-  float a2 = a * a;
-  float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
-  return a2 / (PI * d * d);
-}
-
-float smith(float NdotV, float NdotL, float rough) {
-  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
-  return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
-}
-
 void main() {
+#ifdef TEXTURED
   vec4 tex = texture(_MainTex, v_uv);
-  vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
+#else
+  // Untextured materials skip the sample of a white texel.
+  const vec4 tex = vec4(1.0);
+#endif
   float alpha = _Color.a * tex.a * v_color.a;
 #ifdef _ALPHATEST_ON
   if (alpha < _Cutoff) discard;
 #endif
   vec3 color;
+  vec3 emission = _EmissionColor.rgb;
+#ifdef VERTEX_LIT
+  color = v_lit * tex.rgb;
+  emission = vec3(0.0);  // lit with the vertices
+#ifdef REFLECTIVE
+  float NdotV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 1e-3);
+#endif
+#else
+  vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
 #ifdef UNLIT
-  color = albedo + _EmissionColor.rgb;
+  color = albedo;
 #else
   vec3 N = normalize(v_normal);
   vec3 V = normalize(u_cameraPos - v_worldPos);
   if (!gl_FrontFacing) N = -N;
-  vec3 L = normalize(u_sunDir);
-  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
-  float metal = clamp(_Metallic, 0.0, 1.0);
-  float NdotL = max(dot(N, L), 0.0);
-  float NdotV = max(dot(N, V), 1e-3);
-  vec3 H = normalize(L + V);
-  float NdotH = max(dot(N, H), 0.0);
-  float VdotH = max(dot(V, H), 0.0);
-  vec3 F0 = mix(vec3(0.04), albedo, metal);
-  vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
-  vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
-  vec3 kd = (1.0 - F) * (1.0 - metal);
   float sh = shadowAt(v_worldPos, N);
-  vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
-
-  // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
-  float up = N.y;
-  vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
-  vec3 R = reflect(-V, N);
-  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
-  float occl = mix(0.55, 1.0, sh);
-  vec3 env = skyAt(R, rough) * Fr * u_reflectionIntensity * occl;
-  color = direct + kd * albedo * hemi + env;
-
-  // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
-  if (_ClearCoat > 0.0) {
-    float Fc = 0.04 + 0.96 * pow(1.0 - NdotV, 5.0);
-    float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
-    color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * skyAt(R, 0.05) * u_reflectionIntensity * occl);
-  }
+  vec3 F0;
+  float NdotV;
+  color = lightSurface(albedo, N, V, sh, F0, NdotV);
+#endif
+#endif
 #ifdef REFLECTIVE
   vec2 sc = gl_FragCoord.xy / u_viewport;
   if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
@@ -158,8 +226,7 @@ void main() {
   float fr = mix(_Reflectivity, 1.0, pow(1.0 - NdotV, 5.0) * _Reflectivity);
   color = mix(color, refl, clamp(fr, 0.0, 1.0));
 #endif
-  color += _EmissionColor.rgb;
-#endif
+  color += emission;
   if (u_fogParams.z > 0.5) {
     float d = length(u_cameraPos - v_worldPos);
     float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
@@ -168,7 +235,7 @@ void main() {
 #ifdef _ALPHAPREMULTIPLY_ON
   color *= alpha;
 #endif
-  o_color = vec4(color, alpha);
+  o_color = vec4(toDisplay(color), alpha);
 }
 )";
 
@@ -238,7 +305,7 @@ void main() {
 #ifdef _ALPHAPREMULTIPLY_ON
   c.rgb *= c.a;
 #endif
-  o_color = c;
+  o_color = vec4(toDisplay(c.rgb), c.a);
 }
 )";
 
@@ -279,7 +346,7 @@ void main() {
   }
   // Fog tints the horizon so that far geometry melts into the sky.
   if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
-  o_color = vec4(c, 1.0);
+  o_color = vec4(toDisplay(c), 1.0);
 }
 )";
 
@@ -388,12 +455,8 @@ uniform float u_gamma;
 void main() {
   vec3 c = texture(u_source, v_uv).rgb;
   if (u_bloomIntensity > 0.0) c += texture(u_bloom, v_uv).rgb * u_bloomIntensity;
-  if (u_tonemap > 0.5) {
-    // ACES fit (Narkowicz): keeps bright paint and sun highlights from clipping flat.
-    c *= 0.8;
-    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-  }
-  if (u_gamma > 0.5) c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  if (u_tonemap > 0.5) c = acesFit(c);
+  if (u_gamma > 0.5) c = encodeGamma(c);
   o_color = vec4(c, 1.0);
 }
 )";

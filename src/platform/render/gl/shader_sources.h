@@ -3,8 +3,13 @@
 
 namespace sk::shaders {
 
+// Prepended to every fragment shader: toDisplay(), acesFit(), encodeGamma().
+extern const char* const kDisplayOut;
+// Prepended to both stages of the lit shaders: material and light uniforms, lightSurface().
+extern const char* const kLitShading;
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;  // Standard, Reflective (REFLECTIVE) and Unlit (UNLIT)
+extern const char* const kLitFragment;  // Standard, Reflective (REFLECTIVE) and Unlit (UNLIT);
+// VERTEX_LIT lights per vertex, TEXTURED samples _MainTex
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kParticleVertex;

@@ -11,6 +11,7 @@
 #include "platform/render/gl/gpu_state.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/pass_times.h"
 #include "platform/render/quality.h"
 
 namespace sk::render {
@@ -107,6 +108,7 @@ Mat4 Gpu::fitShadowBox(Camera& main, int size) {
 
 void Gpu::drawShadowCasters(const Mat4& lightVP) {
   GpuState& s = *st;
+  ScopedPassTime timed(TimedPass::Shadows);
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
   glViewport(0, 0, s.shadowSize, s.shadowSize);
   glDepthMask(GL_TRUE);

@@ -1,0 +1,45 @@
+// Platform-internal: time per pass of the frame, for finding where a pixel's cost goes. Off
+// unless asked for (--pass-times); every call is a no-op without GL.
+#pragma once
+
+namespace sk::render {
+
+enum class TimedPass {
+  Shadows,
+  DepthPrepass,
+  Sky,
+  Opaque,
+  Transparent,
+  Particles,
+  Taa,
+  Bloom,
+  Output,  // tone mapping, gamma and scaling to the screen
+  Ui,
+  Count
+};
+const char* timedPassName(TimedPass p);
+
+void setPassTiming(bool on);
+bool passTiming();
+// One pass at a time: begin ends the pass still open.
+void beginTimedPass(TimedPass p);
+void endTimedPass();
+// At the end of a frame: adds the frame's query results to the totals.
+void collectPassTimes();
+
+struct PassTimeTotals {
+  double ms[static_cast<int>(TimedPass::Count)] = {};
+  long frames = 0;
+};
+const PassTimeTotals& passTimeTotals();
+void resetPassTimes();
+
+// A pass timed for the length of a scope.
+struct ScopedPassTime {
+  explicit ScopedPassTime(TimedPass p) { beginTimedPass(p); }
+  ~ScopedPassTime() { endTimedPass(); }
+  ScopedPassTime(const ScopedPassTime&) = delete;
+  ScopedPassTime& operator=(const ScopedPassTime&) = delete;
+};
+
+}  // namespace sk::render
