@@ -506,6 +506,8 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
                 "backImage": {"object": "hud/results"},
                 "prizeText": {"object": "hud/results/prize"}}}]},
         {"name": "recovery", "components": [{"type": "trackRecovery"}]},
+        {"name": "touch", "components": [{"type": "touchControls", "fields": {
+            "dash": {"object": "hud/dash"}, "hideUnder": {"object": "hud/results"}}}]},
         fence(cx, cz, ground_size * 10),  # the plane mesh is 10 m a side
     ]
     write("scenes/%s.json" % scene, {"format": 1, "objects": objects})

@@ -40,19 +40,37 @@ void Input::keyEvent(Key physical, bool down) {
   size_t p = idx(physical);
   if (p == 0 || physicalHeld_[p] == down) return;
   physicalHeld_[p] = down;
+  if (down) lastSource_ = InputSource::Keyboard;
   size_t g = idx(bindings_.keyMap[p]);
   if (g == 0) return;
-  if (down) {
-    if (held_[g]++ == 0) down_[g] = true;
-  } else if (held_[g] > 0) {
-    if (--held_[g] == 0) up_[g] = true;
-  }
+  bool was = held_[g] > 0 || virtualHeld_[g] > 0;
+  if (down)
+    ++held_[g];
+  else if (held_[g] > 0)
+    --held_[g];
+  noteKeyChange(g, was);
+}
+
+void Input::setVirtualKey(Key gameKey, bool down) {
+  size_t g = idx(gameKey);
+  if (g == 0) return;
+  bool was = held_[g] > 0 || virtualHeld_[g] > 0;
+  int& n = virtualHeld_[g];
+  n = down ? n + 1 : std::max(0, n - 1);
+  noteKeyChange(g, was);
+}
+
+void Input::noteKeyChange(size_t g, bool was) {
+  bool now = held_[g] > 0 || virtualHeld_[g] > 0;
+  if (now && !was) down_[g] = true;
+  if (!now && was) up_[g] = true;
 }
 
 void Input::mouseButtonEvent(MouseButton b, bool down, Vec2 position) {
   size_t i = midx(b);
   mousePos_ = position;
   if (mouseHeld_[i] == down) return;
+  if (down) lastSource_ = InputSource::Mouse;
   mouseHeld_[i] = down;
   (down ? mouseDown_ : mouseUp_)[i] = true;
   pointers_.push_back({down ? PointerEvent::Phase::Down : PointerEvent::Phase::Up,
@@ -67,24 +85,32 @@ void Input::mouseMotionEvent(Vec2 position, Vec2 delta) {
 
 void Input::touchEvent(PointerEvent::Phase phase, int finger, Vec2 position) {
   if (finger < 0) return;
-  auto it = std::find(touches_.begin(), touches_.end(), finger);
+  auto it = std::find_if(touches_.begin(), touches_.end(),
+                         [&](const TouchPoint& t) { return t.id == finger; });
   if (phase == PointerEvent::Phase::Down) {
     if (it != touches_.end()) return;
-    touches_.push_back(finger);
+    touches_.push_back({finger, position});
+    lastSource_ = InputSource::Touch;
   } else {
     if (it == touches_.end()) return;  // a finger we never saw go down
-    if (phase == PointerEvent::Phase::Up) touches_.erase(it);
+    if (phase == PointerEvent::Phase::Up)
+      touches_.erase(it);
+    else
+      it->position = position;
   }
   pointers_.push_back({phase, finger, position});
 }
 
 void Input::gamepadButtonEvent(int pad, GamepadButton b, bool down) {
   if (pad < 0 || pad >= kMaxPads || b >= GamepadButton::Count) return;
+  if (down) lastSource_ = InputSource::Gamepad;
   pads_[pad].buttons[static_cast<size_t>(b)] = down;
 }
 
 void Input::gamepadAxisEvent(int pad, GamepadAxis a, float value) {
   if (pad < 0 || pad >= kMaxPads || a >= GamepadAxis::Count || !std::isfinite(value)) return;
+  // A stick at rest jitters; only a clear push counts as using the pad.
+  if (std::fabs(value) > 0.5f) lastSource_ = InputSource::Gamepad;
   pads_[pad].axes[static_cast<size_t>(a)] = std::clamp(value, -1.0f, 1.0f);
 }
 
@@ -121,12 +147,34 @@ void Input::setVirtualButton(std::string_view axis, bool down) {
   n = down ? n + 1 : std::max(0, n - 1);
 }
 
+void Input::accelerometerEvent(Vec3 g) {
+  float len = glm::length(g);
+  if (!std::isfinite(len) || len < 1) return;  // free fall or a broken reading
+  // Held sideways, gravity lies along the device's x axis; turning it like a wheel moves
+  // gravity into its y axis.
+  float angle = glm::degrees(std::asin(std::clamp(g.y / len, -1.0f, 1.0f)));
+  if (!hasAccelerometer_)
+    tilt_ = angle;
+  else
+    tilt_ = hasGyroscope_ ? tilt_ + (angle - tilt_) * 0.02f : tilt_ + (angle - tilt_) * 0.3f;
+  hasAccelerometer_ = true;
+}
+
+void Input::gyroscopeEvent(Vec3 w) {
+  if (!std::isfinite(w.z)) return;
+  hasGyroscope_ = true;
+  gyroTurn_ = glm::degrees(w.z);  // integrated over the frame in update()
+}
+
 void Input::releaseAll() {
   for (size_t k = 1; k < kKeys; ++k)
     if (physicalHeld_[k]) keyEvent(static_cast<Key>(k), false);
   for (size_t b = 0; b < kMouseButtons; ++b)
     if (mouseHeld_[b]) mouseButtonEvent(static_cast<MouseButton>(b), false, mousePos_);
-  for (int f : std::vector<int>(touches_)) touchEvent(PointerEvent::Phase::Up, f, mousePos_);
+  for (const TouchPoint& t : std::vector<TouchPoint>(touches_))
+    touchEvent(PointerEvent::Phase::Up, t.id, t.position);
+  for (size_t k = 1; k < kKeys; ++k)
+    while (virtualHeld_[k] > 0) setVirtualKey(static_cast<Key>(k), false);
   for (auto& p : pads_) {
     p.axes.fill(0);
     p.buttons.fill(false);
@@ -150,6 +198,11 @@ bool Input::positiveHeld(const AxisBinding& a, const AxisState& s) const {
 
 void Input::update(float dt) {
   dt = std::isfinite(dt) ? std::max(0.0f, dt) : 0.0f;
+  if (hasGyroscope_) {
+    // Without gravity to hold it, a gyroscope alone drifts: let it settle back slowly.
+    tilt_ = std::clamp(tilt_ - gyroTurn_ * dt, -90.0f, 90.0f);
+    if (!hasAccelerometer_) tilt_ *= std::max(0.0f, 1 - 0.5f * dt);
+  }
   for (size_t i = 0; i < axisStates_.size(); ++i) {
     const AxisBinding& a = bindings_.axes[i];
     AxisState& s = axisStates_[i];

@@ -31,6 +31,16 @@ struct PointerEvent {
 
 enum class CursorLockMode : uint8_t { None, Locked };
 
+// Where the latest deliberate input came from: on-screen controls show for a touch screen, and
+// tilt steering gives way to a pad or the keyboard the moment one is used.
+enum class InputSource : uint8_t { None, Keyboard, Mouse, Touch, Gamepad };
+
+// A finger on the screen now, in window pixels.
+struct TouchPoint {
+  int id = 0;
+  Vec2 position{0, 0};
+};
+
 class Input : public EngineModule {
  public:
   static constexpr int kMaxPads = 4;
@@ -51,6 +61,13 @@ class Input : public EngineModule {
   // as one more positive key of the axis (ramped like the keyboard).
   void setVirtualAxis(std::string_view axis, float value);
   void setVirtualButton(std::string_view axis, bool down);
+  // An on-screen button that holds a game key (nitrous on left shift), counted apart from the
+  // physical keys so that neither lets go of the other.
+  void setVirtualKey(Key gameKey, bool down);
+  // Motion sensors, as the device reports them: gravity in m/s^2 along the device's axes and
+  // turn rates in rad/s about them. Without a sensor these never come and tilt is unavailable.
+  void accelerometerEvent(Vec3 gravity);
+  void gyroscopeEvent(Vec3 radiansPerSecond);
   // Lets go of every key, button and virtual control (focus lost, app in the background).
   void releaseAll();
 
@@ -74,7 +91,7 @@ class Input : public EngineModule {
   bool getButtonUp(std::string_view name) const;
 
   // Game keys (after the player's remapping).
-  bool getKey(Key k) const { return held_[idx(k)] > 0; }
+  bool getKey(Key k) const { return held_[idx(k)] > 0 || virtualHeld_[idx(k)] > 0; }
   bool getKeyDown(Key k) const { return down_[idx(k)]; }
   bool getKeyUp(Key k) const { return up_[idx(k)]; }
   bool anyKey() const;
@@ -89,6 +106,14 @@ class Input : public EngineModule {
   // This frame's pointer events, in the order they came.
   const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
+  const std::vector<TouchPoint>& touches() const { return touches_; }
+  InputSource lastSource() const { return lastSource_; }
+
+  // Tilt of a phone held sideways like a wheel, degrees, positive to the right; 0 without a
+  // sensor. The gyroscope's turn (when there is one) is trusted over short times, the
+  // accelerometer's gravity over long ones, so the angle neither lags nor drifts.
+  bool tiltAvailable() const { return hasAccelerometer_ || hasGyroscope_; }
+  float tiltDegrees() const { return tilt_; }
 
   bool isGamepadConnected(int pad) const;
   float gamepadAxis(int pad, GamepadAxis a) const;
@@ -121,6 +146,7 @@ class Input : public EngineModule {
   static size_t midx(MouseButton b) {
     return static_cast<size_t>(b) < kMouseButtons ? static_cast<size_t>(b) : 0;
   }
+  void noteKeyChange(size_t gameKey, bool wasHeld);
   int axisIndex(std::string_view name) const;
   float analogue(const AxisBinding& a, const AxisState& s) const;
   bool positiveHeld(const AxisBinding& a, const AxisState& s) const;
@@ -136,7 +162,11 @@ class Input : public EngineModule {
   std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mousePos_{0, 0}, mouseDelta_{0, 0};
   std::vector<PointerEvent> pointers_;
-  std::vector<int> touches_;
+  std::vector<TouchPoint> touches_;
+  std::array<int, kKeys> virtualHeld_{};  // on-screen buttons holding each game key
+  InputSource lastSource_ = InputSource::None;
+  bool hasAccelerometer_ = false, hasGyroscope_ = false;
+  float tilt_ = 0, gyroTurn_ = 0;  // degrees; the gyroscope's turn since the last frame
   std::array<Pad, kMaxPads> pads_{};
   CursorLockMode lock_ = CursorLockMode::None;
   std::function<void(CursorLockMode)> lockChanged_;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/app/app_config.h"
 #include "platform/app/native_window.h"
@@ -144,6 +145,7 @@ class InputDevice : public EngineModule {
         padsReady_ = true;
       else
         logWarning("input: no game controller support (", SDL_GetError(), ")");
+      openSensors();
     }
     handler_ = native::addEventHandler([this](const SDL_Event& e) { handle(e); });
   }
@@ -163,6 +165,10 @@ class InputDevice : public EngineModule {
     pads_.clear();
     if (padsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     padsReady_ = false;
+    for (SDL_Sensor* sensor : sensors_) SDL_SensorClose(sensor);
+    if (sensorsReady_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    sensors_.clear();
+    sensorsReady_ = false;
     if (engine_.service<Input>() == &input_) engine_.setService<Input>(nullptr);
   }
 
@@ -185,6 +191,27 @@ class InputDevice : public EngineModule {
     while (used(slot)) ++slot;
     fingers_[id] = slot;
     return slot;
+  }
+
+  // A phone's accelerometer and gyroscope, for tilt steering; a desktop has neither, which is
+  // one info line, not a fault.
+  void openSensors() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    sensorsReady_ = true;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+      SDL_SensorType t = SDL_SensorGetDeviceType(i);
+      if (t != SDL_SENSOR_ACCEL && t != SDL_SENSOR_GYRO) continue;
+      if (SDL_Sensor* sensor = SDL_SensorOpen(i)) sensors_.push_back(sensor);
+    }
+    if (sensors_.empty()) logInfo("input: no motion sensors; tilt steering is not offered");
+  }
+
+  void sensorEvent(const SDL_SensorEvent& e) {
+    SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.which);
+    if (!sensor) return;
+    Vec3 v{e.data[0], e.data[1], e.data[2]};
+    if (SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL) input_.accelerometerEvent(v);
+    if (SDL_SensorGetType(sensor) == SDL_SENSOR_GYRO) input_.gyroscopeEvent(v);
   }
 
   void openPad(int deviceIndex) {
@@ -283,6 +310,9 @@ class InputDevice : public EngineModule {
           input_.gamepadAxisEvent(slot, a, e.caxis.value / 32767.0f);
         break;
       }
+      case SDL_SENSORUPDATE:
+        sensorEvent(e.sensor);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll();
         break;
@@ -301,6 +331,8 @@ class InputDevice : public EngineModule {
   Input input_;
   int handler_ = 0;
   bool padsReady_ = false;
+  bool sensorsReady_ = false;
+  std::vector<SDL_Sensor*> sensors_;
   std::map<SDL_JoystickID, OpenPad> pads_;
   std::map<SDL_FingerID, int> fingers_;
 };

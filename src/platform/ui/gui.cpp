@@ -130,9 +130,13 @@ float horizontalSlider(Rect r, float value, float left, float right, const GuiSt
   return value;
 }
 
-void box(Rect r, Color c) {
+void box(Rect r, Color c, float radius) {
   ImmediateFrame* f = gFrame;
   if (!f || c.a <= 0) return;
+  if (radius > 0) {
+    f->kit.panel(lo(r), hi(r), c, radius, false);
+    return;
+  }
   const Vec2 corners[4] = {lo(r), {r.x + r.width, r.y}, hi(r), {r.x, r.y + r.height}};
   f->kit.quad(corners, c);
 }

@@ -52,8 +52,9 @@ bool button(Rect r, std::string_view text, const GuiStyle* style = nullptr);
 float horizontalSlider(Rect r, float value, float left, float right,
                        const GuiStyle* slider = nullptr, const GuiStyle* thumb = nullptr);
 
-// A plain filled rectangle (a fade, a backdrop), not tinted by the background colour.
-void box(Rect r, Color c);
+// A plain filled rectangle (a fade, a backdrop, an on-screen control), corners rounded by
+// radius pixels; not tinted by the background colour.
+void box(Rect r, Color c, float radius = 0);
 // A filled arrow head centred on a point, pointing up the screen turned by degrees clockwise.
 void arrow(Vec2 centre, float size, float degrees, Color c);
 

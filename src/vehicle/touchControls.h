@@ -1,0 +1,61 @@
+// On-screen driving controls for a phone, laid out for two thumbs: steer left and right under
+// the left thumb; brake, throttle, handbrake and nitrous under the right. They feed the same
+// named axes and keys as the keyboard and the pad, so the cars never know where input came
+// from. They show while the latest input came from the touch screen (or always, if the player
+// chose so in the settings), and the device used last drives: a key or a pad press hides them.
+// With tilt steering chosen, a phone's tilt steers and the pedals still brake and stop the car.
+#pragma once
+
+#include <array>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/io/registry.h"
+
+namespace game {
+
+class touchControls : public sk::Component {
+ public:
+  // Preferences: "Touch Controls" 0 shows them for a touch screen, 1 always; "Steering" 0
+  // buttons, 1 tilt (offered only with a motion sensor); "Tilt Sensitivity" 0.5..2.
+  static constexpr const char* kShowKey = "Touch Controls";
+  static constexpr const char* kSteeringKey = "Steering";
+  static constexpr const char* kTiltKey = "Tilt Sensitivity";
+
+  enum Control { SteerLeft, SteerRight, Brake, Throttle, Handbrake, Nitrous, kControls };
+
+  float steerRate = 4;         // per second the steering buttons move the wheel, full lock = 1
+  float fullTiltDegrees = 25;  // tilt that gives full lock at sensitivity 1
+  // The HUD's speed panel, moved to the bottom centre while the controls take the corners.
+  sk::Ref<sk::GameObject> dash;
+  // A screen that takes the whole view when it shows (the results): the controls hide under it.
+  sk::Ref<sk::GameObject> hideUnder;
+
+  void onStart() override;
+  void onUpdate() override;
+  void onGui() override;
+  void onDisable() override;
+
+  bool visible() const { return visible_; }
+  bool held(Control c) const { return held_[c]; }
+  // Screen rectangle of a control for a screen of this size, in pixels (x, y, width, height).
+  static sk::Vec4 layout(Control c, sk::Vec2 screen);
+
+  static void describe(sk::ComponentBuilder<touchControls>& b);
+
+ private:
+  bool wanted() const;
+  void readPointers(sk::Vec2 screen);
+  void feed(float dt);
+  void letGo();
+  void placeDash(bool aside);
+
+  std::array<bool, kControls> held_{};
+  bool visible_ = false, fed_ = false, dashAside_ = false;
+  bool handbrakeFed_ = false, nitrousFed_ = false;
+  float steer_ = 0;
+  sk::Vec2 dashAnchorMin_{1, 0}, dashAnchorMax_{1, 0}, dashPivot_{1, 0}, dashPos_{0, 0};
+};
+
+}  // namespace game
