@@ -18,7 +18,7 @@ struct UtilitiesLog {
   };
   struct Ad {
     std::string scene, kind;
-    double requestedAt = 0, shownAt = -1, closedAt = -1;
+    double shownAt = -1, closedAt = -1;  // real seconds since start
     bool rewarded = false;  // the provider reported the reward earned
     int moneyBefore = 0, moneyAfter = 0;
   };

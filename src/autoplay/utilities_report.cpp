@@ -38,7 +38,6 @@ class UtilitiesSection : public ReportSection {
     for (auto& a : log_->ads)
       ads.push_back({{"scene", a.scene},
                      {"kind", a.kind},
-                     {"requestedAt", rounded(a.requestedAt)},
                      {"shownAt", rounded(a.shownAt)},
                      {"closedAt", rounded(a.closedAt)},
                      {"rewarded", a.rewarded},

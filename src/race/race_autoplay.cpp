@@ -10,6 +10,7 @@
 #include "garage/awakeManager.h"
 #include "garage/carModifier.h"
 #include "garage/profile.h"
+#include "platform/ads/local_provider.h"
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -45,6 +46,8 @@ class RoundAutoplay : public sk::EngineModule {
 
   void endFrame(sk::Engine& e) override {
     if (&e.scene() != scene_) return;  // a load is pending
+    // An ad on screen has the game's input; its own driver closes it.
+    if (sk::ads::AdProvider* ads = sk::ads::AdProvider::of(e); ads && ads->showing()) return;
     if (GameManager* m = manager_.get()) return raceFrame(e, *m);
     if (steps_.empty()) return;
     wait_ -= e.time().unscaledDeltaTime;
@@ -179,6 +182,7 @@ class RoundAutoplay : public sk::EngineModule {
       return;
     }
     const int race = visits_ - 1;
+    if (race == 0) planFirstVisit();
     steps_.push_back([this](sk::Engine& e) { return press(e, "menu/default/cars"); });
     // Browse one car along and keep it if the money covers it, else come back.
     steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/right"); });
@@ -211,6 +215,22 @@ class RoundAutoplay : public sk::EngineModule {
     steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/start"); });
     steps_.push_back([this, race](sk::Engine& e) {
       return press(e, (std::string("menu/maps/") + kMaps[race % 2]).c_str());
+    });
+  }
+
+  // A new player's first look: the welcome card's GOT IT, then the rewarded ad for money
+  // (pressed once its button shows an ad is ready; skipped when the ads are off).
+  void planFirstVisit() {
+    steps_.push_back([this](sk::Engine& e) {
+      sk::GameObject* card = e.scene().find("menu/default/welcome");
+      return !card || !card->activeInHierarchy() || press(e, card, "got it");
+    });
+    steps_.push_back([this](sk::Engine& e) {
+      sk::ads::AdProvider* ads = sk::ads::AdProvider::of(e);
+      if (!ads || !ads->status().ready) return true;
+      sk::GameObject* bonus = e.scene().find("menu/default/bonus");
+      sk::Button* b = bonus ? bonus->getComponent<sk::Button>() : nullptr;
+      return b && b->interactable && press(e, bonus, "rewarded ad");
     });
   }
 

@@ -357,7 +357,7 @@ def button(actions, tone="primary"):
 
 
 OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager",
-          "hud/pause": "SceneLoader"}
+          "hud/pause": "SceneLoader", "ads": "AdManager"}
 
 
 def call(target, op, arg=None):
@@ -489,6 +489,11 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
              {"type": "AudioListener"}]}]},
         scenery_fn(pts),
         hud(scene),
+        # Before the race manager: the break is asked for in the step the player finishes in.
+        {"name": "ads", "components": [
+            {"type": "AdManager"},
+            {"type": "adBreak", "fields": {"ads": {"object": "ads"},
+                                           "manager": {"object": "gameManager"}}}]},
         {"name": "gameManager", "tag": "gameManager", "components": [
             {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
             {"type": "GameManager", "fields": {
@@ -722,6 +727,11 @@ def garage():
                         {"type": "Skybox", "fields": {"material": "sky_garage"}},
                         {"type": "AudioListener"}]},
         garage_ui(),
+        {"name": "ads", "components": [
+            {"type": "AdManager"},
+            {"type": "adReward", "fields": {
+                "button": {"object": "menu/default/bonus"},
+                "moneyLabels": [{"object": "menu/%s/money" % m} for m in ("default", "browse", "shop")]}}]},
         {"name": "garage", "components": [
             {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
             {"type": "awakeManager", "fields": {
@@ -791,6 +801,9 @@ def garage_ui():
                         tone="accent"),
         labelled_button("settings", (440, -400), (380, 110), "SETTINGS", [], tone="secondary"),
         welcome_tip("menu/default/welcome"),
+        labelled_button("bonus", (-40, -130), (420, 90), "WATCH AD  +$250",
+                        [call("ads", "LlamarIRewarded")], tone="secondary", font=30,
+                        anchor=(1, 1), pivot=(1, 1)),
     ])
     default["components"][0]["fields"]["anchorMin"] = [0, 0]
     default["components"][0]["fields"]["anchorMax"] = [1, 1]

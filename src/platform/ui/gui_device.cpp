@@ -37,6 +37,7 @@ struct GuiDevice::Impl {
   FocusNavigator focus;
   UiLayout layout;
   std::vector<UiPointerEvent> queue;
+  std::function<void()> overlay;  // a full-screen layer (an ad) that takes the input
   // Presses as the immediate-mode GUI sees them, across frames.
   std::map<int, Vec2> downAt, now;
   Vec2 mouse{-1e9f, -1e9f};
@@ -252,7 +253,8 @@ struct GuiDevice::Impl {
     events.swap(queue);
     for (const UiPointerEvent& e : events)
       if (e.phase == PointerPhase::Down) focus.pointerUsed();
-    if (const Input* in = engine.service<Input>()) {
+    const bool overlaid = static_cast<bool>(overlay);
+    if (const Input* in = overlaid ? nullptr : engine.service<Input>()) {
       if (GameObject* target = focus.update(layout, focus.read(*in)))
         if (const UiNode* n = layout.find(target)) {
           Vec2 c = (n->screenMin() + n->screenMax()) * 0.5f;
@@ -262,6 +264,7 @@ struct GuiDevice::Impl {
     }
     for (const UiPointerEvent& e : events) {
       track(e, f);
+      if (overlaid) continue;
       router.handle(e, layout);
       if (e.phase != PointerPhase::Move) buildLayout(scene, screen, layout);
     }
@@ -279,7 +282,12 @@ struct GuiDevice::Impl {
     f.kit.list = draw ? ImGui::GetForegroundDrawList() : nullptr;
     for (auto& [id, d] : downAt) f.held.push_back({d, now.count(id) ? now[id] : d});
     setCurrentImmediateFrame(&f);
-    scene.gui();
+    if (overlaid) {
+      auto draw = overlay;  // it may clear itself
+      draw();
+    } else {
+      scene.gui();
+    }
     setCurrentImmediateFrame(nullptr);
 
     stats.vertices = 0;
@@ -352,6 +360,16 @@ void GuiDevice::focusOn(GameObject& obj) {
 
 GameObject* GuiDevice::focused() const {
   return impl_->focus.focused();
+}
+
+void GuiDevice::setOverlay(std::function<void()> draw) {
+  impl_->overlay = std::move(draw);
+}
+void GuiDevice::clearOverlay() {
+  impl_->overlay = nullptr;
+}
+bool GuiDevice::hasOverlay() const {
+  return static_cast<bool>(impl_->overlay);
 }
 
 const GuiDevice::Stats& GuiDevice::stats() const {

@@ -6,6 +6,7 @@
 // GUI's presses); the drawing, whose only reader is the GPU, is skipped unless asked for.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,13 @@ class GuiDevice : public EngineModule {
   GameObject* focused() const;
   // A widget object's rectangle on the screen in the last GUI pass (bounds, in pixels).
   bool screenRectOf(const GameObject& obj, Vec2& min, Vec2& max) const;
+
+  // A full-screen layer over the game (an ad): while one is set, pointer and focus input reach
+  // it alone, and it is drawn, with the immediate-mode GUI's calls, in place of the
+  // components' own onGui().
+  void setOverlay(std::function<void()> draw);
+  void clearOverlay();
+  bool hasOverlay() const;
 
   struct Stats {
     int widgetsDrawn = 0;       // retained widgets drawn in the last pass
