@@ -48,7 +48,7 @@ pkg_check_modules(VORBISENC QUIET IMPORTED_TARGET vorbisenc vorbis ogg)
 if(VORBISENC_FOUND)
   file(GLOB SKIDLINE_SOUNDGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/soundgen/*.cpp)
   add_executable(skidline_soundgen ${SKIDLINE_SOUNDGEN_SOURCES})
-  target_link_libraries(skidline_soundgen PRIVATE PkgConfig::VORBISENC)
+  target_link_libraries(skidline_soundgen PRIVATE PkgConfig::VORBISENC PkgConfig::STB)
   set_target_properties(skidline_soundgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()
 

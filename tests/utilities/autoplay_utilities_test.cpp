@@ -15,9 +15,9 @@ namespace {
 
 nlohmann::json round(const sk::test::PrefsDir& dir, const std::string& extra) {
   std::string report = dir.dir + "/report.json";
-  sk::test::GameRun run = sk::test::runGame("--headless --no-sound --autoplay --seconds 600 " +
-                                            extra + " --report '" + report + "' --data-dir '" +
-                                            dir.dir + "/data'");
+  sk::test::GameRun run =
+      sk::test::runGame("--headless --no-sound --autoplay --seconds 600 " + extra + " --report '" +
+                        report + "' --data-dir '" + dir.dir + "/data'");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("the round is over"), std::string::npos) << run.output;
   std::ifstream in(report);

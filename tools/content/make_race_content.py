@@ -409,6 +409,60 @@ def stretch(o):
     return o
 
 
+SONGS = ["Garage Groove", "Race Day", "Cruise Control", "Neon Overtake", "Sunset Lap"]
+
+
+def music_source(name, ui_path):
+    """The object that plays the music, always active, with the player's widgets at ui_path;
+    PLAYER stands for its own place in the file (with_path fills it in)."""
+    return {"name": name, "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": False, "loop": False,
+                                            "spatialBlend": 0}},
+        {"type": "ReproductorDeMusica", "fields": {
+            "audioSource": {"object": "PLAYER"},
+            "imagenPortada": {"object": ui_path + "/cover"},
+            "textoCancion": {"object": ui_path + "/title"},
+            "sliderVolumen": {"object": ui_path + "/volume"},
+            "canciones": ["music_%d" % (i + 1) for i in range(len(SONGS))],
+            "imagenesDePortada": ["music_%d_cover" % (i + 1) for i in range(len(SONGS))],
+            "nombresDeCancion": SONGS}}]}
+
+
+def music_panel(pos, size, anchor, pivot, player_path):
+    """The player's widgets: cover, title, previous, play, pause, next and the volume."""
+    def act(op, value=False):
+        a = {"target": {"object": player_path, "component": "ReproductorDeMusica"}, "op": op}
+        if value:
+            a["arg"] = "value"
+        return a
+    w, h = size
+    small = lambda name, x, label, op: labelled_button(
+        name, (x, -20), (86, 70), label, [act(op)], tone="secondary", font=28)
+    return ui("player", pos, size, anchor=anchor, pivot=pivot,
+              components=[image((0.06, 0.07, 0.1, 0.9), 24)], children=[
+        ui("cover", (-w / 2 + 110, 0), (180, 180), components=[image((1, 1, 1, 1), 16)]),
+        ui("heading", (100, h / 2 - 36), (w - 240, 36),
+           components=[text("NOW PLAYING", 24, (1, 0.85, 0.2, 1), "middleLeft", "bold")]),
+        ui("title", (100, h / 2 - 76), (w - 240, 44),
+           components=[text("", 34, align="middleLeft", style="bold")]),
+        small("previous", -40, "<<", "Retroceder"),
+        small("play", 55, ">", "Reproducir"),
+        small("pause", 150, "II", "Pausar"),
+        small("next", 245, ">>", "Avanzar"),
+        ui("volumeLabel", (-20, -h / 2 + 40), (90, 36),
+           components=[text("VOL", 24, (0.7, 0.75, 0.8, 1))]),
+        ui("volume", (170, -h / 2 + 40), (280, 30), components=[{"type": "Slider", "fields": {
+            "minValue": 0, "maxValue": 1, "value": 1, "interactable": True,
+            "fillColor": [1, 0.75, 0.2, 1], "onValueChanged": [act("CambiarVolumen", True)]}}]),
+    ])
+
+
+def with_path(obj, path):
+    """The music source's references, pointed at the object's place in the file."""
+    text_ = json.dumps(obj).replace('"PLAYER"', json.dumps(path))
+    return json.loads(text_)
+
+
 def pause_ui(path, blockers):
     """The pause button in the top right corner and the pause menu it opens. Restart and garage
     resume first, so that the next scene starts on a running clock."""
@@ -426,7 +480,9 @@ def pause_ui(path, blockers):
             ui("hint", (0, -260), (560, 50), components=[
                 text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1))]),
         ]),
+        music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music"),
     ]))
+    source = music_source("music", P + "/menu/player")
     button = labelled_button("button", (-40, -30), (110, 110), "II", [], tone="secondary",
                              font=48, anchor=(1, 1), pivot=(1, 1))
     refs = lambda names: [{"object": P + "/" + n} for n in names]
@@ -437,7 +493,7 @@ def pause_ui(path, blockers):
                                    "menu/panel/garage"]),
             "pauseMenu": {"object": P + "/menu"},
             "blockedBy": [{"object": b} for b in blockers]}},
-        {"type": "SceneLoader"}], children=[button, menu]))
+        {"type": "SceneLoader"}], children=[button, menu, with_path(source, P + "/music")]))
 
 
 def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, ground_size):
@@ -727,6 +783,7 @@ def garage():
                         {"type": "Skybox", "fields": {"material": "sky_garage"}},
                         {"type": "AudioListener"}]},
         garage_ui(),
+        with_path(music_source("music", "menu/default/player"), "music"),
         {"name": "ads", "components": [
             {"type": "AdManager"},
             {"type": "adReward", "fields": {
@@ -804,6 +861,7 @@ def garage_ui():
         labelled_button("bonus", (-40, -130), (420, 90), "WATCH AD  +$250",
                         [call("ads", "LlamarIRewarded")], tone="secondary", font=30,
                         anchor=(1, 1), pivot=(1, 1)),
+        music_panel((-40, 60), (640, 300), (1, 0.5), (1, 0.5), "music"),
     ])
     default["components"][0]["fields"]["anchorMin"] = [0, 0]
     default["components"][0]["fields"]["anchorMax"] = [1, 1]

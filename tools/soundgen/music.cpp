@@ -146,6 +146,97 @@ Signal hat(int rate, Rng& rng, bool open) {
   return v;
 }
 
+// A wooden mallet: the note and a short, high overtone.
+Signal marimba(double hz, int rate) {
+  size_t n = static_cast<size_t>(0.7 * rate);
+  Signal v(n);
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / rate, w = 2 * kPi * hz * t;
+    double a = std::min(1.0, t / 0.002);
+    v[i] = a * (std::sin(w) * std::exp(-t / 0.2) + 0.3 * std::sin(4 * w) * std::exp(-t / 0.025));
+  }
+  for (double& x : v) x *= 0.26;
+  return v;
+}
+
+// The lead voices: length is the held part in seconds; each has a short release after it.
+Signal leadNote(Lead kind, double hz, double length, int rate) {
+  const double release = kind == Lead::Bell ? 0.9 : 0.12;
+  size_t n = static_cast<size_t>((length + release) * rate);
+  Signal v(n);
+  double p1 = 0, p2 = 0.5, p3 = 0.23;
+  uint64_t noise = 0x2545F4914F6CDD1Dull;
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / rate;
+    // A gentle vibrato that comes in once the note has settled.
+    double vib =
+        1 + 0.003 * std::min(1.0, std::max(0.0, (t - 0.15) / 0.2)) * std::sin(2 * kPi * 5.2 * t);
+    double f = hz * vib / rate, x = 0;
+    switch (kind) {
+      case Lead::Square:
+        x = 0.5 * (sawStep(p1, f) - sawStep(p2, f)) * envelope(t, length, 0.01, release);
+        break;
+      case Lead::Saw:
+        x = 0.5 * (sawStep(p1, f * 1.004) + sawStep(p3, f / 1.004)) *
+            envelope(t, length, 0.02, release);
+        break;
+      case Lead::Bell: {
+        double w = 2 * kPi * hz * t;
+        x = std::sin(w + 2.2 * std::exp(-t / 0.3) * std::sin(3.5 * w)) * std::exp(-t / 0.7) *
+            std::min(1.0, t / 0.003) * (t > length ? std::max(0.0, 1 - (t - length) / release) : 1);
+        break;
+      }
+      case Lead::Flute: {
+        noise ^= noise << 13, noise ^= noise >> 7, noise ^= noise << 17;
+        double breath = (static_cast<double>(noise >> 11) / 4503599627370496.0 - 1) * 0.06;
+        p1 += f;
+        p1 -= std::floor(p1);
+        x = (std::sin(2 * kPi * p1) + 0.12 * std::sin(4 * kPi * p1) + breath) *
+            envelope(t, length, 0.06, release);
+        break;
+      }
+      case Lead::None:
+        break;
+    }
+    v[i] = x;
+  }
+  Biquad lp = Biquad::lowpass(kind == Lead::Saw ? 2200 : 3200, 0.7, rate);
+  const double level = kind == Lead::Bell ? 0.2 : kind == Lead::Flute ? 0.2 : 0.13;
+  for (double& x : v) x = lp(x) * level;
+  return v;
+}
+
+// One note of the melody's motif, in eighths of a two-bar phrase; degree counts chord tones
+// upwards from the chord's lowest tone in the lead's octave.
+struct MotifNote {
+  int start, length, degree;
+};
+
+std::vector<MotifNote> makeMotif(Rng& rng) {
+  static const std::vector<std::vector<std::pair<int, int>>> rhythms = {
+      {{0, 3}, {3, 1}, {4, 2}, {6, 2}, {8, 4}, {12, 2}, {14, 2}},
+      {{0, 2}, {2, 2}, {4, 1}, {5, 3}, {8, 2}, {10, 2}, {12, 4}},
+      {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 1}, {9, 1}, {10, 2}, {12, 2}, {14, 2}},
+      {{0, 4}, {4, 2}, {6, 2}, {8, 6}, {14, 2}},
+  };
+  const auto& rhythm = rhythms[static_cast<size_t>(rng.next() % rhythms.size())];
+  std::vector<MotifNote> motif;
+  int degree = 2;
+  for (auto [start, length] : rhythm) {
+    motif.push_back({start, length, degree});
+    double r = rng.uniform();
+    degree += r < 0.35 ? 1 : r < 0.7 ? -1 : r < 0.85 ? 2 : -2;
+    degree = std::clamp(degree, 0, 6);
+  }
+  return motif;
+}
+
+int chordTone(const Chord& c, int degree) {
+  std::vector<int> tones = voiced(c, 69);
+  const int k = static_cast<int>(tones.size());
+  return tones[static_cast<size_t>(degree % k)] + 12 * (degree / k);
+}
+
 // A ping-pong echo, for space around the arpeggio.
 void echo(Stereo& s, double delay, double feedback, int rate) {
   size_t d = static_cast<size_t>(delay * rate);
@@ -166,13 +257,35 @@ Stereo renderTrack(const Track& tr, int rate) {
   Stereo arpBus{Signal(n, 0), Signal(n, 0)};
   Rng rng(tr.seed);
   Signal kickV = kick(rate);
+  const std::vector<MotifNote> motif = makeMotif(rng);
+  const bool long_ = tr.bars >= 24;
+  const int introBars = long_ ? 4 : 2;
 
   for (int b = 0; b < totalBars; ++b) {
     const bool last = b == tr.bars;
     const Chord& c = last ? tr.progression.front()
                           : tr.progression[static_cast<size_t>(b) % tr.progression.size()];
     const double t0 = b * bar;
-    const bool intro = b < 2, drums = !intro && b < tr.bars - 1 && !last;
+    const bool intro = b < introBars;
+    // A two-bar break halfway, where only the pad, arpeggio and bass go on.
+    const bool halfwayBreak = long_ && (b == tr.bars / 2 || b == tr.bars / 2 + 1);
+    const bool drums = !intro && b < tr.bars - 1 && !last && !halfwayBreak;
+    const int section = (b - introBars) / 8;
+    const bool leadOn = tr.lead != Lead::None && !intro && b < tr.bars - 1 && !halfwayBreak &&
+                        (section % 2 == 1 || b >= tr.bars - 9);
+    if (leadOn) {
+      const int half = (b - introBars) % 2;  // first or second bar of the phrase
+      const int phrase = (b - introBars) / 2;
+      for (size_t k = 0; k < motif.size(); ++k) {
+        const MotifNote& m = motif[k];
+        if ((m.start >= 8) != (half == 1)) continue;
+        int degree = m.degree;
+        if (phrase % 2 == 1 && k + 1 == motif.size()) degree += 1;  // the answer ends higher
+        double t = t0 + (m.start - 8 * half) * beat / 2;
+        double len = m.length * beat / 2 * 0.92;
+        mix.add(leadNote(tr.lead, midiHz(chordTone(c, degree)), len, rate), t, 0.15, &arpBus);
+      }
+    }
 
     // Pad: the chord, held for the bar (the last one longer).
     std::vector<int> padNotes = voiced(c, 55);
@@ -193,7 +306,8 @@ Stereo renderTrack(const Track& tr, int rate) {
       double t = t0 + s * step + (s % 2 ? tr.swing * step : 0);
       int note = arp[static_cast<size_t>(order[static_cast<size_t>(s) % order.size()])];
       double accent = (s % tr.arpSteps == 0 ? 1.0 : 0.7) * (0.9 + 0.1 * rng.uniform());
-      Signal v = pluck(midiHz(note), rate);
+      Signal v = tr.arpVoice == ArpVoice::Marimba ? marimba(midiHz(note), rate)
+                                                  : pluck(midiHz(note), rate);
       for (double& x : v) x *= accent;
       mix.add(v, t, (s % 2 ? 0.5 : -0.5), &arpBus);
     }
@@ -209,10 +323,22 @@ Stereo renderTrack(const Track& tr, int rate) {
     if (!drums) continue;
     for (int q = 0; q < 4; ++q) {
       double t = t0 + q * beat;
-      if (tr.fourOnTheFloor || q % 2 == 0) mix.add(kickV, t, 0);
+      if (tr.kit == Kit::Brush) {
+        // Brushes: a soft kick on one, a swish on every beat, a closed hat between.
+        if (q == 0) mix.add(kickV, t, 0);
+        Signal swish = snare(rate, rng);
+        for (double& x : swish) x *= q % 2 ? 0.55 : 0.3;
+        mix.add(swish, t, 0.2);
+        mix.add(hat(rate, rng, false), t + beat * (0.5 + tr.swing), -0.3);
+        continue;
+      }
+      if (tr.fourOnTheFloor || tr.kit == Kit::Electro || q % 2 == 0) mix.add(kickV, t, 0);
       if (q % 2 == 1) mix.add(snare(rate, rng), t, 0.1);
       mix.add(hat(rate, rng, false), t + beat / 2, 0.3);
-      if (tr.fourOnTheFloor) mix.add(hat(rate, rng, q == 3), t + beat * 0.75, -0.3);
+      if (tr.fourOnTheFloor || tr.kit == Kit::Electro)
+        mix.add(hat(rate, rng, q == 3), t + beat * 0.75, -0.3);
+      if (tr.kit == Kit::Rock && q == 3 && b % 4 == 3)
+        mix.add(snare(rate, rng), t + beat / 2, -0.1);
     }
   }
 

@@ -1,4 +1,6 @@
-// Short music tracks: a chord progression played by a pad, an arpeggio, a bass line and drums.
+// Music tracks: a chord progression played by a pad, an arpeggio, a bass line, drums and a lead
+// melody built from a repeated two-bar motif, in sections (intro, verses with and without the
+// lead, a break before the end).
 #pragma once
 
 #include <string>
@@ -9,6 +11,9 @@
 namespace soundgen {
 
 enum class Quality { Major, Minor, Major7, Minor7, Sus2 };
+enum class Lead { None, Square, Bell, Saw, Flute };
+enum class ArpVoice { Pluck, Marimba };
+enum class Kit { Rock, Electro, Brush };
 
 struct Chord {
   int root;  // semitone of the scale, 0 = C
@@ -24,6 +29,11 @@ struct Track {
   bool fourOnTheFloor;             // kick on every beat, else on 1 and 3
   double swing;                    // 0: straight; delays every second arpeggio note
   uint64_t seed;
+  Lead lead = Lead::None;
+  ArpVoice arpVoice = ArpVoice::Pluck;
+  Kit kit = Kit::Rock;
+  bool minorScale = false;  // the scale the melody's passing notes come from
+  int keyRoot = 0;          // semitone of the key, 0 = C
 };
 
 struct Stereo {

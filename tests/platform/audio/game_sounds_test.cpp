@@ -44,15 +44,15 @@ TEST(GameSounds, EffectLoopsAreMonoAndSeamless) {
             1.5 * rms(loadClip("engine_high_off")->samples()));
 }
 
-TEST(GameSounds, MusicTracksAreShortStereoOgg) {
-  for (const char* name : {"music_1", "music_2", "music_3"}) {
+TEST(GameSounds, MusicTracksAreStereoOggOfAMinuteOrMore) {
+  for (const char* name : {"music_1", "music_2", "music_3", "music_4", "music_5"}) {
     SCOPED_TRACE(name);
     auto clip = loadClip(name);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->sampleRate(), 44100);
-    EXPECT_GE(clip->length(), 20.0f);
-    EXPECT_LE(clip->length(), 31.0f);
+    EXPECT_GE(clip->length(), 60.0f);
+    EXPECT_LE(clip->length(), 80.0f);
     EXPECT_GT(rms(clip->samples()), 0.08);
   }
 }
