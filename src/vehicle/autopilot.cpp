@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/touch_driver.h"
 #include "platform/app/app_config.h"
 #include "platform/input/input.h"
 #include "vehicle/controller.h"
@@ -118,6 +119,10 @@ void Autopilot::beginFrame(sk::Engine& e) {
       if (sk::GameObject* g = node.get()) nodes_.push_back(g->transform().position());
   }
   last_ = planDriving(car->transform(), car->KPH / 3.6f, *nodes, car->nitrusValue);
+  if (driver_) {
+    driver_(e, last_);
+    return;
+  }
   input_.setVirtualAxis("Horizontal", last_.steer);
   input_.setVirtualAxis("Vertical", last_.throttle);
   if (last_.boost != boostHeld_) {
@@ -136,7 +141,9 @@ namespace {
       [](const sk::AppConfig& cfg, sk::Engine& e) -> std::unique_ptr<sk::EngineModule> {
         sk::Input* in = e.service<sk::Input>();
         if (!cfg.autoplay || !in) return nullptr;
-        return std::make_unique<game::Autopilot>(*in);
+        auto pilot = std::make_unique<game::Autopilot>(*in);
+        if (cfg.has("--touch")) pilot->setDriver(game::touchDriver(*in));
+        return pilot;
       });
   return true;
 }();

@@ -3,6 +3,7 @@
 // holds left shift for nitrous on straights. The game code reads exactly what a keyboard gives.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -35,6 +36,11 @@ class Autopilot : public sk::EngineModule {
   void sceneChanged(sk::Scene&) override { car_.reset(); }
 
   const AutopilotCommand& last() const { return last_; }
+  // Something else carries the commands out (fingers on the on-screen controls): the autopilot
+  // then plans only and leaves the axes and keys alone.
+  void setDriver(std::function<void(sk::Engine&, const AutopilotCommand&)> d) {
+    driver_ = std::move(d);
+  }
 
  private:
   sk::Input& input_;
@@ -43,6 +49,7 @@ class Autopilot : public sk::EngineModule {
   std::vector<sk::Vec3> nodes_;
   bool boostHeld_ = false;
   AutopilotCommand last_;
+  std::function<void(sk::Engine&, const AutopilotCommand&)> driver_;
 };
 
 }  // namespace game

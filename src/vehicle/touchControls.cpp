@@ -68,8 +68,7 @@ void touchControls::onStart() {
 bool touchControls::wanted() const {
   const sk::Input* in = engine().service<sk::Input>();
   if (!in || engine().time().timeScale == 0) return false;  // the pause menu has the screen
-  if (const sk::GameObject* over = hideUnder.get(); over && over->activeInHierarchy())
-    return false;
+  if (const sk::GameObject* over = hideUnder.get(); over && over->activeInHierarchy()) return false;
   const sk::PreferencesStore* p = engine().service<sk::PreferencesStore>();
   if (p && p->getInt(kShowKey, 0) == 1) return true;
   return in->lastSource() == sk::InputSource::Touch;
@@ -122,15 +121,23 @@ void touchControls::letGo() {
   steer_ = 0;
 }
 
+// Between the thumbs where the screen is wide enough (phones), else at the top centre (4:3).
 void touchControls::placeDash(bool aside) {
-  if (aside == dashAside_) return;
   sk::RectTransform* rt = dash ? dash->getComponent<sk::RectTransform>() : nullptr;
   if (!rt) return;
-  dashAside_ = aside;
-  rt->anchorMin = aside ? sk::Vec2(0.5f, 0) : dashAnchorMin_;
-  rt->anchorMax = aside ? sk::Vec2(0.5f, 0) : dashAnchorMax_;
-  rt->pivot = aside ? sk::Vec2(0.5f, 0) : dashPivot_;
-  rt->setAnchoredPosition(aside ? sk::Vec2(0, dashPos_.y) : dashPos_);
+  const float w = static_cast<float>(sk::gui::screenWidth());
+  const float s = std::min(w, static_cast<float>(sk::gui::screenHeight()));
+  const bool top = aside && w - 1.04f * s < 0.45f * s;  // the gap the two clusters leave
+  const int place = aside ? (top ? 2 : 1) : 0;
+  if (place == dashPlace_) return;
+  dashPlace_ = place;
+  const float y = place == 2 ? 1.0f : 0.0f;
+  rt->anchorMin = place ? sk::Vec2(0.5f, y) : dashAnchorMin_;
+  rt->anchorMax = place ? sk::Vec2(0.5f, y) : dashAnchorMax_;
+  rt->pivot = place ? sk::Vec2(0.5f, y) : dashPivot_;
+  rt->setAnchoredPosition(place == 2 ? sk::Vec2(0, -std::abs(dashPos_.y))
+                          : place    ? sk::Vec2(0, dashPos_.y)
+                                     : dashPos_);
 }
 
 void touchControls::onUpdate() {

@@ -27,7 +27,8 @@ class touchControls : public sk::Component {
 
   float steerRate = 4;         // per second the steering buttons move the wheel, full lock = 1
   float fullTiltDegrees = 25;  // tilt that gives full lock at sensitivity 1
-  // The HUD's speed panel, moved to the bottom centre while the controls take the corners.
+  // The HUD's speed panel, moved between the thumbs (or to the top on a 4:3 screen) while the
+  // controls take the corners.
   sk::Ref<sk::GameObject> dash;
   // A screen that takes the whole view when it shows (the results): the controls hide under it.
   sk::Ref<sk::GameObject> hideUnder;
@@ -52,7 +53,8 @@ class touchControls : public sk::Component {
   void placeDash(bool aside);
 
   std::array<bool, kControls> held_{};
-  bool visible_ = false, fed_ = false, dashAside_ = false;
+  bool visible_ = false, fed_ = false;
+  int dashPlace_ = 0;  // 0 its own place, 1 bottom centre, 2 top centre
   bool handbrakeFed_ = false, nitrousFed_ = false;
   float steer_ = 0;
   sk::Vec2 dashAnchorMin_{1, 0}, dashAnchorMax_{1, 0}, dashPivot_{1, 0}, dashPos_{0, 0};

@@ -83,3 +83,28 @@ INSTANTIATE_TEST_SUITE_P(Maps, RaceRun,
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// --touch: the player's car driven by fingers on the on-screen controls, not by the axes.
+TEST(TouchRaceRun, AutoplayFinishesARacePressingTheOnScreenControls) {
+  sk::test::PrefsDir data;
+  std::string report = data.dir + "/report.json";
+  sk::test::GameRun run = sk::test::runGame(
+      "--headless --autoplay --touch --scene superMarioMap "
+      "--report '" +
+      report + "' --seconds 400 --data-dir '" + data.dir + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(report);
+  nlohmann::json doc = nlohmann::json::parse(in);
+  EXPECT_TRUE(doc["race"]["playerFinished"].get<bool>());
+  const nlohmann::json& touch = doc["touch"];
+  ASSERT_TRUE(touch.is_object()) << doc.dump();
+  for (const char* control : {"throttle", "steerLeft", "steerRight", "brake"})
+    EXPECT_GT(touch[control]["presses"].get<int>(), 0) << control;
+  EXPECT_GT(touch["throttle"]["heldSeconds"].get<double>(), 20);
+}
+
+}  // namespace
+}  // namespace game::test
