@@ -1,0 +1,3 @@
+#include "showroom/CarCalipers.h"
+
+SK_REGISTER_COMPONENT(game::CarCalipers)

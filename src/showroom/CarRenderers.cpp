@@ -1,0 +1,3 @@
+#include "showroom/CarRenderers.h"
+
+SK_REGISTER_COMPONENT(game::CarRenderers)

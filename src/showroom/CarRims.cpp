@@ -1,0 +1,3 @@
+#include "showroom/CarRims.h"
+
+SK_REGISTER_COMPONENT(game::CarRims)

@@ -1,0 +1,33 @@
+// Leaves an open map for the garage: Escape (a phone's back), pad B, or a button bound to
+// backToGarage. Also shows the car's speed and gear when given the labels.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/io/registry.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+inline constexpr const char* kGarageScene = "awakeScene";
+
+class FreeRoamExit : public sk::Component {
+ public:
+  sk::Ref<sk::Text> speedLabel;
+  sk::Ref<sk::Text> gearLabel;
+
+  void onUpdate() override;
+  void backToGarage();
+
+  static void describe(sk::ComponentBuilder<FreeRoamExit>& b) {
+    b.field("speedLabel", &FreeRoamExit::speedLabel)
+        .field("gearLabel", &FreeRoamExit::gearLabel)
+        .op("backToGarage", &FreeRoamExit::backToGarage);
+  }
+
+ private:
+  void showDashboard();
+  bool padBackHeld_ = false;
+  bool leaving_ = false;
+};
+
+}  // namespace game

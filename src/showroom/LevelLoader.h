@@ -1,0 +1,32 @@
+// Spawns the vehicle stored under "SelectedVehicle" at a set place when the scene starts.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/io/registry.h"
+
+namespace game {
+
+class LevelLoader : public sk::Component {
+ public:
+  std::vector<sk::Ref<sk::GameObject>> vehicles;
+  sk::Vec3 spawnPosition{0, 0, 0};
+  sk::Quat spawnRotation{1, 0, 0, 0};
+
+  void onStart() override;
+
+  sk::GameObject* spawned() const { return spawned_.get(); }
+
+  static void describe(sk::ComponentBuilder<LevelLoader>& b) {
+    b.field("vehicles", &LevelLoader::vehicles)
+        .field("spawnPosition", &LevelLoader::spawnPosition)
+        .field("spawnRotation", &LevelLoader::spawnRotation);
+  }
+
+ private:
+  sk::Ref<sk::GameObject> spawned_;
+};
+
+}  // namespace game
