@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/scene.h"
+#include "platform/core/engine.h"
 #include "showroom/CarSelectionSystem.h"
 
 namespace game {

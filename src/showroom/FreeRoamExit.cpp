@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/vehiclekit/car_controller.h"
+#include "showroom/ButtonReset.h"
 #include "showroom/CarSelectionSystem.h"
 
 namespace game {
@@ -20,6 +21,13 @@ void FreeRoamExit::onUpdate() {
   const bool pressed = in->getKeyDown(sk::Key::Escape) || (padBack && !padBackHeld_);
   padBackHeld_ = padBack;
   if (pressed) backToGarage();
+  bool padReset = false;
+  for (int pad = 0; pad < sk::Input::kMaxPads; ++pad)
+    padReset |= in->gamepadButton(pad, sk::GamepadButton::North);
+  if (in->getKeyDown(sk::Key::R) || (padReset && !padResetHeld_))
+    if (sk::GameObject* car = scene().findWithTag(kSelectedCarTag))
+      if (auto* r = car->getComponent<ButtonReset>()) r->ResetCar();
+  padResetHeld_ = padReset;
 }
 
 void FreeRoamExit::backToGarage() {

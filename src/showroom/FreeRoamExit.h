@@ -1,5 +1,6 @@
 // Leaves an open map for the garage: Escape (a phone's back), pad B, or a button bound to
-// backToGarage. Also shows the car's speed and gear when given the labels.
+// backToGarage. R (pad Y) puts the car back on its wheels through its own ButtonReset. Also
+// shows the car's speed and gear when given the labels.
 #pragma once
 
 #include "platform/core/component.h"
@@ -27,6 +28,7 @@ class FreeRoamExit : public sk::Component {
  private:
   void showDashboard();
   bool padBackHeld_ = false;
+  bool padResetHeld_ = false;
   bool leaving_ = false;
 };
 

@@ -23,7 +23,10 @@ void trackRoad::onCreate() {
   for (auto& n : t->nodeList()) {
     sk::Vec3 p = n->transform().position() + sk::Vec3(0, height, 0);
     centre_.push_back(p);
-    nodes.push_back({transform().inverseTransformPoint(p), width, 0});
+    // A node's own roll banks the road there (a banked curve); race tracks leave it at 0.
+    float bank = n->transform().localEulerAngles().z;
+    if (bank > 180) bank -= 360;
+    nodes.push_back({transform().inverseTransformPoint(p), width, bank});
   }
   if (nodes.size() < 3) {
     sk::logError("trackRoad on '", gameObject().name, "': the track has ", nodes.size(),

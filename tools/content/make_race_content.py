@@ -882,13 +882,19 @@ def garage_ui():
     ])
     maps = ui("maps", (0, 0), (0, 0), active=False, children=[
         title("CHOOSE A TRACK"),
-        labelled_button("superMarioMap", (-300, 0), (480, 300), "MUSHROOM HILLS",
+        labelled_button("superMarioMap", (-560, 0), (480, 300), "MUSHROOM HILLS",
                         [call(G, "loadMarioMap")]),
-        labelled_button("ComunityMap", (300, 0), (480, 300), "DUSK CITY",
+        labelled_button("ComunityMap", (0, 0), (480, 300), "DUSK CITY",
                         [call(G, "loadComunityMap")]),
+        # The open map: no race, the free-roam cars (tools/content/make_freeroam_content.py).
+        labelled_button("freeRoam", (560, 0), (480, 300), "Free roam",
+                        [{"target": {"object": "menu/maps", "component": "SceneLink"},
+                          "op": "loadScene", "arg": "string", "stringArg": "canyonPark"}],
+                        tone="accent"),
         labelled_button("back", (-700, -420), (260, 90), "BACK",
                         [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
     ])
+    maps["components"].append({"type": "SceneLink"})
     S = "menu/shop"
     kinds = []
     for word, label in [("engineUpgrade", "ENGINE"), ("spoilerUpgrade", "SPOILER"),

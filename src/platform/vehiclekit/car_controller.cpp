@@ -176,7 +176,11 @@ void CarController::gearbox(float forwardSpeed, float dt) {
   }
   gear = std::min(gear, top);
   const float ratio = gear < 0 ? reverseRatio : gearRatios[static_cast<size_t>(gear)];
-  const float wheelRpm = std::abs(drivenWheelRpm());
+  // The engine follows the road speed, not a spinning wheel, so that wheelspin never hunts
+  // the gears.
+  const float radius = std::max(0.05f, wheels_[2]->radius);
+  const float roadRpm = std::abs(forwardSpeed) / radius * 60 / 6.2831853f;
+  const float wheelRpm = isGrounded ? roadRpm : std::abs(drivenWheelRpm());
   engineRPM = std::clamp(wheelRpm * ratio * finalDrive, idleRPM, maxRPM);
   shiftLeft_ = std::max(0.0f, shiftLeft_ - dt);
   if (gear < 0 || shiftLeft_ > 0) return;

@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Writes the free-roam content:
+
+- assets/templates/fr_*.json: the four cars of the open map, each on the packaged car controller
+  with its own shape and tuning, and the lists of renderers that take body paint, rims and
+  calipers;
+- assets/materials/fr_*.json and canyon_*.json: the paint, rim and caliper palettes and the
+  map's look;
+- assets/scenes/canyonPark.json: the open map (a road loop with a banked hairpin and a jump, a
+  paved plaza, a stunt lane with kickers, a jump pair, mesas and scenery) with the car and paint
+  panel, the stunt and reset buttons and the way back to the garage;
+- assets/scenes/vehicleYard*.json: the four vehicle pickers and the yard they lead to.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_race_content import (catmull_rom, heading, image, material, mesh, sky, text, ui,  # noqa: E402
+                               write)
+
+# --- palettes --------------------------------------------------------------------------------
+
+PAINTS = [("fr_paint_signal", (0.85, 0.10, 0.06)), ("fr_paint_sunburst", (0.98, 0.62, 0.05)),
+          ("fr_paint_lime", (0.45, 0.85, 0.12)), ("fr_paint_lagoon", (0.05, 0.55, 0.70)),
+          ("fr_paint_cobalt", (0.10, 0.22, 0.85)), ("fr_paint_plum", (0.45, 0.12, 0.55)),
+          ("fr_paint_pearl", (0.92, 0.92, 0.90)), ("fr_paint_graphite", (0.10, 0.10, 0.12))]
+RIMS = [("rim_chrome", (0.85, 0.86, 0.88)), ("rim_black", (0.06, 0.06, 0.07)),
+        ("rim_gold", (0.85, 0.65, 0.20)), ("fr_rim_bronze", (0.55, 0.35, 0.18))]
+CALIPERS = [("fr_caliper_red", (0.85, 0.05, 0.05)), ("fr_caliper_yellow", (0.98, 0.80, 0.05)),
+            ("fr_caliper_blue", (0.10, 0.35, 0.95)), ("fr_caliper_silver", (0.70, 0.72, 0.75))]
+
+
+def palettes():
+    for name, c in PAINTS:
+        material(name, c, 0.7, 0.35, {"_ClearCoat": 1})
+    material("fr_rim_bronze", RIMS[3][1], 0.6, 0.8)
+    for name, c in CALIPERS:
+        material(name, c, 0.5, 0.3)
+
+
+# --- cars ------------------------------------------------------------------------------------
+
+def part(name, kind, pos, scale, mats, rot=None):
+    o = {"name": name, "position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": kind, "materials": mats}}]}
+    if rot:
+        o["rotation"] = {"euler": rot}
+    return o
+
+
+# Each car: its body (parts; paint=True parts take the body paint), its chassis and its tuning.
+CARS = [
+    dict(key="fr_dart", name="Dart", mass=1100, half_track=0.8, front=1.35, rear=-1.3, radius=0.33,
+         wheel_y=0.33, boxes=[([1.7, 0.55, 4.1], [0, 0.6, 0]), ([1.3, 0.4, 1.7], [0, 1.05, -0.3])],
+         parts=[("shell", "carBody", [0, 0, 0], [0.95, 0.82, 0.98], True),
+                ("wing", "box", [0, 1.0, -1.95], [1.4, 0.05, 0.3], True),
+                ("wingPostL", "box", [-0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False),
+                ("wingPostR", "box", [0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False)],
+         tuning=dict(drive="rear", topSpeed=205, maxSteerAngle=33, gearRatios=[3.3, 2.3, 1.7, 1.32, 1.07, 0.88],
+                     engineTorque=[[1000, 230], [3500, 320], [5800, 340], [7200, 260]], maxRPM=7400,
+                     shiftUpRPM=6800)),
+    dict(key="fr_mule", name="Mule", mass=1500, half_track=0.86, front=1.55, rear=-1.45, radius=0.4,
+         wheel_y=0.4, boxes=[([1.8, 0.7, 4.6], [0, 0.85, 0]), ([1.7, 0.6, 1.5], [0, 1.5, 0.45])],
+         parts=[("hood", "box", [0, 0.95, 1.65], [1.8, 0.55, 1.3], True),
+                ("cab", "box", [0, 1.3, 0.45], [1.8, 1.25, 1.4], True),
+                ("glass", "box", [0, 1.62, 0.45], [1.82, 0.5, 1.2], False, "car_glass"),
+                ("bedFloor", "box", [0, 0.78, -1.35], [1.8, 0.15, 2.2], False, "car_trim"),
+                ("bedL", "box", [-0.86, 1.05, -1.35], [0.08, 0.5, 2.2], True),
+                ("bedR", "box", [0.86, 1.05, -1.35], [0.08, 0.5, 2.2], True),
+                ("tailgate", "box", [0, 1.05, -2.42], [1.8, 0.5, 0.08], True),
+                ("bumper", "box", [0, 0.62, 2.32], [1.9, 0.2, 0.15], False, "car_trim")],
+         tuning=dict(drive="all", topSpeed=170, maxSteerAngle=30, gearRatios=[3.6, 2.4, 1.65, 1.25, 1.0],
+                     engineTorque=[[900, 330], [2500, 420], [4500, 410], [6000, 300]], maxRPM=6200,
+                     shiftUpRPM=5600, shiftDownRPM=2200)),
+    dict(key="fr_loaf", name="Loaf", mass=1650, half_track=0.85, front=1.5, rear=-1.5, radius=0.36,
+         wheel_y=0.36, boxes=[([1.8, 1.7, 4.5], [0, 1.3, 0])],
+         parts=[("box", "box", [0, 1.3, -0.15], [1.84, 1.75, 4.1], True),
+                ("nose", "box", [0, 0.9, 2.0], [1.84, 0.9, 0.6], True),
+                ("windscreen", "box", [0, 1.75, 1.8], [1.7, 0.7, 0.4], False, "car_glass"),
+                ("stripe", "box", [0, 1.2, -0.15], [1.86, 0.12, 4.12], False, "car_trim")],
+         tuning=dict(drive="front", topSpeed=160, maxSteerAngle=32, gearRatios=[3.5, 2.2, 1.5, 1.12, 0.9],
+                     engineTorque=[[900, 260], [2800, 330], [4800, 320], [6000, 240]], maxRPM=6200,
+                     shiftUpRPM=5600, shiftDownRPM=2300, antiRoll=30000)),
+    dict(key="fr_scarab", name="Scarab", mass=900, half_track=0.9, front=1.3, rear=-1.25, radius=0.42,
+         wheel_y=0.42, boxes=[([1.5, 0.5, 3.4], [0, 0.75, 0])],
+         parts=[("tub", "box", [0, 0.72, 0], [1.4, 0.45, 3.2], True),
+                ("nose", "box", [0, 0.75, 1.75], [1.2, 0.3, 0.5], True, None, [18, 0, 0]),
+                ("seat", "box", [0, 1.0, -0.3], [0.6, 0.5, 0.5], False, "car_trim"),
+                ("barL", "box", [-0.6, 1.35, -0.2], [0.08, 0.08, 1.6], False, "car_trim"),
+                ("barR", "box", [0.6, 1.35, -0.2], [0.08, 0.08, 1.6], False, "car_trim"),
+                ("hoopF", "box", [0, 1.35, 0.55], [1.28, 0.08, 0.08], False, "car_trim"),
+                ("hoopB", "box", [0, 1.35, -0.95], [1.28, 0.08, 0.08], False, "car_trim"),
+                ("postFL", "box", [-0.6, 1.05, 0.55], [0.08, 0.6, 0.08], False, "car_trim"),
+                ("postFR", "box", [0.6, 1.05, 0.55], [0.08, 0.6, 0.08], False, "car_trim"),
+                ("postBL", "box", [-0.6, 1.05, -0.95], [0.08, 0.6, 0.08], False, "car_trim"),
+                ("postBR", "box", [0.6, 1.05, -0.95], [0.08, 0.6, 0.08], False, "car_trim"),
+                ("engine", "box", [0, 1.0, -1.35], [0.9, 0.45, 0.6], False, "car_trim")],
+         tuning=dict(drive="rear", topSpeed=175, maxSteerAngle=36, gearRatios=[3.2, 2.2, 1.6, 1.2, 0.95],
+                     engineTorque=[[1000, 190], [3500, 250], [6000, 260], [7500, 200]], maxRPM=7800,
+                     shiftUpRPM=7200)),
+]
+
+# Where every free-roam car appears: the plaza of the open map, facing the stunt lane.
+START = ([-20.0, 0.6, -18.0], 0)
+
+
+def wheel_part(car, i, side, z, rim):
+    r = car["radius"]
+    x = side * car["half_track"]
+    return {"name": str(i), "position": [x, car["wheel_y"], z], "children": [
+        {"name": "model", "rotation": {"euler": [0, 180 if side < 0 else 0, 0]},
+         "scale": [1, r / 0.34, r / 0.34],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "wheel", "materials": ["car_tyre", "car_rim"]}}]},
+        part("rim", "cylinder", [side * 0.125, 0, 0], [r * 1.25, 0.02, r * 1.25], [rim], [0, 0, 90])]}
+
+
+def wheel_collider(car, i, side, z):
+    r = car["radius"]
+    return {"name": str(i), "position": [side * car["half_track"], car["wheel_y"] + 0.1, z],
+            "components": [{"type": "WheelCollider", "fields": {
+                "radius": r, "mass": 20, "suspensionDistance": 0.22, "forceAppPointDistance": 0.1,
+                "suspensionSpring": {"spring": car["mass"] * 30, "damper": car["mass"] * 3.4,
+                                     "targetPosition": 0.5},
+                "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.5, "asymptoteSlip": 0.8,
+                                    "asymptoteValue": 1.1, "stiffness": 1},
+                "sidewaysFriction": {"extremumSlip": 0.25, "extremumValue": 1.5, "asymptoteSlip": 0.6,
+                                     "asymptoteValue": 1.2, "stiffness": 1}}}]}
+
+
+def car_template(car):
+    key = car["key"]
+    paint0, rim0, caliper0 = PAINTS[0][0], RIMS[0][0], CALIPERS[0][0]
+    body = []
+    painted = []
+    for p in car["parts"]:
+        name, kind, pos, scale, paint = p[:5]
+        mat = p[5] if len(p) > 5 and p[5] else None
+        rot = p[6] if len(p) > 6 else None
+        mats = [paint0, "car_glass", "car_trim"] if kind == "carBody" else [paint0 if paint else mat or "car_trim"]
+        body.append(part(name, kind, pos, scale, mats, rot))
+        if paint:
+            painted.append({"object": key + "/body/" + name})
+    sides = [(-1, car["front"]), (1, car["front"]), (-1, car["rear"]), (1, car["rear"])]
+    calipers = []
+    for i, (side, z) in enumerate(sides):
+        x = side * (car["half_track"] + 0.14)
+        calipers.append(part(str(i), "box", [x, car["wheel_y"] + car["radius"] * 0.35, z - car["radius"] * 0.35],
+                             [0.035, car["radius"] * 0.45, car["radius"] * 0.55], [caliper0]))
+    tuning = dict(car["tuning"])
+    comps = [
+        {"type": "Rigidbody", "fields": {"mass": car["mass"], "angularDrag": 0.05}},
+    ] + [{"type": "BoxCollider", "fields": {"size": s, "center": c}} for s, c in car["boxes"]] + [
+        {"type": "CarController", "fields": tuning},
+        {"type": "AudioSource", "fields": {"clip": "engine_low_on", "loop": True, "spatialBlend": 1,
+                                           "volume": 0.4, "minDistance": 4, "maxDistance": 120}},
+        {"type": "AudioSource", "fields": {"clip": "skid", "loop": True, "spatialBlend": 1, "volume": 0,
+                                           "minDistance": 4, "maxDistance": 80}},
+        {"type": "CarRenderers", "fields": {"carRenderers": painted}},
+        {"type": "CarRims", "fields": {"carRims": [{"object": "%s/wheelMeshes/%d/rim" % (key, i)} for i in range(4)]}},
+        {"type": "CarCalipers", "fields": {"carCalipers": [{"object": "%s/calipers/%d" % (key, i)} for i in range(4)]}},
+        {"type": "ButtonReset"},
+    ]
+    root = {"name": key, "position": START[0], "rotation": {"euler": [0, START[1], 0]}, "components": comps,
+            "children": [
+                {"name": "body", "children": body},
+                {"name": "wheelColliders", "children": [wheel_collider(car, i, s, z) for i, (s, z) in enumerate(sides)]},
+                {"name": "wheelMeshes", "children": [wheel_part(car, i, s, z, rim0) for i, (s, z) in enumerate(sides)]},
+                {"name": "calipers", "children": calipers},
+                {"name": "mass", "position": [0, car["wheel_y"] + 0.05, 0.05]},
+            ]}
+    write("templates/%s.json" % key, {"format": 1, "root": root})
+
+
+# --- the open map ----------------------------------------------------------------------------
+
+LOOK = {"sun": [38, 235, 0], "sunIntensity": 1.05, "sunColor": [1, 0.88, 0.72, 1],
+        "fog": {"fogColor": [0.86, 0.68, 0.52, 1], "fogStart": 180, "fogEnd": 900,
+                "ambientSky": [0.45, 0.50, 0.62, 1], "ambientEquator": [0.55, 0.45, 0.38, 1],
+                "ambientGround": [0.25, 0.17, 0.12, 1]}}
+
+LOOP = [(45, -40), (45, 40), (45, 120), (52, 175), (80, 218), (125, 235), (165, 215), (182, 170),
+        (180, 90), (190, 10), (170, -60), (120, -105), (75, -95)]
+ROAD_WIDTH = 12
+BANK_DEG = 15
+
+
+def road_nodes():
+    pts, total = catmull_rom(LOOP, 8.0)
+    n = len(pts)
+    turn = []
+    for i in range(n):
+        d = (heading(pts, i) - heading(pts, i - 1) + 540) % 360 - 180
+        turn.append(d)
+    nodes = []
+    for i, (x, z) in enumerate(pts):
+        avg = sum(turn[(i + k) % n] for k in range(-3, 4)) / 7
+        # The north hairpin is banked; its outside edge rises, its inside stays at the ground.
+        bank = 0.0
+        if z > 160:
+            bank = -max(-BANK_DEG, min(BANK_DEG, avg * 2.2))
+        y = ROAD_WIDTH / 2 * math.sin(math.radians(abs(bank)))
+        node = {"name": "node%03d" % i, "position": [round(x, 3), round(y, 3), round(z, 3)]}
+        if bank:
+            node["rotation"] = {"euler": [0, 0, round(bank, 2)]}
+        nodes.append(node)
+    return nodes, total
+
+
+def box(name, mat, pos, scale, rot=None, collide=True):
+    o = mesh(name, "box", mat, pos, scale)
+    if rot:
+        o["rotation"] = {"euler": rot}
+    if collide:
+        o["components"].append({"type": "BoxCollider"})
+    return o
+
+
+def ramp(name, centre, heading_deg, width, length, rise, mat="canyon_ramp"):
+    """A wedge you drive up along heading: a pitched slab whose low edge meets the ground."""
+    a = math.atan2(rise, length)
+    slab = 0.5
+    top_len = math.hypot(length, rise)
+    cx, cz = centre
+    # Slab centre: half a thickness below the middle of the top surface.
+    y = rise / 2 - slab / 2 * math.cos(a)
+    back = slab / 2 * math.sin(a)
+    h = math.radians(heading_deg)
+    return {"name": name, "position": [round(cx - math.sin(h) * back, 3), round(y, 3),
+                                       round(cz - math.cos(h) * back, 3)],
+            "rotation": {"euler": [round(-math.degrees(a), 3), heading_deg, 0]},
+            "children": [box("slab", mat, [0, 0, 0], [width, slab, top_len])]}
+
+
+def scenery():
+    import random
+    rnd = random.Random(23)
+    out = []
+    # Mesas on the horizon and inside the loop.
+    for k, (x, z, r, h) in enumerate([(-160, 200, 45, 38), (260, 300, 60, 55), (300, -150, 50, 30),
+                                      (-200, -160, 55, 44), (115, 70, 22, 18), (-120, 330, 40, 26),
+                                      (380, 80, 45, 40)]):
+        out.append({"name": "mesa%d" % k, "position": [x, 0, z], "children": [
+            mesh("rock", "cylinder", "canyon_rock", [0, h / 2, 0], [r, h, r * 0.8]),
+            mesh("cap", "cylinder", "canyon_rock_top", [0, h + 0.6, 0], [r * 1.05, 1.2, r * 0.84])]})
+        out[-1]["children"][0]["components"].append({"type": "BoxCollider", "fields": {"size": [0.7, 1, 0.7]}})
+    # Cacti and boulders, kept off the roads, the plaza and the lanes.
+    def clear(x, z):
+        if -60 < x < 20 and -40 < z < 160:
+            return False
+        if 25 < x < 200 and -120 < z < 245 and not (70 < x < 160 and -70 < z < 190):
+            return False
+        return True
+    k = 0
+    while k < 60:
+        x, z = rnd.uniform(-250, 320), rnd.uniform(-220, 360)
+        if not clear(x, z):
+            continue
+        h = rnd.uniform(2.5, 5.5)
+        arms = [mesh("trunk", "cylinder", "canyon_cactus", [0, h / 2, 0], [0.7, h, 0.7])]
+        if k % 2 == 0:
+            arms.append(mesh("armL", "cylinder", "canyon_cactus", [-0.6, h * 0.6, 0], [0.45, h * 0.35, 0.45]))
+            arms.append(mesh("armR", "cylinder", "canyon_cactus", [0.6, h * 0.7, 0], [0.45, h * 0.3, 0.45]))
+        out.append({"name": "cactus%02d" % k, "position": [round(x, 2), 0, round(z, 2)], "children": arms})
+        k += 1
+    for k in range(24):
+        x, z = rnd.uniform(-240, 320), rnd.uniform(-220, 360)
+        if not clear(x, z):
+            continue
+        r = rnd.uniform(1.5, 4)
+        out.append(mesh("boulder%02d" % k, "sphere", "canyon_rock", [round(x, 2), r * 0.3, round(z, 2)],
+                        [r * 1.3, r, r * 1.1]))
+    # A roadside diner and a fuel stop by the plaza, lamps around it.
+    out.append({"name": "diner", "position": [-62, 0, 8], "children": [
+        box("hall", "canyon_diner", [0, 2.5, 0], [9, 5, 18]),
+        box("roof", "canyon_roof", [0, 5.2, 0], [10, 0.4, 19]),
+        box("windows", "city_windows", [4.55, 2.6, 0], [0.1, 1.6, 14], collide=False),
+        box("sign", "canyon_sign", [0, 7.4, 0], [0.4, 2.4, 7]),
+        box("signPole", "city_pole", [0, 5.8, 0], [0.3, 1.2, 0.3], collide=False)]})
+    out.append({"name": "fuelStop", "position": [-20, 0, -48], "children": [
+        box("canopy", "canyon_roof", [0, 5, 0], [16, 0.5, 9]),
+        box("postL", "city_pole", [-6, 2.5, 0], [0.5, 5, 0.5]),
+        box("postR", "city_pole", [6, 2.5, 0], [0.5, 5, 0.5]),
+        box("pumpA", "canyon_sign", [-2.5, 0.9, 0], [0.8, 1.8, 0.6]),
+        box("pumpB", "canyon_sign", [2.5, 0.9, 0], [0.8, 1.8, 0.6]),
+        box("kiosk", "canyon_diner", [0, 2, -9], [10, 4, 5])]})
+    for k, (x, z) in enumerate([(-52, -32), (12, -32), (-52, 32), (12, 32), (-52, 0), (12, 0)]):
+        out.append({"name": "lamp%d" % k, "position": [x, 0, z], "children": [
+            mesh("pole", "cylinder", "city_pole", [0, 3.5, 0], [0.2, 7, 0.2]),
+            mesh("light", "sphere", "city_lamp", [0, 7.1, 0], [0.7, 0.5, 0.7])]})
+    return {"name": "scenery", "children": out}
+
+
+def courses():
+    """The plaza, its connector to the road, the stunt lane with its kickers, a jump pair in the
+    open, and the jump on the road's long straight."""
+    parts = [
+        # Flat and paved: the effects can make it reflective.
+        box("plaza", "canyon_plaza", [-20, -0.2, 0], [64, 0.5, 64]),
+        box("connector", "canyon_plaza", [27, -0.2, -10], [32, 0.5, 12]),
+        box("stuntLane", "canyon_lane", [-20, -0.2, 95], [14, 0.5, 126]),
+    ]
+    for k in range(12):
+        parts.append(box("laneMark%02d" % k, "canyon_mark", [-20, 0.06, 40 + k * 10], [0.25, 0.02, 4],
+                         collide=False))
+    # Kickers under the right-hand wheels of a car driving up the lane's centre (heading +z).
+    parts.append(ramp("kicker", (-19.0, 60), 0, 1.5, 3.8, 0.75, "canyon_kicker"))
+    parts.append(ramp("kickerHigh", (-19.0, 115), 0, 1.5, 3.8, 0.95, "canyon_kicker"))
+    # A jump on the straight and a pair in the open west of the lane.
+    parts.append(ramp("roadJump", (45, 58), 0, 10, 9, 1.5))
+    parts.append(ramp("jumpUp", (-75, 80), 0, 9, 10, 2.2))
+    parts.append(ramp("jumpDown", (-75, 106), 180, 9, 12, 2.0))
+    return {"name": "courses", "children": parts}
+
+
+def canyon_materials():
+    for name, c, g in [("canyon_sand", (0.78, 0.55, 0.34), 0.1), ("canyon_rock", (0.62, 0.32, 0.2), 0.15),
+                       ("canyon_rock_top", (0.7, 0.45, 0.28), 0.1), ("canyon_cactus", (0.24, 0.5, 0.22), 0.25),
+                       ("canyon_road", (0.18, 0.17, 0.18), 0.35), ("canyon_kerb", (0.95, 0.92, 0.88), 0.3),
+                       ("canyon_plaza", (0.40, 0.38, 0.37), 0.55), ("canyon_lane", (0.25, 0.24, 0.26), 0.5),
+                       ("canyon_mark", (0.95, 0.85, 0.2), 0.4), ("canyon_kicker", (0.95, 0.45, 0.05), 0.4),
+                       ("canyon_ramp", (0.85, 0.78, 0.65), 0.3), ("canyon_diner", (0.88, 0.82, 0.70), 0.2),
+                       ("canyon_roof", (0.55, 0.12, 0.10), 0.3), ("canyon_sign", (0.1, 0.6, 0.65), 0.4)]:
+        material(name, c, g)
+    sky("sky_canyon", (0.22, 0.45, 0.85), (0.98, 0.78, 0.58), (0.55, 0.38, 0.25))
+
+
+def swatch(name, pos, color, target, op, arg, size=(62, 62)):
+    return ui(name, pos, size, anchor=(0, 1), pivot=(0, 1), components=[
+        image(list(color) + [1], 10),
+        {"type": "Button", "fields": {"tone": "none", "onClick": [
+            {"target": {"object": target, "component": "CarSelectionSystem"}, "op": op, "arg": "int",
+             "intArg": arg}]}}])
+
+
+def small_button(name, pos, size, label, actions, anchor, pivot, tone="secondary", font=28):
+    return ui(name, pos, size, anchor=anchor, pivot=pivot,
+              components=[{"type": "Button", "fields": {"tone": tone, "onClick": actions}}],
+              children=[ui("label", (0, 0), size, components=[text(label, font, style="bold")])])
+
+
+def hold_button(name, pos, label, size=(150, 150)):
+    """Pressed and held with a finger: pointer-down and pointer-up triggers, not a click."""
+    return ui(name, pos, size, anchor=(1, 0), pivot=(1, 0), components=[image((0.1, 0.12, 0.16, 0.7), 75)],
+              children=[ui("label", (0, 0), size, components=[text(label, 30, style="bold")])])
+
+
+def panel(target):
+    kids = [ui("title", (20, -16), (300, 40), anchor=(0, 1), pivot=(0, 1),
+               components=[text("CARS", 30, align="middleLeft", style="bold")])]
+    for i, car in enumerate(CARS):
+        kids.append(small_button("car%d" % i, (20 + (i % 2) * 150, -62 - (i // 2) * 62), (140, 54),
+                                 car["name"].upper(), [], (0, 1), (0, 1), tone="primary", font=26))
+    rows = [("PAINT", "paints", PAINTS, "ChangeMaterial", -200), ("RIMS", "rims", RIMS, "ChangeMaterialRims", -380),
+            ("CALIPERS", "calipers", CALIPERS, "ChangeMaterialCalipers", -490)]
+    for title, key, pal, op, y in rows:
+        kids.append(ui(key + "Title", (20, y), (300, 36), anchor=(0, 1), pivot=(0, 1),
+                       components=[text(title, 26, align="middleLeft", style="bold")]))
+        for i, (_, c) in enumerate(pal):
+            kids.append(swatch("%s%d" % (key, i), (20 + (i % 4) * 72, y - 42 - (i // 4) * 72), c, target, op, i))
+    return ui("panel", (16, -16), (330, 610), anchor=(0, 1), pivot=(0, 1),
+              components=[image((0.05, 0.06, 0.08, 0.62), 18)], children=kids)
+
+
+def hud():
+    dash = ui("dash", (0, 24), (300, 120), anchor=(0.5, 0), pivot=(0.5, 0),
+              components=[image((0.05, 0.06, 0.08, 0.55), 22)], children=[
+        ui("kph", (-40, 10), (180, 80), components=[text("0", 64, style="bold")]),
+        ui("unit", (-40, -36), (160, 30), components=[text("km/h", 22, (0.8, 0.85, 0.9, 1))]),
+        ui("gear", (95, 0), (70, 70), components=[text("1", 50, (1, 0.8, 0.2, 1), style="bold")])])
+    hint = ui("hint", (0, -16), (900, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
+        image((0.05, 0.06, 0.08, 0.55), 12), text("T tip and balance on two wheels  -  Q/E turn in the air  -  R reset  -  Esc garage", 22,
+             (0.95, 0.95, 0.95, 0.85))])
+    stunt = [hold_button("tip", (-200, 200), "TIP"), hold_button("spinLeft", (-370, 30), "< SPIN", (150, 110)),
+             hold_button("spinRight", (-30, 30), "SPIN >", (150, 110))]
+    reset = small_button("reset", (-30, 200), (150, 150), "RESET",
+                         [{"target": {"object": "reset", "component": "ResetCarButton"},
+                           "op": "OnClickResetCarButton"}], (1, 0), (1, 0), tone="accent", font=30)
+    garage = small_button("garage", (-16, -16), (220, 72), "GARAGE",
+                          [{"target": {"object": "exit", "component": "FreeRoamExit"}, "op": "backToGarage"}],
+                          (1, 1), (1, 1))
+    return {"name": "hud", "components": [{"type": "Canvas"}],
+            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage]}
+
+
+def open_map():
+    canyon_materials()
+    nodes, total = road_nodes()
+    objects = [
+        {"name": "sun", "rotation": {"euler": LOOK["sun"]},
+         "components": [{"type": "Light", "fields": {"intensity": LOOK["sunIntensity"], "color": LOOK["sunColor"]}}]},
+        {"name": "look", "components": [{"type": "sceneLook", "fields": LOOK["fog"]}]},
+        {"name": "ground", "position": [40, 0, 60], "scale": [90, 1, 90],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "materials": ["canyon_sand"],
+                                                             "castShadows": False}},
+                        {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
+        {"name": "path", "tag": "path", "components": [{"type": "trackWaypoints", "fields": {
+            "linecolor": [1, 0.6, 0.1, 1], "SphereRadius": 0.5}}], "children": nodes},
+        {"name": "road", "components": [
+            {"type": "trackRoad", "fields": {"width": ROAD_WIDTH, "kerbWidth": 1.0}},
+            {"type": "MeshRenderer", "fields": {"materials": ["canyon_road", "canyon_kerb"], "castShadows": False}},
+            {"type": "MeshCollider"}]},
+        courses(),
+        scenery(),
+        {"name": "Main Camera", "tag": "MainCamera", "position": [-20, 3.5, -28],
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1400}},
+                        {"type": "Skybox", "fields": {"material": "sky_canyon"}},
+                        {"type": "AudioListener"},
+                        {"type": "FreeRoamCamera"}]},
+        hud(),
+        {"name": "carSelection", "components": [{"type": "CarSelectionSystem", "fields": {
+            "carTemplates": [{"template": c["key"]} for c in CARS],
+            "carButtons": [{"object": "hud/panel/car%d" % i} for i in range(len(CARS))],
+            "carMaterials": [p[0] for p in PAINTS],
+            "carMaterialsCalipers": [c[0] for c in CALIPERS],
+            "carMaterialsRims": [r[0] for r in RIMS]}}]},
+        {"name": "stunt", "components": [{"type": "TwoWheelsDriving", "fields": {
+            "twoWheelsDrivingButton": {"object": "hud/tip"},
+            "rotateLeftButton": {"object": "hud/spinLeft"},
+            "rotateRightButton": {"object": "hud/spinRight"}}}]},
+        {"name": "reset", "components": [{"type": "ResetCarButton"}]},
+        {"name": "exit", "components": [{"type": "FreeRoamExit", "fields": {
+            "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"}}}]},
+    ]
+    write("scenes/canyonPark.json", {"format": 1, "objects": objects})
+    print("wrote scenes/canyonPark.json: %d road nodes, %.0f m of road" % (len(nodes), total))
+
+
+def main():
+    palettes()
+    for car in CARS:
+        car_template(car)
+    open_map()
+
+
+if __name__ == "__main__":
+    main()
