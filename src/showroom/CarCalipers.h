@@ -13,7 +13,9 @@ class CarCalipers : public sk::Component {
  public:
   std::vector<sk::Ref<sk::MeshRenderer>> carCalipers;
 
-  static void describe(sk::ComponentBuilder<CarCalipers>& b) { b.field("carCalipers", &CarCalipers::carCalipers); }
+  static void describe(sk::ComponentBuilder<CarCalipers>& b) {
+    b.field("carCalipers", &CarCalipers::carCalipers);
+  }
 };
 
 }  // namespace game

@@ -13,7 +13,9 @@ class CarRenderers : public sk::Component {
  public:
   std::vector<sk::Ref<sk::MeshRenderer>> carRenderers;
 
-  static void describe(sk::ComponentBuilder<CarRenderers>& b) { b.field("carRenderers", &CarRenderers::carRenderers); }
+  static void describe(sk::ComponentBuilder<CarRenderers>& b) {
+    b.field("carRenderers", &CarRenderers::carRenderers);
+  }
 };
 
 }  // namespace game

@@ -30,8 +30,8 @@ void CarSelectionSystem::describe(sk::ComponentBuilder<CarSelectionSystem>& b) {
       .field("selectedMaterialIndex", &CarSelectionSystem::selectedMaterialIndex)
       .field("selectedMaterialCalipersIndex", &CarSelectionSystem::selectedMaterialCalipersIndex)
       .field("selectedMaterialRimsIndex", &CarSelectionSystem::selectedMaterialRimsIndex)
-      .op("ShowSelectedCar", static_cast<void (CarSelectionSystem::*)()>(
-                                 &CarSelectionSystem::ShowSelectedCar))
+      .op("ShowSelectedCar",
+          static_cast<void (CarSelectionSystem::*)()>(&CarSelectionSystem::ShowSelectedCar))
       .op("ChangeMaterial", &CarSelectionSystem::ChangeMaterial)
       .op("ChangeMaterialRims", &CarSelectionSystem::ChangeMaterialRims)
       .op("ChangeMaterialCalipers", &CarSelectionSystem::ChangeMaterialCalipers);
@@ -105,19 +105,21 @@ void CarSelectionSystem::ShowSelectedCar() {
     sk::logError("CarSelectionSystem on '", gameObject().name, "': no car templates");
     return;
   }
-  const int car = choiceOrFirst(selectedCarIndex, carTemplates.size(), "car number",
-                                "CarSelectionSystem");
+  const int car =
+      choiceOrFirst(selectedCarIndex, carTemplates.size(), "car number", "CarSelectionSystem");
   selectedCarIndex = car;
   sk::GameObject& instance = scene().instantiate(*carTemplates[static_cast<size_t>(car)]);
   instance.tag = kSelectedCarTag;
   selectedCar = &instance;
   takeLists(instance);
-  auto apply = [&](int& field, const std::string& key, const std::vector<sk::AssetRef<sk::Material>>& palette,
-                   const RendererList& list, std::string_view what) {
+  auto apply = [&](int& field, const std::string& key,
+                   const std::vector<sk::AssetRef<sk::Material>>& palette, const RendererList& list,
+                   std::string_view what) {
     if (palette.empty()) return;
     field = choiceOrFirst(readStored(key), palette.size(), what, "CarSelectionSystem");
     for (auto& r : list)
-      if (sk::MeshRenderer* m = r.get()) m->setSharedMaterial(palette[static_cast<size_t>(field)].ptr);
+      if (sk::MeshRenderer* m = r.get())
+        m->setSharedMaterial(palette[static_cast<size_t>(field)].ptr);
   };
   apply(selectedMaterialIndex, bodyPaintKey(car), carMaterials, carRenderers(), "body paint");
   apply(selectedMaterialRimsIndex, rimsKey(car), carMaterialsRims, carRims(), "rim material");
@@ -125,8 +127,8 @@ void CarSelectionSystem::ShowSelectedCar() {
         "caliper material");
 }
 
-sk::GameObject* CarSelectionSystem::ShowSelectedCar(sk::Vec3 spawnPosition,
-                                                    sk::Quat spawnRotation, int selectedVehicle) {
+sk::GameObject* CarSelectionSystem::ShowSelectedCar(sk::Vec3 spawnPosition, sk::Quat spawnRotation,
+                                                    int selectedVehicle) {
   if (selectedVehicle < 0 || static_cast<size_t>(selectedVehicle) >= carTemplates.size()) {
     sk::logWarning("CarSelectionSystem: no car ", selectedVehicle, " to place");
     return nullptr;
@@ -139,13 +141,14 @@ bool CarSelectionSystem::paint(int& field, int index,
                                const std::vector<sk::AssetRef<sk::Material>>& palette,
                                const RendererList& list, std::string_view what) {
   if (index < 0 || static_cast<size_t>(index) >= palette.size()) {
-    sk::logWarning("CarSelectionSystem: no ", what, " ", index, " in a palette of ",
-                   palette.size(), "; nothing changed");
+    sk::logWarning("CarSelectionSystem: no ", what, " ", index, " in a palette of ", palette.size(),
+                   "; nothing changed");
     return false;
   }
   field = index;
   for (auto& r : list)
-    if (sk::MeshRenderer* m = r.get()) m->setSharedMaterial(palette[static_cast<size_t>(index)].ptr);
+    if (sk::MeshRenderer* m = r.get())
+      m->setSharedMaterial(palette[static_cast<size_t>(index)].ptr);
   return true;
 }
 

@@ -10,10 +10,10 @@ namespace game {
 
 class FreeRoamCamera : public sk::Component {
  public:
-  float distance = 7.5f;   // m behind the car
-  float height = 2.8f;     // m above it
-  float lookHeight = 1.0f; // m above the car's origin
-  float followRate = 4.5f; // 1/s: how fast the camera closes the gap
+  float distance = 7.5f;    // m behind the car
+  float height = 2.8f;      // m above it
+  float lookHeight = 1.0f;  // m above the car's origin
+  float followRate = 4.5f;  // 1/s: how fast the camera closes the gap
 
   void onUpdate() override;
 

@@ -39,7 +39,8 @@ void FreeRoamExit::showDashboard() {
   sk::GameObject* car = scene().findWithTag(kSelectedCarTag);
   sk::CarController* c = car ? car->getComponent<sk::CarController>() : nullptr;
   if (!c) return;
-  if (sk::Text* t = speedLabel.get()) t->text = std::to_string(static_cast<int>(std::lround(std::abs(c->speedKph))));
+  if (sk::Text* t = speedLabel.get())
+    t->text = std::to_string(static_cast<int>(std::lround(std::abs(c->speedKph))));
   if (sk::Text* t = gearLabel.get()) t->text = c->gear < 0 ? "R" : std::to_string(c->gear + 1);
 }
 

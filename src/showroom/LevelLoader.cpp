@@ -12,8 +12,8 @@ void LevelLoader::onStart() {
     sk::logWarning("LevelLoader on '", gameObject().name, "': no vehicles");
     return;
   }
-  const int i = choiceOrFirst(storedInt(engine(), kSelectedVehicleKey), vehicles.size(),
-                              "vehicle", "LevelLoader");
+  const int i = choiceOrFirst(storedInt(engine(), kSelectedVehicleKey), vehicles.size(), "vehicle",
+                              "LevelLoader");
   if (sk::GameObject* entry = vehicles[static_cast<size_t>(i)].get())
     spawned_ = &scene().instantiate(*entry, spawnPosition, spawnRotation);
 }

@@ -83,7 +83,8 @@ void TwoWheelsDriving::onUpdate() {
     rb->addRelativeTorque(sk::Vec3(0, 0, tiltForce));
     torqueApplied = true;
   }
-  if (in->getKey(tipKey_) || twoWheelsDrivingActive) rb->addRelativeTorque(sk::Vec3(0, 0, -balanceForce));
+  if (in->getKey(tipKey_) || twoWheelsDrivingActive)
+    rb->addRelativeTorque(sk::Vec3(0, 0, -balanceForce));
   if (c->isGrounded) return;
   if (in->getKey(leftKey_)) {
     rb->addRelativeTorque(sk::Vec3(0, rotationForce, 0));

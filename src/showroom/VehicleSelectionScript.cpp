@@ -9,8 +9,8 @@ namespace game {
 
 void VehicleSelectionScript::onStart() {
   if (!vehicles.empty()) {
-    int i = choiceOrFirst(storedInt(engine(), kSelectedVehicleIndexKey), vehicles.size(),
-                          "vehicle", "VehicleSelectionScript");
+    int i = choiceOrFirst(storedInt(engine(), kSelectedVehicleIndexKey), vehicles.size(), "vehicle",
+                          "VehicleSelectionScript");
     selectedVehicle = vehicles[static_cast<size_t>(i)];
   }
   for (size_t i = 0; i < vehicleButtons.size(); ++i) {

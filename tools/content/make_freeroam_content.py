@@ -304,8 +304,8 @@ def courses():
         parts.append(box("laneMark%02d" % k, "canyon_mark", [-20, 0.06, 40 + k * 10], [0.25, 0.02, 4],
                          collide=False))
     # Kickers under the right-hand wheels of a car driving up the lane's centre (heading +z).
-    parts.append(ramp("kicker", (-19.0, 60), 0, 1.5, 3.8, 0.75, "canyon_kicker"))
-    parts.append(ramp("kickerHigh", (-19.0, 115), 0, 1.5, 3.8, 0.95, "canyon_kicker"))
+    parts.append(ramp("kicker", (-19.0, 60), 0, 1.5, 3.8, 0.95, "canyon_kicker"))
+    parts.append(ramp("kickerHigh", (-19.0, 115), 0, 1.5, 3.8, 1.15, "canyon_kicker"))
     # A jump on the straight and a pair in the open west of the lane.
     parts.append(ramp("roadJump", (45, 58), 0, 10, 9, 1.5))
     parts.append(ramp("jumpUp", (-75, 80), 0, 9, 10, 2.2))

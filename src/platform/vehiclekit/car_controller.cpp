@@ -27,6 +27,7 @@ void CarController::describe(ComponentBuilder<CarController>& b) {
       .field("brakeTorque", &CarController::brakeTorque)
       .field("handbrakeTorque", &CarController::handbrakeTorque)
       .field("handbrakeGrip", &CarController::handbrakeGrip)
+      .field("tractionSlip", &CarController::tractionSlip)
       .field("maxSteerAngle", &CarController::maxSteerAngle)
       .field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
       .field("steerFadeSpeed", &CarController::steerFadeSpeed)
@@ -70,8 +71,9 @@ float finiteOr(float v, float fallback) {
 
 float headingOf(const Transform& t) {
   Vec3 f = t.forward(), r = t.right();
-  Vec2 flatF(f.x, f.z), flatR(r.x, r.z);
-  if (glm::length(flatF) >= glm::length(flatR)) return wrapDegrees(std::atan2(f.x, f.z) * kRadToDeg);
+  // Forward laid flat is the heading whatever the roll; only a car standing on its nose or tail
+  // (where heading and roll are one and the same turn) is read off its right axis instead.
+  if (glm::length(Vec2(f.x, f.z)) > 0.1f) return wrapDegrees(std::atan2(f.x, f.z) * kRadToDeg);
   // The right of heading h is (cos h, 0, -sin h).
   return wrapDegrees(std::atan2(-r.z, r.x) * kRadToDeg);
 }
@@ -107,8 +109,9 @@ void CarController::findParts() {
   skidSound_ = sources.size() > 1 ? sources[1] : nullptr;
   partsFound_ = complete;
   if (!complete)
-    logError("CarController on '", o.name,
-             "': needs a Rigidbody and WheelColliders under wheelColliders/0..3; it will not drive");
+    logError(
+        "CarController on '", o.name,
+        "': needs a Rigidbody and WheelColliders under wheelColliders/0..3; it will not drive");
 }
 
 void CarController::setInput(const CarInput& in) {
@@ -156,6 +159,7 @@ void CarController::onFixedUpdate() {
   isGrounded = false;
   for (auto& w : wheels_) isGrounded = isGrounded || w->isGrounded();
   gearbox(forwardSpeed, dt);
+  tractionControl(dt);
   driveAndBrake(forwardSpeed);
   steer(dt);
   antiRollBars();
@@ -201,8 +205,8 @@ void CarController::driveAndBrake(float forwardSpeed) {
   float brake = std::max(0.0f, -pedal);
   // Holding still: a car at rest with no pedal keeps its brakes on.
   if (throttle == 0 && std::abs(forwardSpeed) < 0.3f) brake = std::max(brake, 0.3f);
-  const float ratio = reversing ? reverseRatio
-                                : (gearRatios.empty() ? 0 : gearRatios[static_cast<size_t>(gear)]);
+  const float ratio =
+      reversing ? reverseRatio : (gearRatios.empty() ? 0 : gearRatios[static_cast<size_t>(gear)]);
   const float fade = clamp01(1 - std::abs(speedKph) / std::max(1.0f, topSpeed));
   float wheelTorque = engineTorque.evaluate(engineRPM) * ratio * finalDrive * throttle * fade;
   if (engineRPM >= maxRPM || shiftLeft_ > 0) wheelTorque = 0;
@@ -210,11 +214,22 @@ void CarController::driveAndBrake(float forwardSpeed) {
   const float perWheel = wheelTorque / static_cast<float>(drivenCount) * (reversing ? -1.0f : 1.0f);
   for (int i = 0; i < 4; ++i) {
     WheelCollider& w = *wheels_[i];
-    w.motorTorque = driven(i) ? perWheel : 0;
+    w.motorTorque = driven(i) ? perWheel * traction_[i] : 0;
     float b = brakeTorque * brake;
     if (i >= 2 && handbrakeInput) b = std::max(b, handbrakeTorque);
     w.brakeTorque = b;
     if (i >= 2) w.sidewaysFriction.stiffness = rearGrip_[i] * (handbrakeInput ? handbrakeGrip : 1);
+  }
+}
+
+void CarController::tractionControl(float dt) {
+  for (int i = 0; i < 4; ++i) {
+    WheelHit hit;
+    // Spinning up shows as a negative forward slip (the tyre outruns the road).
+    const bool spinning = tractionSlip > 0 && wheels_[i]->getGroundHit(hit) &&
+                          std::abs(hit.forwardSlip) > tractionSlip;
+    traction_[i] =
+        spinning ? std::max(0.15f, traction_[i] * 0.7f) : std::min(1.0f, traction_[i] + 3 * dt);
   }
 }
 

@@ -13,10 +13,10 @@
 #include <array>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/curve.h"
 #include "platform/core/game_object.h"
-#include "platform/audio/audio_source.h"
 #include "platform/io/registry.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -40,7 +40,8 @@ class CarController : public Component {
 
   // --- tuning ---
   DriveWheels drive = DriveWheels::Rear;
-  Curve engineTorque = Curve::smooth({{1000, 220}, {3500, 300}, {5500, 320}, {7000, 250}});  // N m by rpm
+  Curve engineTorque =
+      Curve::smooth({{1000, 220}, {3500, 300}, {5500, 320}, {7000, 250}});  // N m by rpm
   float idleRPM = 900;
   float maxRPM = 7000;
   std::vector<float> gearRatios{3.4f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
@@ -48,21 +49,24 @@ class CarController : public Component {
   float finalDrive = 3.7f;
   float shiftUpRPM = 6300;
   float shiftDownRPM = 2800;
-  float shiftTime = 0.2f;          // s without drive while a gear changes
-  float topSpeed = 190;            // km/h: drive fades to nothing here
-  float brakeTorque = 2400;        // N m per wheel at full pedal
-  float handbrakeTorque = 5000;    // N m on each rear wheel
-  float handbrakeGrip = 0.55f;     // rear sideways stiffness factor while the handbrake is on
-  float maxSteerAngle = 34;        // degrees at a standstill
-  float highSpeedSteerAngle = 8;   // degrees from steerFadeSpeed up
-  float steerFadeSpeed = 150;      // km/h
-  float steerRate = 160;           // degrees per second the front wheels turn
-  float antiRoll = 22000;          // N per metre of travel difference across an axle
+  float shiftTime = 0.2f;        // s without drive while a gear changes
+  float topSpeed = 190;          // km/h: drive fades to nothing here
+  float brakeTorque = 2400;      // N m per wheel at full pedal
+  float handbrakeTorque = 5000;  // N m on each rear wheel
+  float handbrakeGrip = 0.55f;   // rear sideways stiffness factor while the handbrake is on
+  // Traction control: drive is cut back on a wheel spinning faster than this forward slip, so
+  // that a full throttle out of a slow corner does not leave the rear tyres without grip.
+  float tractionSlip = 0.25f;        // 0 turns it off
+  float maxSteerAngle = 34;          // degrees at a standstill
+  float highSpeedSteerAngle = 8;     // degrees from steerFadeSpeed up
+  float steerFadeSpeed = 150;        // km/h
+  float steerRate = 160;             // degrees per second the front wheels turn
+  float antiRoll = 22000;            // N per metre of travel difference across an axle
   float twoWheelRollDamping = 2600;  // N m s per radian: steadies the roll on two wheels
-  float downforce = 3.5f;          // N per (m/s)^2 while on the ground
-  float autoResetDelay = 3;        // s lying on its roof or side before it resets itself
-  float autoResetTilt = 70;        // degrees from upright that count as lying
-  float autoResetSpeed = 2;        // m/s: only a car that has come to rest resets itself
+  float downforce = 3.5f;            // N per (m/s)^2 while on the ground
+  float autoResetDelay = 3;          // s lying on its roof or side before it resets itself
+  float autoResetTilt = 70;          // degrees from upright that count as lying
+  float autoResetSpeed = 2;          // m/s: only a car that has come to rest resets itself
   // Read "Vertical", "Horizontal" and "Jump" every step; off when something else drives it.
   bool readInput = true;
 
@@ -73,8 +77,8 @@ class CarController : public Component {
   bool isGrounded = false;  // any wheel on the ground
   float speedKph = 0;       // forward speed, negative in reverse
   float engineRPM = 0;
-  int gear = 0;             // 0.. forward gears, -1 reverse
-  float resetTimer = 0;     // s the car has lain tipped over
+  int gear = 0;          // 0.. forward gears, -1 reverse
+  float resetTimer = 0;  // s the car has lain tipped over
 
   // Sets the inputs for the coming steps (autopilot, tests, touch); with readInput on, the
   // next step reads the axes over it.
@@ -102,6 +106,7 @@ class CarController : public Component {
   void readAxes();
   void gearbox(float forwardSpeed, float dt);
   void driveAndBrake(float forwardSpeed);
+  void tractionControl(float dt);
   void steer(float dt);
   void antiRollBars();
   void rollDamping();
@@ -115,6 +120,7 @@ class CarController : public Component {
   std::array<Ref<WheelCollider>, 4> wheels_;
   std::array<Ref<GameObject>, 4> meshes_;
   std::array<float, 4> rearGrip_{1, 1, 1, 1};
+  std::array<float, 4> traction_{1, 1, 1, 1};  // share of drive each wheel gets
   Ref<AudioSource> engineSound_;
   Ref<AudioSource> skidSound_;
   float steer_ = 0;
@@ -124,7 +130,8 @@ class CarController : public Component {
 
 // The reset pose: rotation by the heading alone (pitch and roll gone), lifted by `lift`. The
 // heading is read off the forward axis laid flat (off the right axis when the car stands on its
-// nose or tail), so that a car on its roof keeps the way it was pointing.
+// nose or tail), so that a car on its roof keeps the way it was pointing: Euler angles read back
+// from a car on its roof give the opposite heading with pitch and roll of 180.
 void resetPose(Transform& t, float lift = 3);
 float headingOf(const Transform& t);
 
