@@ -921,7 +921,13 @@ def garage_ui():
     for screen in (browse, maps, shop):
         f = screen["components"][0]["fields"]
         f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
-    return {"name": "menu", "components": [{"type": "Canvas"}],
+    # The shop hides DONE while a kind's levels show: then back leaves the levels (KINDS).
+    backs = ["menu/shop/exit", "menu/shop/levelsBack", "menu/browse/back", "menu/maps/back"]
+    return {"name": "menu", "components": [
+        {"type": "Canvas"},
+        {"type": "screenBack", "fields": {
+            "backButtons": [{"object": b, "component": "Button"} for b in backs],
+            "home": {"object": "menu/default"}}}],
             "children": [default, browse, maps, shop]}
 
 
