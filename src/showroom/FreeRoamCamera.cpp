@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/vehiclekit/car_controller.h"
 #include "showroom/CarSelectionSystem.h"
 
 namespace game {
@@ -10,11 +11,19 @@ namespace game {
 void FreeRoamCamera::onUpdate() {
   if (!car_) {
     car_ = scene().findWithTag(kSelectedCarTag);
+    if (!car_)
+      if (auto* c = scene().findObjectOfType<sk::CarController>()) car_ = &c->gameObject();
     placed_ = false;
+    if (car_) seenAt_ = car_->transform().position();
   }
   sk::GameObject* car = car_.get();
   if (!car) return;
   const sk::Transform& t = car->transform();
+  if (stayUntilMoved && !moved_) {
+    moved_ = glm::length(t.position() - seenAt_) > 4;
+    if (!moved_) return;
+    placed_ = true;  // glide from the stand's view
+  }
   sk::Vec3 f = t.forward();
   sk::Vec3 flat(f.x, 0, f.z);
   // Nose straight up or down: keep the side the camera is already on.

@@ -18,9 +18,15 @@ void FreeRoamExit::onUpdate() {
   bool padBack = false;
   for (int pad = 0; pad < sk::Input::kMaxPads; ++pad)
     padBack |= in->gamepadButton(pad, sk::GamepadButton::East);
-  const bool pressed = in->getKeyDown(sk::Key::Escape) || (padBack && !padBackHeld_);
+  const bool pressed =
+      (escapeToGarage && in->getKeyDown(sk::Key::Escape)) || (padBack && !padBackHeld_);
   padBackHeld_ = padBack;
-  if (pressed) backToGarage();
+  // While paused (and in the frame that resumes) the keys are the pause menu's.
+  const bool paused = time().timeScale == 0;
+  const bool mine = !paused && !wasPaused_;
+  wasPaused_ = paused;
+  if (pressed && mine) backToGarage();
+  if (!mine) return;
   bool padReset = false;
   for (int pad = 0; pad < sk::Input::kMaxPads; ++pad)
     padReset |= in->gamepadButton(pad, sk::GamepadButton::North);

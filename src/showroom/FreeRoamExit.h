@@ -15,6 +15,8 @@ class FreeRoamExit : public sk::Component {
  public:
   sk::Ref<sk::Text> speedLabel;
   sk::Ref<sk::Text> gearLabel;
+  // Off where a pause menu owns Escape (it opens the menu, whose garage button leaves).
+  bool escapeToGarage = true;
 
   void onUpdate() override;
   void backToGarage();
@@ -22,6 +24,7 @@ class FreeRoamExit : public sk::Component {
   static void describe(sk::ComponentBuilder<FreeRoamExit>& b) {
     b.field("speedLabel", &FreeRoamExit::speedLabel)
         .field("gearLabel", &FreeRoamExit::gearLabel)
+        .field("escapeToGarage", &FreeRoamExit::escapeToGarage)
         .op("backToGarage", &FreeRoamExit::backToGarage);
   }
 
@@ -29,6 +32,7 @@ class FreeRoamExit : public sk::Component {
   void showDashboard();
   bool padBackHeld_ = false;
   bool padResetHeld_ = false;
+  bool wasPaused_ = false;
   bool leaving_ = false;
 };
 

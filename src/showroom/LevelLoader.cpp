@@ -2,7 +2,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "showroom/picker_keys.h"
 #include "showroom/stored_choice.h"
 
 namespace game {
@@ -12,8 +11,8 @@ void LevelLoader::onStart() {
     sk::logWarning("LevelLoader on '", gameObject().name, "': no vehicles");
     return;
   }
-  const int i = choiceOrFirst(storedInt(engine(), kSelectedVehicleKey), vehicles.size(), "vehicle",
-                              "LevelLoader");
+  const int i =
+      choiceOrFirst(storedInt(engine(), preferenceKey), vehicles.size(), "vehicle", "LevelLoader");
   if (sk::GameObject* entry = vehicles[static_cast<size_t>(i)].get())
     spawned_ = &scene().instantiate(*entry, spawnPosition, spawnRotation);
 }

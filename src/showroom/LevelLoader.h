@@ -1,6 +1,9 @@
-// Spawns the vehicle stored under "SelectedVehicle" at a set place when the scene starts.
+// Spawns the vehicle stored under "SelectedVehicle" at a set place when the scene starts. The
+// key is a field so that a scene can also bring in VehicleSelectionScript's choice (stored
+// under "SelectedVehicleIndex").
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -14,6 +17,7 @@ class LevelLoader : public sk::Component {
   std::vector<sk::Ref<sk::GameObject>> vehicles;
   sk::Vec3 spawnPosition{0, 0, 0};
   sk::Quat spawnRotation{1, 0, 0, 0};
+  std::string preferenceKey = "SelectedVehicle";
 
   void onStart() override;
 
@@ -22,7 +26,8 @@ class LevelLoader : public sk::Component {
   static void describe(sk::ComponentBuilder<LevelLoader>& b) {
     b.field("vehicles", &LevelLoader::vehicles)
         .field("spawnPosition", &LevelLoader::spawnPosition)
-        .field("spawnRotation", &LevelLoader::spawnRotation);
+        .field("spawnRotation", &LevelLoader::spawnRotation)
+        .field("preferenceKey", &LevelLoader::preferenceKey);
   }
 
  private:

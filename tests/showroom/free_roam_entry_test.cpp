@@ -1,6 +1,9 @@
-// The way in and out of the open map: the garage's map screen offers "Free roam" beside the
-// two race maps, and the open map goes back to the garage by Escape, pad B or its button.
+// The ways in and out: the garage's map screen offers "Free roam" beside the two race maps and
+// the vehicle yard; the open map goes back to the garage by pad B, its button or the pause
+// menu that Escape opens; each picker of the yard leads to a pad where its choice is driven.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "open_map_fixture.h"
 #include "platform/ui/button.h"
@@ -10,7 +13,7 @@ namespace game::test {
 namespace {
 
 class FreeRoamEntryTest : public OpenMapTest {
- protected:
+ public:
   // Also inactive screens' objects, by path from the top.
   sk::GameObject* find(const std::string& path) {
     size_t slash = path.find('/');
@@ -47,8 +50,13 @@ TEST_P(BackToGarage, EscapePadBAndTheButtonAllLeadBack) {
   load();
   frames(2);
   switch (GetParam()) {
-    case 0:
+    case 0:  // a phone's back pauses first; the pause menu's garage button leaves
       input.keyEvent(sk::Key::Escape, true);
+      frames(1);
+      input.keyEvent(sk::Key::Escape, false);
+      EXPECT_EQ(engine.time().timeScale, 0);
+      EXPECT_EQ(engine.activeSceneName(), kOpenMap);
+      click("hud/pause/menu/panel/garage");
       break;
     case 1:
       input.gamepadConnected(0, true);
@@ -68,6 +76,49 @@ std::string wayName(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeRoam, BackToGarage, ::testing::Values(0, 1, 2), wayName);
+
+struct YardCase {
+  const char* yard;
+  const char* pad;
+  std::function<void(FreeRoamEntryTest&)> pick;  // chooses the third car
+};
+
+class Yard : public FreeRoamEntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Yard, EachPickerLeadsToAPadWithItsChoiceAndBackToTheGarage) {
+  const YardCase cases[] = {
+      {"yardCarousel", "yardTrack",
+       [](FreeRoamEntryTest& t) {
+         t.click("ui/next");
+         t.click("ui/next");
+         t.click("ui/select");
+       }},
+      {"yardButtons", "yardTrackIndex", [](FreeRoamEntryTest& t) { t.click("ui/car2"); }},
+      {"yardNames", "yardTrackNames", [](FreeRoamEntryTest& t) { t.click("ui/car2"); }},
+      {"yardLineup", "yardTrack", [](FreeRoamEntryTest& t) { t.click("ui/car2"); }},
+  };
+  const YardCase& y = cases[GetParam()];
+  load(y.yard);
+  frames(2);
+  y.pick(*this);
+  click("ui/drive");
+  ASSERT_EQ(engine.activeSceneName(), y.pad);
+  frames(2);
+  auto cars = engine.scene().findObjectsOfType<sk::CarController>();
+  ASSERT_EQ(cars.size(), 1u);
+  EXPECT_EQ(cars[0]->gameObject().name, "fr_loaf");
+  click("ui/garage");
+  EXPECT_EQ(engine.activeSceneName(), "awakeScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeRoam, Yard, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(FreeRoamEntryTest, TheGarageLeadsToTheYard) {
+  load("awakeScene");
+  frames(2);
+  click("menu/maps/vehicleYard");
+  EXPECT_EQ(engine.activeSceneName(), "yardCarousel");
+}
 
 }  // namespace
 }  // namespace game::test

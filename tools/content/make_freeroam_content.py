@@ -16,8 +16,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_race_content import (catmull_rom, heading, image, material, mesh, sky, text, ui,  # noqa: E402
-                               write)
+from make_race_content import (catmull_rom, heading, image, material, mesh, pause_ui, sky,  # noqa: E402
+                               text, ui, write)
 
 # --- palettes --------------------------------------------------------------------------------
 
@@ -376,11 +376,23 @@ def hud():
     reset = small_button("reset", (-30, 200), (150, 150), "RESET",
                          [{"target": {"object": "reset", "component": "ResetCarButton"},
                            "op": "OnClickResetCarButton"}], (1, 0), (1, 0), tone="accent", font=30)
-    garage = small_button("garage", (-16, -16), (220, 72), "GARAGE",
+    garage = small_button("garage", (-170, -30), (200, 80), "GARAGE",
                           [{"target": {"object": "exit", "component": "FreeRoamExit"}, "op": "backToGarage"}],
                           (1, 1), (1, 1))
+    pause = pause_ui("hud/pause", [])
+    relabel(pause, "restart", "RESTART")
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage]}
+            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage, pause]}
+
+
+def relabel(node, name, label):
+    """The pause menu's restart button says what it restarts here."""
+    if node.get("name") == name:
+        for k in node.get("children", []):
+            if k["name"] == "label":
+                k["components"][1]["fields"]["text"] = label
+    for k in node.get("children", []):
+        relabel(k, name, label)
 
 
 def open_map():
@@ -420,10 +432,121 @@ def open_map():
             "rotateRightButton": {"object": "hud/spinRight"}}}]},
         {"name": "reset", "components": [{"type": "ResetCarButton"}]},
         {"name": "exit", "components": [{"type": "FreeRoamExit", "fields": {
-            "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"}}}]},
+            "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"},
+            "escapeToGarage": False}}]},
     ]
     write("scenes/canyonPark.json", {"format": 1, "objects": objects})
     print("wrote scenes/canyonPark.json: %d road nodes, %.0f m of road" % (len(nodes), total))
+
+
+# --- the vehicle yard: four pickers and the pads they lead to -------------------------------
+
+YARDS = [("yardCarousel", "CAROUSEL"), ("yardButtons", "ONE EACH"), ("yardNames", "BY NAME"),
+         ("yardLineup", "LINE-UP")]
+
+
+def link(target_obj, scene):
+    return {"target": {"object": target_obj, "component": "SceneLink"}, "op": "loadScene", "arg": "string",
+            "stringArg": scene}
+
+
+def yard_ground(title):
+    """The yard's floor, light, sky, the stand at the cars' own spot and a camera on it."""
+    x, y, z = START[0]
+    return [
+        {"name": "sun", "rotation": {"euler": [45, 210, 0]},
+         "components": [{"type": "Light", "fields": {"intensity": 1.0, "color": [1, 0.92, 0.8, 1]}}]},
+        {"name": "look", "components": [{"type": "sceneLook", "fields": LOOK["fog"]}]},
+        {"name": "ground", "position": [x, 0, z], "scale": [30, 1, 30],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "materials": ["canyon_sand"],
+                                                             "castShadows": False}},
+                        {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
+        box("pad", "canyon_plaza", [x, -0.2, z + 20], [40, 0.5, 80]),
+        {"name": "stand", "position": [x, -0.02, z], "children": [
+            mesh("disc", "cylinder", "canyon_kicker", [0, 0, 0], [7, 0.06, 7])]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [x + 5.5, 2.6, z - 7],
+         "rotation": {"euler": [12, -38, 0]},
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "nearClipPlane": 0.2, "farClipPlane": 800}},
+                        {"type": "Skybox", "fields": {"material": "sky_canyon"}},
+                        {"type": "AudioListener"}, {"type": "FreeRoamCamera", "fields": {"stayUntilMoved": True}}]},
+        {"name": "exit", "components": [{"type": "FreeRoamExit"}, {"type": "SceneLink"}]},
+    ]
+
+
+def yard_ui(scene, title, drive_to, controls):
+    tabs = []
+    for i, (name, label) in enumerate(YARDS):
+        tabs.append(small_button("tab_" + name, (20 + i * 230, -110), (220, 64), label,
+                                 [link("exit", name)], (0, 1), (0, 1),
+                                 tone="primary" if name == scene else "secondary", font=24))
+    top = [ui("title", (24, -24), (900, 70), anchor=(0, 1), pivot=(0, 1),
+              components=[text(title, 48, align="middleLeft", style="bold")]),
+           small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
+           small_button("drive", (-30, 30), (300, 110), "DRIVE", [link("exit", drive_to)], (1, 0), (1, 0),
+                        tone="accent", font=40)]
+    return {"name": "ui", "components": [{"type": "Canvas"}], "children": top + tabs + controls}
+
+
+def vehicle_refs():
+    return [{"template": c["key"]} for c in CARS]
+
+
+def yard_scenes():
+    x, y, z = START[0]
+    row = lambda name, i, label, actions: small_button(name, (-560 + i * 250, 40), (230, 90), label, actions,
+                                                        (0.5, 0), (0.5, 0), font=30)
+    # Next, previous and select: only select stores the number.
+    carousel = yard_ground("CAROUSEL") + [
+        {"name": "picker", "position": [x, 0.6, z], "components": [{"type": "VehicleSelection", "fields": {
+            "vehicles": vehicle_refs(), "nextButton": {"object": "ui/next"}, "prevButton": {"object": "ui/prev"},
+            "selectButton": {"object": "ui/select"}}}]},
+        yard_ui("yardCarousel", "PICK A CAR: STEP AND SELECT", "yardTrack", [
+            small_button("prev", (-300, 40), (160, 110), "<", [], (0.5, 0), (0.5, 0), font=56),
+            small_button("select", (0, 40), (300, 110), "SELECT", [], (0.5, 0), (0.5, 0), tone="accent"),
+            small_button("next", (300, 40), (160, 110), ">", [], (0.5, 0), (0.5, 0), font=56)])]
+    # One button each, stored on every press.
+    buttons = yard_ground("ONE EACH") + [
+        {"name": "picker", "components": [{"type": "VehicleSelectionScript", "fields": {
+            "vehicles": vehicle_refs(), "vehicleButtons": [{"object": "ui/car%d" % i} for i in range(len(CARS))]}}]},
+        yard_ui("yardButtons", "PICK A CAR: ONE BUTTON EACH", "yardTrackIndex",
+                [row("car%d" % i, i, c["name"].upper(), []) for i, c in enumerate(CARS)])]
+    # By name: each press adds that car and stores its name.
+    names = yard_ground("BY NAME") + [
+        {"name": "picker", "components": [{"type": "VehicleSelectionSystem", "fields": {"vehicles": vehicle_refs()}}]},
+        yard_ui("yardNames", "PICK A CAR BY NAME", "yardTrackNames", [
+            row("car%d" % i, i, c["name"].upper(), [{"target": {"object": "picker", "component": "VehicleSelectionSystem"},
+                                                      "op": "SelectVehicle", "arg": "string", "stringArg": c["key"]}])
+            for i, c in enumerate(CARS)])]
+    # The line-up: all four stand on the stand, one shown at a time.
+    lineup = yard_ground("LINE-UP") + [
+        {"name": "cars", "children": [{"template": c["key"], "name": "lineup_" + c["name"].lower(),
+                                       "position": [x, 0.6, z], "active": False} for c in CARS]},
+        {"name": "picker", "components": [{"type": "VehicleSelector", "fields": {
+            "vehicles": [{"object": "cars/lineup_" + c["name"].lower()} for c in CARS]}}]},
+        yard_ui("yardLineup", "PICK A CAR FROM THE LINE-UP", "yardTrack", [
+            row("car%d" % i, i, c["name"].upper(), [{"target": {"object": "picker", "component": "VehicleSelector"},
+                                                      "op": "SelectVehicle", "arg": "int", "intArg": i}])
+            for i, c in enumerate(CARS)])]
+    for name, objects in [("yardCarousel", carousel), ("yardButtons", buttons), ("yardNames", names),
+                          ("yardLineup", lineup)]:
+        write("scenes/%s.json" % name, {"format": 1, "objects": objects})
+    # The pads: the stored choice is spawned and driven.
+    def track(name, title, loader):
+        back = [small_button("back", (24, -30), (260, 80), "PICK AGAIN", [link("exit", "yardCarousel")], (0, 1), (0, 1)),
+                small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
+                ui("title", (0, -40), (700, 60), anchor=(0.5, 1), pivot=(0.5, 1),
+                   components=[text(title, 36, style="bold")])]
+        objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}], "children": back}]
+        write("scenes/%s.json" % name, {"format": 1, "objects": objects})
+    spawn = {"spawnPosition": [x, 0.6, z + 6], "spawnRotation": {"euler": [0, 0, 0]}}
+    track("yardTrack", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [
+        {"type": "LevelLoader", "fields": dict(vehicles=vehicle_refs(), **spawn)}]})
+    track("yardTrackIndex", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [
+        {"type": "LevelLoader", "fields": dict(vehicles=vehicle_refs(), preferenceKey="SelectedVehicleIndex", **spawn)}]})
+    # A name is not a number: this pad brings the named car in through the picker's own start.
+    track("yardTrackNames", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [
+        {"type": "VehicleSelectionSystem", "fields": {"vehicles": vehicle_refs()}}]})
+    print("wrote the vehicle yard: %d pickers and 3 pads" % len(YARDS))
 
 
 def main():
@@ -431,6 +554,7 @@ def main():
     for car in CARS:
         car_template(car)
     open_map()
+    yard_scenes()
 
 
 if __name__ == "__main__":

@@ -891,6 +891,10 @@ def garage_ui():
                         [{"target": {"object": "menu/maps", "component": "SceneLink"},
                           "op": "loadScene", "arg": "string", "stringArg": "canyonPark"}],
                         tone="accent"),
+        labelled_button("vehicleYard", (560, -230), (480, 90), "VEHICLE YARD",
+                        [{"target": {"object": "menu/maps", "component": "SceneLink"},
+                          "op": "loadScene", "arg": "string", "stringArg": "yardCarousel"}],
+                        tone="secondary", font=30),
         labelled_button("back", (-700, -420), (260, 90), "BACK",
                         [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
     ])
