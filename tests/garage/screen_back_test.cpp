@@ -4,6 +4,7 @@
 
 #include "garage/CarUpgrades.h"
 #include "garage/awakeManager.h"
+#include "garage/buyHint.h"
 #include "garage/profile.h"
 #include "garage/screenBack.h"
 #include "platform/core/engine.h"
@@ -104,6 +105,31 @@ TEST_F(GarageBack, TheMainScreenAsksBeforeQuittingAndBackAgainStays) {
   input.keyEvent(sk::Key::Return, true);
   frames(1);
   EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST(BuyHint, SaysHowMuchIsMissingOnlyWhenTheMoneyFallsShort) {
+  EXPECT_EQ(buyHint::textFor(2500, 2200, false), "Not enough money: $300 more");
+  EXPECT_EQ(buyHint::textFor(2500, 2500, false), "");
+  EXPECT_EQ(buyHint::textFor(2500, 0, true), "");
+  EXPECT_EQ(buyHint::textFor(2147483647, -5, false), "Not enough money: $2147483652 more");
+}
+
+TEST_F(GarageBack, TheBrowseScreenShowsTheMissingMoneyForTheShownCar) {
+  menu->DeafaultCanvasStartButton();
+  menu->rightButton();  // the second car has a price; a new profile has no money
+  frames(1);
+  sk::Text* hint = engine.scene().findObjectOfType<buyHint>()->hint.get();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text.rfind("Not enough money: $", 0), 0u) << hint->text;
+  prefs.store.setInt(profile::kCurrency, 1000000);
+  frames(1);
+  EXPECT_EQ(hint->text, "");
 }
 
 }  // namespace

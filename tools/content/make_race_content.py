@@ -873,6 +873,10 @@ def garage_ui():
         labelled_button("right", (700, 0), (140, 140), ">", [call(G, "rightButton")], font=60,
                         tone="secondary"),
         labelled_button("buy", (0, -380), (380, 110), "BUY", [call(G, "BuyButton")], tone="accent"),
+        ui("short", (0, -305), (900, 40), components=[
+            text("", 30, color=(1, 0.78, 0.3, 1), style="bold"),
+            {"type": "buyHint", "fields": {"menu": {"object": G, "component": "awakeManager"},
+                                          "hint": {"object": "menu/browse/short"}}}]),
         labelled_button("start", (0, -380), (380, 110), "RACE", [call(G, "startGameButton")],
                         active=False),
         labelled_button("upgrades", (440, -380), (380, 110), "UPGRADES",

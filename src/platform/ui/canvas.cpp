@@ -17,7 +17,10 @@ float Canvas::scaleFor(Vec2 screen) const {
   float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lw + (lh - lw) * t);
+  float scale = std::exp2(lw + (lh - lw) * t);
+  if (fitInside)
+    scale = std::min({scale, screen.x / referenceResolution.x, screen.y / referenceResolution.y});
+  return scale;
 }
 
 namespace {
@@ -38,9 +41,13 @@ std::vector<int> scenePath(const GameObject& o) {
 
 }  // namespace
 
-void Canvas::onEnable() { scene().system<CanvasSet>().items.push_back(this); }
+void Canvas::onEnable() {
+  scene().system<CanvasSet>().items.push_back(this);
+}
 
-void Canvas::onDisable() { std::erase(scene().system<CanvasSet>().items, this); }
+void Canvas::onDisable() {
+  std::erase(scene().system<CanvasSet>().items, this);
+}
 
 std::vector<Canvas*> Canvas::enabledInSceneOrder(Scene& scene) {
   CanvasSet* set = scene.findSystem<CanvasSet>();

@@ -18,7 +18,10 @@ class Canvas : public Component {
   bool scaleWithScreen = true;  // off: one canvas unit is one pixel
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 1;  // landscape phones vary in width, not in height
-  int sortOrder = 0;             // higher canvases draw over lower ones
+  // Never wider than the screen: on a screen narrower than the reference shape (4:3) the width
+  // decides, so that a layout made for 16:9 is shrunk to fit instead of cut off at the sides.
+  bool fitInside = true;
+  int sortOrder = 0;  // higher canvases draw over lower ones
 
   // Pixels per canvas unit on a screen of that size.
   float scaleFor(Vec2 screen) const;
@@ -33,6 +36,7 @@ class Canvas : public Component {
     b.field("scaleWithScreen", &Canvas::scaleWithScreen)
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("fitInside", &Canvas::fitInside)
         .field("sortOrder", &Canvas::sortOrder);
   }
 };

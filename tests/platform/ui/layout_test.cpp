@@ -126,3 +126,29 @@ TEST_F(Layout, RotatedAndScaledParentsCarryTheirChildren) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk {
+namespace {
+
+// A 16:9 layout matched by height keeps its height on wider phones and shrinks to the width on
+// narrower screens, so nothing of it is cut off at the sides.
+TEST(CanvasScale, WidePhonesMatchTheHeightAndNarrowScreensFitTheWidth) {
+  Canvas c;  // 1920x1080, matched by height
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {{{1920, 1080}, 1},
+               {{2400, 1080}, 1},
+               {{1280, 720}, 720.0f / 1080},
+               {{800, 600}, 800.0f / 1920},
+               {{1024, 768}, 1024.0f / 1920}};
+  for (const Case& k : cases) {
+    EXPECT_FLOAT_EQ(c.scaleFor(k.screen), k.scale) << k.screen.x << "x" << k.screen.y;
+    EXPECT_LE(c.scaleFor(k.screen) * 1920, k.screen.x + 0.01f);
+  }
+  c.fitInside = false;  // the plain height match overflows a 4:3 screen
+  EXPECT_FLOAT_EQ(c.scaleFor({800, 600}), 600.0f / 1080);
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,29 @@
+// Under the browse screen's buy button: how much money the shown car still needs, so that a
+// buy the money does not cover is explained before it is pressed ("Not enough money: $300
+// more"). Empty for a car that is owned or affordable.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/io/registry.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class awakeManager;
+
+class buyHint : public sk::Component {
+ public:
+  sk::Ref<awakeManager> menu;
+  sk::Ref<sk::Text> hint;
+
+  void onUpdate() override;
+
+  // The hint for a car of that price with that money, owned or not.
+  static std::string textFor(int price, int money, bool owned);
+
+  static void describe(sk::ComponentBuilder<buyHint>& b) {
+    b.field("menu", &buyHint::menu).field("hint", &buyHint::hint);
+  }
+};
+
+}  // namespace game
