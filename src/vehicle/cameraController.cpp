@@ -25,6 +25,12 @@ void cameraController::onStart() {
   if (!cam) throw sk::MissingReference("the scene has no main camera");
   defaltFOV = cam->fieldOfView;
   desiredFOV = defaltFOV + 15;
+  // The rig follows at a rate that grows with speed, so a car on the grid would leave it where
+  // the scene put it: it starts at its resting place behind and above the car instead.
+  if (cameraPos && cameralookAt) {
+    transform().setPosition(cameraPos->transform().position());
+    transform().lookAt(cameralookAt->transform().position());
+  }
 }
 
 void cameraController::onFixedUpdate() {

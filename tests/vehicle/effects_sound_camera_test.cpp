@@ -258,6 +258,14 @@ TEST_F(ChaseCameraTest, FollowsAtARateThatGrowsWithSpeedAndAlwaysLooksAtTheCar) 
   }
 }
 
+TEST_F(ChaseCameraTest, StartsAtItsRestingPlaceBehindTheCarNotWhereTheSceneLeftIt) {
+  frames(1);
+  sk::Vec3 mount = car->transform().find("camera constraint")->position();
+  EXPECT_LT(glm::length(rig->transform().position() - mount), 1e-3f);
+  sk::Vec3 aim = car->transform().find("camera lookAt")->position();
+  EXPECT_GT(glm::dot(rig->transform().forward(), glm::normalize(aim - mount)), 0.9999f);
+}
+
 TEST_F(ChaseCameraTest, NitrousWidensTheViewByFifteenDegreesAndEasesBack) {
   frames(1);
   EXPECT_FLOAT_EQ(follow->defaultFieldOfView(), 50);
