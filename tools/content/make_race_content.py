@@ -612,7 +612,8 @@ def gantry(width):
     return parts
 
 
-def mario_scenery(pts):
+def meadow_scenery(pts):
+    """Round-topped trees, grain silos, hay bales and grassy hills around the hill track."""
     rnd = random.Random(11)
     out = []
 
@@ -630,33 +631,35 @@ def mario_scenery(pts):
         if not p:
             continue
         h = rnd.uniform(3, 7)
-        out.append({"name": "mushroom%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
+        out.append({"name": "tree%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
                     "children": [
-                        mesh("stem", "cylinder", "mario_stem", [0, h / 2, 0], [h * 0.3, h, h * 0.3]),
-                        mesh("cap", "sphere", "mario_cap_red" if k % 3 else "mario_cap_blue",
-                             [0, h, 0], [h * 1.1, h * 0.6, h * 1.1])]})
+                        mesh("trunk", "cylinder", "meadow_bark", [0, h / 2, 0], [h * 0.12, h, h * 0.12]),
+                        mesh("crown", "sphere", "meadow_leaf" if k % 3 else "meadow_leaf_dark",
+                             [0, h * 1.15, 0], [h * 0.9, h * 0.9, h * 0.9])]})
     for k in range(16):
         p = spot(xs, zs, 16)
         if not p:
             continue
         h = rnd.uniform(2, 5)
-        out.append({"name": "pipe%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
+        out.append({"name": "silo%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
                     "children": [
-                        mesh("tube", "cylinder", "mario_pipe", [0, h / 2, 0], [2.4, h, 2.4]),
-                        mesh("rim", "cylinder", "mario_pipe", [0, h, 0], [3, 0.8, 3])]})
+                        mesh("tank", "cylinder", "meadow_silo", [0, h * 1.2, 0], [3.2, h * 2.4, 3.2]),
+                        mesh("dome", "sphere", "meadow_roof", [0, h * 2.4, 0], [3.2, 1.6, 3.2])]})
     for k in range(20):
         p = spot(xs, zs, 14)
         if not p:
             continue
-        out.append(mesh("block%02d" % k, "box", "mario_block" if k % 2 else "mario_brick",
-                        [round(p[0], 2), rnd.uniform(4, 9), round(p[1], 2)], [2.5, 2.5, 2.5]))
+        rnd.uniform(4, 9)  # kept, so that the hills stand where they always stood
+        out.append(mesh("bale%02d" % k, "cylinder" if k % 2 else "box",
+                        "meadow_hay" if k % 2 else "meadow_crate",
+                        [round(p[0], 2), 0.9, round(p[1], 2)], [1.8, 1.8, 1.8]))
     for k in range(10):
         p = spot(xs, zs, 40)
         if not p:
             continue
         r = rnd.uniform(18, 35)
-        out.append(mesh("hill%02d" % k, "sphere", "mario_hill", [round(p[0], 2), -r * 0.35,
-                                                                 round(p[1], 2)], [r, r * 0.7, r]))
+        out.append(mesh("hill%02d" % k, "sphere", "meadow_hill", [round(p[0], 2), -r * 0.35,
+                                                                  round(p[1], 2)], [r, r * 0.7, r]))
     return {"name": "scenery", "children": out}
 
 
@@ -699,11 +702,12 @@ def mesh(name, kind, mat, pos, scale):
 def make_maps(base):
     for name, c in [("finish_white", (0.95, 0.95, 0.95)), ("finish_black", (0.03, 0.03, 0.03)),
                     ("finish_post", (0.8, 0.1, 0.1)),
-                    ("mario_grass", (0.20, 0.55, 0.12)), ("mario_stem", (0.96, 0.92, 0.82)),
-                    ("mario_cap_red", (0.90, 0.10, 0.08)), ("mario_cap_blue", (0.15, 0.35, 0.95)),
-                    ("mario_pipe", (0.05, 0.65, 0.15)), ("mario_block", (0.98, 0.78, 0.10)),
-                    ("mario_brick", (0.70, 0.35, 0.12)), ("mario_hill", (0.22, 0.60, 0.20)),
-                    ("mario_road", (0.30, 0.26, 0.30)), ("mario_kerb", (0.95, 0.95, 0.95)),
+                    ("meadow_grass", (0.20, 0.55, 0.12)), ("meadow_bark", (0.36, 0.24, 0.14)),
+                    ("meadow_leaf", (0.18, 0.52, 0.16)), ("meadow_leaf_dark", (0.10, 0.36, 0.12)),
+                    ("meadow_silo", (0.78, 0.78, 0.74)), ("meadow_roof", (0.62, 0.16, 0.10)),
+                    ("meadow_hay", (0.90, 0.76, 0.36)), ("meadow_crate", (0.55, 0.38, 0.20)),
+                    ("meadow_hill", (0.22, 0.60, 0.20)),
+                    ("meadow_road", (0.30, 0.26, 0.30)), ("meadow_kerb", (0.95, 0.95, 0.95)),
                     ("city_ground", (0.20, 0.20, 0.22)), ("city_road", (0.10, 0.10, 0.11)),
                     ("city_kerb", (0.85, 0.65, 0.10)), ("city_pole", (0.25, 0.25, 0.27)),
                     ("city_building0", (0.45, 0.42, 0.48)), ("city_building1", (0.62, 0.55, 0.48)),
@@ -714,18 +718,18 @@ def make_maps(base):
         "floats": {"_Glossiness": 0.8}})
     write("materials/city_lamp.json", {"shader": "Standard", "colors": {
         "_Color": [1, 0.9, 0.6, 1], "_EmissionColor": [2.5, 1.9, 1.0, 1]}})
-    sky("sky_mario", (0.20, 0.50, 0.98), (0.70, 0.88, 1.00), (0.35, 0.60, 0.30))
+    sky("sky_meadow", (0.20, 0.50, 0.98), (0.70, 0.88, 1.00), (0.35, 0.60, 0.30))
     sky("sky_dusk", (0.16, 0.10, 0.32), (0.98, 0.52, 0.30), (0.10, 0.08, 0.10))
 
-    mario = [(0, 0), (0, 260), (60, 380), (200, 420), (320, 360), (330, 240), (240, 170),
+    hills = [(0, 0), (0, 260), (60, 380), (200, 420), (320, 360), (330, 240), (240, 170),
              (300, 70), (420, 40), (460, -90), (360, -190), (200, -170), (90, -230), (-20, -140)]
-    race_scene("superMarioMap", base, mario, 8.0, {
+    race_scene("superMarioMap", base, hills, 8.0, {
         "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
         "fog": {"fogColor": [0.62, 0.80, 0.98, 1], "fogStart": 250, "fogEnd": 1400,
                 "ambientSky": [0.32, 0.42, 0.6, 1], "ambientEquator": [0.3, 0.36, 0.3, 1],
                 "ambientGround": [0.14, 0.18, 0.1, 1]},
-        "road": ["mario_road", "mario_kerb"], "ground": "mario_grass", "sky": "sky_mario"},
-        mario_scenery, 14, 130)
+        "road": ["meadow_road", "meadow_kerb"], "ground": "meadow_grass", "sky": "sky_meadow"},
+        meadow_scenery, 14, 130)
 
     city = [(0, 0), (0, 300), (40, 360), (160, 370), (200, 320), (200, 230), (260, 190),
             (380, 200), (430, 150), (420, 20), (340, -30), (250, 10), (180, -60), (120, -80),
@@ -886,7 +890,7 @@ def garage_ui():
     ])
     maps = ui("maps", (0, 0), (0, 0), active=False, children=[
         title("CHOOSE A TRACK"),
-        labelled_button("superMarioMap", (-560, 0), (480, 300), "MUSHROOM HILLS",
+        labelled_button("superMarioMap", (-560, 0), (480, 300), "MEADOW HILLS",
                         [call(G, "loadMarioMap")]),
         labelled_button("ComunityMap", (0, 0), (480, 300), "DUSK CITY",
                         [call(G, "loadComunityMap")]),
