@@ -14,7 +14,7 @@ using namespace soundgen;
 namespace {
 
 constexpr int kEffectRate = 22050;
-constexpr int kMusicRate = 44100;
+constexpr int kMusicRate = 32000;  // background music: enough air, a third less to decode and hold
 
 void report(const std::string& file, const Signal& x, int rate, bool loop) {
   Measures m = measure(x, rate);

@@ -18,6 +18,32 @@ AudioClip::AudioClip(int channels, int sampleRate, std::vector<int16_t> samples)
       sampleRate_(sampleRate > 0 ? sampleRate : 44100),
       samples_(std::move(samples)) {
   samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+  frames_ = samples_.size() / static_cast<size_t>(channels_);
+}
+
+AudioClip::AudioClip(int channels, int sampleRate, size_t frames, std::vector<uint8_t> ogg)
+    : channels_(channels == 2 ? 2 : 1),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      frames_(frames),
+      ogg_(std::move(ogg)) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (ogg_.empty()) return samples_;
+  int channels = 0, rate = 0;
+  short* out = nullptr;
+  int got =
+      stb_vorbis_decode_memory(ogg_.data(), static_cast<int>(ogg_.size()), &channels, &rate, &out);
+  const size_t want = frames_ * static_cast<size_t>(channels_);
+  if (got < 0 || !out || channels != channels_) {
+    logError("audio: clip '", name, "' cannot be decoded; it plays as silence");
+    samples_.assign(want, 0);
+  } else {
+    samples_.assign(out, out + std::min(want, static_cast<size_t>(got) * channels_));
+    samples_.resize(want, 0);  // a stream shorter than its headers said ends in silence
+  }
+  std::free(out);
+  std::vector<uint8_t>().swap(ogg_);
+  return samples_;
 }
 
 AudioClip::~AudioClip() {
@@ -104,10 +130,24 @@ std::shared_ptr<AudioClip> decodeWav(const std::vector<uint8_t>& b, std::string&
   return nullptr;
 }
 
+// Streams longer than this stay encoded until they play.
+constexpr double kKeepEncodedSeconds = 20;
+
 std::shared_ptr<AudioClip> decodeOgg(const std::vector<uint8_t>& b, std::string& err) {
   if (b.size() > static_cast<size_t>(INT32_MAX)) {
     err = "file too large";
     return nullptr;
+  }
+  int error = 0;
+  if (stb_vorbis* v =
+          stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, nullptr)) {
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if ((info.channels == 1 || info.channels == 2) && info.sample_rate > 0 && frames > 0 &&
+        frames > kKeepEncodedSeconds * info.sample_rate)
+      return std::make_shared<AudioClip>(info.channels, static_cast<int>(info.sample_rate), frames,
+                                         b);
   }
   int channels = 0, rate = 0;
   short* out = nullptr;

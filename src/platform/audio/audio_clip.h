@@ -17,20 +17,27 @@ class AudioClip : public Asset {
 
   // samples interleaved by channel; channels 1 or 2.
   AudioClip(int channels, int sampleRate, std::vector<int16_t> samples);
+  // A long Ogg Vorbis stream (music) kept encoded until its samples are first asked for, so
+  // that a playlist costs only the songs that play; channels, rate and frames from its headers.
+  AudioClip(int channels, int sampleRate, size_t frames, std::vector<uint8_t> ogg);
   ~AudioClip() override;
 
   int channels() const { return channels_; }
   int sampleRate() const { return sampleRate_; }
   // Sample frames (one sample per channel each).
-  size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+  size_t frames() const { return frames_; }
   // Seconds at pitch 1.
   float length() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  // Decodes a kept stream on the first call.
+  const std::vector<int16_t>& samples() const;
+  bool decoded() const { return ogg_.empty(); }
 
  private:
   int channels_;
   int sampleRate_;
-  std::vector<int16_t> samples_;
+  size_t frames_ = 0;
+  mutable std::vector<int16_t> samples_;
+  mutable std::vector<uint8_t> ogg_;
 };
 
 // Where the game's sounds live: $SKIDLINE_ASSETS/sounds, else the source tree's assets/sounds.

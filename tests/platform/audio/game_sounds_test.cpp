@@ -50,11 +50,21 @@ TEST(GameSounds, MusicTracksAreStereoOggOfAMinuteOrMore) {
     auto clip = loadClip(name);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->channels(), 2);
-    EXPECT_EQ(clip->sampleRate(), 44100);
+    EXPECT_EQ(clip->sampleRate(), 32000);
     EXPECT_GE(clip->length(), 60.0f);
     EXPECT_LE(clip->length(), 80.0f);
+    EXPECT_FALSE(clip->decoded());  // a playlist costs only the songs that play
     EXPECT_GT(rms(clip->samples()), 0.08);
+    EXPECT_TRUE(clip->decoded());
+    EXPECT_EQ(clip->samples().size(), clip->frames() * 2);
   }
+}
+
+TEST(GameSounds, AKeptStreamThatWillNotDecodePlaysAsSilenceOfItsLength) {
+  AudioClip broken(2, 32000, 64000, std::vector<uint8_t>(4096, 0x5A));
+  EXPECT_FLOAT_EQ(broken.length(), 2.0f);
+  EXPECT_EQ(broken.samples().size(), 128000u);
+  EXPECT_EQ(rms(broken.samples()), 0.0);
 }
 
 }  // namespace
