@@ -101,14 +101,12 @@ Camera* Camera::main(Scene& s) {
 
 int Camera::pixelWidth() const {
   if (targetTexture) return targetTexture->width;
-  float s = allowDynamicResolution ? quality().renderScale() : 1.0f;
-  return std::max(1, static_cast<int>(screen::width() * s));
+  return std::max(1, static_cast<int>(screen::width() * quality().renderScale()));
 }
 
 int Camera::pixelHeight() const {
   if (targetTexture) return targetTexture->height;
-  float s = allowDynamicResolution ? quality().renderScale() : 1.0f;
-  return std::max(1, static_cast<int>(screen::height() * s));
+  return std::max(1, static_cast<int>(screen::height() * quality().renderScale()));
 }
 
 float Camera::aspect() const {

@@ -33,7 +33,7 @@ class Camera : public Component {
   ClearMode clearMode = ClearMode::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   bool allowHDR = true;
-  bool allowDynamicResolution = false;
+  bool allowDynamicResolution = false;  // kept for copies: every screen camera follows the scale
   bool allowMSAA = true;
   // Draws into this texture instead of the screen (created on first use if it is not).
   AssetRef<RenderTexture> targetTexture;
@@ -48,8 +48,7 @@ class Camera : public Component {
   // Enabled cameras on active objects, in render order.
   static std::vector<Camera*> allCameras(Scene& s);
 
-  // Size of what it draws into: its target texture, else the screen (times the render scale
-  // when dynamic resolution is allowed).
+  // Size of what it draws into: its target texture, else the screen times the render scale.
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;

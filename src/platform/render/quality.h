@@ -69,7 +69,8 @@ class Quality {
   const Fog& fog() const { return fog_; }
   void setFogEnabled(bool on) { fog_.enabled = on; }
 
-  // Share of the screen resolution that cameras allowing dynamic resolution render at.
+  // Share of the screen resolution that every camera drawing to the screen renders at (the
+  // output pass scales the picture up to the window).
   float renderScale() const { return renderScale_; }
   void setRenderScale(float s);
 

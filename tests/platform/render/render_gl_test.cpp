@@ -68,7 +68,6 @@ TEST_F(RenderGl, RendersUnderEveryTargetSetting) {
     quality().setMsaa(c.msaa);
     cam.allowHDR = c.hdr;
     layer->antialiasingMode = c.taa ? Antialiasing::Temporal : Antialiasing::None;
-    cam.allowDynamicResolution = c.scale != 1;
     quality().setRenderScale(c.scale);
     ScreenImage img;
     for (int i = 0; i < 3; ++i) img = frame();

@@ -63,9 +63,13 @@ TEST_F(RenderHeadless, ScreenIsTheConfiguredSizeAndRequestsApply) {
   Camera* cam = Camera::main(s);
   ASSERT_TRUE(cam);
   EXPECT_EQ(cam->pixelWidth(), 333);
-  cam->allowDynamicResolution = true;
   quality().setRenderScale(0.5f);
-  EXPECT_EQ(cam->pixelWidth(), 166);
+  EXPECT_EQ(cam->pixelWidth(), 166) << "every camera drawing to the screen";
+  EXPECT_EQ(cam->pixelHeight(), 111);
+  Camera& toTexture = s.createObject("probe").addComponent<Camera>();
+  toTexture.targetTexture = AssetRef<RenderTexture>(std::make_shared<RenderTexture>(64, 32, 24));
+  EXPECT_EQ(toTexture.pixelWidth(), 64) << "a texture keeps its own size";
+  quality().setRenderScale(1);
   screen::requestResolution(200, 100, true);
   screen::requestResolution(5, 5, false);  // refused
   engine.frame(1.0f / 60);

@@ -1,0 +1,95 @@
+// A camera without post-processing draws straight into the window in display colours; with
+// bloom or TAA it draws into an HDR target that a tone-mapping pass puts on the screen; with
+// multisampling or a render scale into a target that is only copied. Each path shows the same
+// picture, and each quality level lights the scene alike.
+#include <cstdlib>
+
+#include "platform/render/post_process.h"
+#include "platform/render/render_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class FramePaths : public RenderFixture {
+ protected:
+  // A lit box in front of a gradient sky.
+  Camera& startScene() {
+    Camera& cam = start([](Scene& s) {
+      auto m = litMaterial({0.7f, 0.12f, 0.08f, 1});
+      m->setFloat("_Glossiness", 0.6f);
+      addMesh(s, makeBox(Vec3(2.5f)), m, Vec3(0, 0, 5)).transform().setEulerAngles(Vec3(20, 35, 0));
+      auto& cam = *s.find("Camera");
+      cam.getComponent<Camera>()->clearMode = ClearMode::Skybox;
+      cam.addComponent<PostProcessLayer>();
+      auto& vol = cam.addComponent<PostProcessVolume>();
+      auto profile = std::make_shared<PostProcessProfile>();
+      BloomSettings& b = profile->addBloom();
+      b.intensity = 1;
+      b.threshold = 1e6f;  // nothing is that bright: the bloom passes run and add nothing
+      vol.sharedProfile = AssetRef<PostProcessProfile>(profile);
+    });
+    layer = cam.gameObject().getComponent<PostProcessLayer>();
+    return cam;
+  }
+
+  static int maxDiff(const ScreenImage& a, const ScreenImage& b, int x, int y) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a.at(x, y)[c] - b.at(x, y)[c]));
+    return d;
+  }
+
+  PostProcessLayer* layer = nullptr;
+};
+
+TEST_F(FramePaths, EveryPathShowsTheSamePicture) {
+  startScene();
+  layer->setEnabled(false);
+  ScreenImage direct = frame();
+  const uint8_t* box = direct.at(kW / 2, kH / 2);
+  EXPECT_GT(box[0], box[1] + 40) << "the red box in the middle";
+  const uint8_t* sky = direct.at(3, 3);
+  EXPECT_GT(sky[2], sky[0]) << "the sky around it, drawn behind the box";
+
+  struct Case {
+    const char* name;
+    bool post;
+    int msaa;
+    float scale;
+    int tolerance;  // per channel at the sampled pixels
+  };
+  const Case cases[] = {
+      {"HDR target and tone mapping", true, 0, 1, 4},
+      {"multisampled target", false, 4, 1, 4},
+      {"render scale 0.5", false, 0, 0.5f, 12},
+  };
+  // Inside the box and in the open sky, away from edges that multisampling and scaling move.
+  const int points[][2] = {{kW / 2, kH / 2}, {kW / 2 + 8, kH / 2 - 6}, {3, 3}, {kW - 4, 6}};
+  for (const Case& c : cases) {
+    layer->setEnabled(c.post);
+    quality().setMsaa(c.msaa);
+    quality().setRenderScale(c.scale);
+    ScreenImage img = frame();
+    for (auto& p : points)
+      EXPECT_LE(maxDiff(direct, img, p[0], p[1]), c.tolerance)
+          << c.name << " at " << p[0] << "," << p[1];
+  }
+}
+
+TEST_F(FramePaths, EveryQualityLevelLightsTheSceneAlike) {
+  startScene();
+  layer->setEnabled(false);
+  quality().setLevel(1);  // lit per pixel
+  ScreenImage perPixel = frame();
+  for (int level = 0; level < static_cast<int>(quality().levels().size()); ++level) {
+    quality().setLevel(level);
+    ScreenImage img = frame();
+    const uint8_t* p = img.at(kW / 2, kH / 2);
+    std::string name = quality().current().name;
+    EXPECT_GT(p[0], p[1] + 40) << name;
+    EXPECT_LE(maxDiff(perPixel, img, kW / 2, kH / 2), 20) << name;
+    EXPECT_LE(maxDiff(perPixel, img, 3, 3), 2) << name << ": the sky";
+  }
+}
+
+}  // namespace
+}  // namespace sk::test
