@@ -46,12 +46,21 @@ void bindTexture(int unit, Texture* t, Texture* fallback) {
   glBindTexture(GL_TEXTURE_2D, id);
 }
 
+// The program keywords that the quality level and the scene's fog ask for.
+uint32_t levelVariant() {
+  const QualityLevel& q = quality().current();
+  uint32_t v = quality().fog().enabled ? gl::kFog : 0u;
+  if (q.lighting == LightingQuality::PerVertex) return v | gl::kVertexLit;
+  if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
+  if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
+  return v;
+}
+
 }  // namespace
 
 Resolved& resolve(GpuState& s, Material& m) {
   Resolved& r = s.materials[m.id()];
-  uint32_t lighting =
-      quality().current().lighting == LightingQuality::PerVertex ? gl::kVertexLit : 0u;
+  uint32_t lighting = levelVariant();
   if (r.version == m.version() && r.lightingBits == lighting) return r;
   r.version = m.version();
   r.lightingBits = lighting;
@@ -60,6 +69,7 @@ Resolved& resolve(GpuState& s, Material& m) {
   if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
   r.mainTex = m.getTexture("_MainTex");
   if (r.mainTex) v |= gl::kTextured;
+  if (m.getFloat("_ClearCoat") > 0) v |= gl::kClearCoat;
   int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
   // Added light in display colours would clip at white where it overlaps: it is screened onto
   // what is below instead, pre-multiplied by its alpha.

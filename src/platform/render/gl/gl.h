@@ -88,6 +88,12 @@ enum Variant : uint32_t {
   kTextured = 8,     // samples _MainTex (else the material is its colour alone)
   kVertexLit = 16,   // lights each vertex, not each pixel
   kDisplayOut = 32,  // writes display colours (tone mapped, gamma): no output pass follows
+  // What the lit shaders leave out unless asked: a software rasteriser (and many phone GPUs)
+  // pays for both sides of a branch, so each is compiled in or out.
+  kShadows = 64,       // one shadow tap
+  kSoftShadows = 128,  // nine
+  kClearCoat = 256,
+  kFog = 512,
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

@@ -128,6 +128,10 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kTextured) d += "#define TEXTURED 1\n";
   if (v & gl::kVertexLit) d += "#define VERTEX_LIT 1\n";
   if (v & gl::kDisplayOut) d += "#define DISPLAY_OUT 1\n";
+  if (v & gl::kShadows) d += "#define SHADOWS 1\n";
+  if (v & gl::kSoftShadows) d += "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n";
+  if (v & gl::kClearCoat) d += "#define CLEAR_COAT 1\n";
+  if (v & gl::kFog) d += "#define FOG 1\n";
   return d;
 }
 

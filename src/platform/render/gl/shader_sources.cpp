@@ -43,11 +43,17 @@ uniform float u_reflectionIntensity;
 
 const float PI = 3.14159265;
 
+// x to the fifth, without pow.
+float pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 vec3 skyAt(vec3 d, float rough) {
   float y = d.y;
-  vec3 up = mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.5));
-  vec3 down = mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
-  vec3 c = y >= 0.0 ? up : down;
+  // One pow for either side of the horizon (a software rasteriser runs both sides of a branch).
+  float t = pow(min(abs(y), 1.0), y >= 0.0 ? 0.5 : 0.35);
+  vec3 c = mix(u_skyHorizon, y >= 0.0 ? u_skyTop : u_skyGround, t);
   vec3 avg = (u_skyTop + 2.0 * u_skyHorizon + u_skyGround) * 0.25;
   return mix(c, avg, rough * rough);
 }
@@ -75,7 +81,7 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float 
   float NdotH = max(dot(N, H), 0.0);
   float VdotH = max(dot(V, H), 0.0);
   F0 = mix(vec3(0.04), albedo, metal);
-  vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+  vec3 F = F0 + (1.0 - F0) * pow5(1.0 - VdotH);
   vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
   vec3 kd = (1.0 - F) * (1.0 - metal);
   vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
@@ -84,18 +90,20 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float 
   float up = N.y;
   vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
   vec3 R = reflect(-V, N);
-  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
+  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
   float occl = mix(0.55, 1.0, sh);
   vec3 env = skyAt(R, rough) * Fr * u_reflectionIntensity * occl;
   vec3 color = direct + kd * albedo * hemi + env;
 
   // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
+#ifdef CLEAR_COAT
   if (_ClearCoat > 0.0) {
-    float Fc = 0.04 + 0.96 * pow(1.0 - NdotV, 5.0);
+    float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
     float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
     color = color * (1.0 - Fc * _ClearCoat) +
             _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * skyAt(R, 0.05) * u_reflectionIntensity * occl);
   }
+#endif
   return color;
 }
 )";
@@ -169,12 +177,17 @@ uniform vec3 u_fogParams;      // start, end, on
 uniform vec2 u_viewport;
 uniform float u_receiveShadows;
 
+// Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS).
 float shadowAt(vec3 worldPos, vec3 n) {
+#ifndef SHADOWS
+  return 1.0;
+#else
   if (u_shadowParams.x < 0.5 || u_receiveShadows < 0.5) return 1.0;
   vec4 p = u_shadowMatrix * vec4(worldPos + n * u_shadowParams.z * 40.0, 1.0);
   vec3 c = p.xyz / p.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float s = 0.0;
+#ifdef SOFT_SHADOWS
   if (u_shadowParams.w > 0.5) {
     for (int y = -1; y <= 1; ++y)
       for (int x = -1; x <= 1; ++x)
@@ -183,7 +196,11 @@ float shadowAt(vec3 worldPos, vec3 n) {
   } else {
     s = texture(u_shadowMap, c);
   }
+#else
+  s = texture(u_shadowMap, c);
+#endif
   return mix(1.0, s, u_shadowParams.y);
+#endif
 }
 
 void main() {
@@ -223,15 +240,17 @@ void main() {
   vec2 sc = gl_FragCoord.xy / u_viewport;
   if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
   vec3 refl = texture(_ReflectionTex, sc).rgb;
-  float fr = mix(_Reflectivity, 1.0, pow(1.0 - NdotV, 5.0) * _Reflectivity);
+  float fr = mix(_Reflectivity, 1.0, pow5(1.0 - NdotV) * _Reflectivity);
   color = mix(color, refl, clamp(fr, 0.0, 1.0));
 #endif
   color += emission;
+#ifdef FOG
   if (u_fogParams.z > 0.5) {
     float d = length(u_cameraPos - v_worldPos);
     float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
     color = mix(u_fogColor.rgb, color, f);
   }
+#endif
 #ifdef _ALPHAPREMULTIPLY_ON
   color *= alpha;
 #endif
@@ -336,13 +355,15 @@ uniform vec3 u_fogParams;
 void main() {
   vec3 d = normalize(v_dir - u_cameraPos);
   float y = d.y;
-  vec3 c;
-  if (y >= 0.0) c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(y, max(_Exponent, 0.01)));
-  else c = mix(_HorizonColor.rgb, _GroundColor.rgb, pow(min(-y * 4.0, 1.0), 0.6));
+  // One pow for either side of the horizon (a software rasteriser runs both sides of a branch).
+  bool above = y >= 0.0;
+  float t = pow(above ? y : min(-y * 4.0, 1.0), above ? max(_Exponent, 0.01) : 0.6);
+  vec3 c = mix(_HorizonColor.rgb, above ? _SkyColor.rgb : _GroundColor.rgb, t);
   float s = max(dot(d, normalize(u_sunDir)), 0.0);
   if (_SunSize > 0.0) {
     float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
-    c += u_sunColor * (disc * 20.0 + pow(s, 200.0) * 0.6 + pow(s, 8.0) * 0.12);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += u_sunColor * (disc * 20.0 + pow(s8, 25.0) * 0.6 + s8 * 0.12);
   }
   // Fog tints the horizon so that far geometry melts into the sky.
   if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
