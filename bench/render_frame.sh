@@ -8,7 +8,8 @@
 # and prints our frame rate over its own at the lowest, the default and the highest level
 # (goals: 3x, 1.5x, 1x). --passes adds the milliseconds of each pass (--pass-times).
 # --base DIR also runs an earlier build (DIR/skidline) at its own default level, for figures
-# before and after a change; it needs only --stats (frames counted over two run lengths).
+# before and after a change, with its own assets; it needs only --stats (frames counted over two
+# run lengths). Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
 # usage: bench/render_frame.sh [--peer] [--passes] [--base DIR] [--build DIR] [--core N]
 #          [--runs N] [--seconds S] [--levels "0 1 2 3 4 5"] [--scales "1 0.7 0.5"] [--cores "1 4"]
 set -euo pipefail
@@ -62,7 +63,8 @@ base_run() {
   local n=$1 data short=4 f1 f2
   data=$(mktemp -d)
   frames() {
-    LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" "$base/skidline" --data-dir "$data" \
+    env -u SKIDLINE_ASSETS LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" \
+      "$base/skidline" --data-dir "$data" \
       --scene superMarioMap --autoplay --no-sound --size 1280x720 --seconds "$1" --stats \
       2>/dev/null | sed -n 's/.*frames=\([0-9]*\).*/\1/p'
   }

@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/window_device.h"
+#include "support/log_capture.h"
 #include "support/mesh_checks.h"
 
 namespace sk::test {
@@ -79,6 +80,34 @@ TEST_F(RenderHeadless, ScreenIsTheConfiguredSizeAndRequestsApply) {
   EXPECT_EQ(screen::displayWidth(), 333) << "the display itself does not change";
   EXPECT_EQ(screen::refreshRate(), 60);
   cam->render();  // no GPU: harmless
+}
+
+TEST(PictureOptions, QualityAndRenderScaleFromTheCommandLine) {
+  struct Case {
+    const char *quality, *scale;
+    int level;
+    float renderScale;
+    int errors;
+  };
+  const Case cases[] = {
+      {"Ultra", "0.5", 5, 0.5f, 0}, {"2", "1", 2, 1, 0},    {"High", "0.7", 3, 0.7f, 0},
+      {"6", "3", 0, 1, 2},          {"-1", "abc", 0, 1, 2}, {"", "0.05", 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    quality().reset();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.options["--quality"] = c.quality;
+    cfg.options["--render-scale"] = c.scale;
+    Engine engine;
+    LogCapture log;
+    auto device = makeWindowDevice(cfg, engine);
+    EXPECT_EQ(quality().level(), c.level) << c.quality;
+    EXPECT_FLOAT_EQ(quality().renderScale(), c.renderScale) << c.scale;
+    EXPECT_EQ(log.count("--quality") + log.count("--render-scale"), c.errors)
+        << c.quality << " " << c.scale << ": a clear line for each bad value";
+  }
+  quality().reset();
 }
 
 TEST_F(RenderHeadless, ListenersSeeEveryCameraInDepthOrderAndLeaveByIdentity) {

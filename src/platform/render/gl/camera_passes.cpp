@@ -42,6 +42,17 @@ Material* skyMaterial(Camera& cam) {
   return renderSettings().skybox ? renderSettings().skybox.get() : defaultSkyMaterial().get();
 }
 
+// Draws from i on of one mesh, material and submesh that allow instancing: one draw for all.
+size_t runLength(const std::vector<DrawItem>& items, size_t i, size_t end) {
+  const DrawItem& d = items[i];
+  size_t n = 1;
+  if (d.instancing)
+    while (i + n < end && items[i + n].mesh->get() == d.mesh->get() &&
+           items[i + n].material == d.material && items[i + n].submesh == d.submesh)
+      ++n;
+  return n;
+}
+
 // The first draw past the opaque queues (draws are sorted by queue).
 size_t firstTransparent(const std::vector<DrawItem>& items) {
   return std::partition_point(items.begin(), items.end(),
@@ -221,9 +232,58 @@ void Gpu::drawOpaque(const CameraPass& c) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
+  size_t end = firstTransparent(r.items_);
+  // Where each pixel is lit, the depth of the nearest surface first: the lighting then runs
+  // once per pixel, not once per surface drawn over it.
+  if (quality().current().lighting == LightingQuality::PerPixel) {
+    beginTimedPass(TimedPass::DepthPrepass);
+    drawDepthPrepass(end);
+    beginTimedPass(TimedPass::Opaque);
+  }
   glActiveTexture(GL_TEXTURE0 + gl::kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, st->shadowTex);
-  drawItems(c, 0, firstTransparent(r.items_));
+  drawItems(c, 0, end);
+}
+
+// Depth alone for the opaque draws that write it and keep every pixel (no alpha test).
+void Gpu::drawDepthPrepass(size_t end) {
+  GpuState& s = *st;
+  gl::Program* plain = gl::passProgram(gl::Pass::Depth);
+  gl::Program* instanced = gl::passProgram(gl::Pass::DepthInstanced);
+  if (!plain || !instanced) return;
+  const auto& items = r.items_;
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_BLEND);
+  gl::Program* cur = nullptr;
+  GLuint curVao = 0;
+  for (size_t i = 0; i < end;) {
+    const DrawItem& d = items[i];
+    Resolved& rm = resolve(s, *d.material);
+    gl::GpuMesh* gm = gl::meshFor(*d.mesh);
+    size_t n = runLength(items, i, end);
+    bool skip = !gm || d.submesh >= gm->subs.size() || gm->subs[d.submesh].count == 0 ||
+                !rm.zwrite || rm.alphaTest || rm.blend;
+    if (skip) {
+      i += n;
+      continue;
+    }
+    gl::Program* p = n > 1 ? instanced : plain;
+    if (p != cur) {
+      glUseProgram(p->id);
+      setM(p->u[gl::uViewProj], st->fu.viewProj);
+      cur = p;
+    }
+    if (rm.cull == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(rm.cull == 1 ? GL_FRONT : GL_BACK);
+    }
+    if (gm->vao != curVao) glBindVertexArray(curVao = gm->vao);
+    submit(*p, gm->subs[d.submesh].first, gm->subs[d.submesh].count, i, n);
+    i += n;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Gpu::drawTransparent(const CameraPass& c) {
@@ -231,6 +291,25 @@ void Gpu::drawTransparent(const CameraPass& c) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   drawItems(c, firstTransparent(r.items_), r.items_.size());
+}
+
+// The n draws from i on with p: instanced when more than one.
+void Gpu::submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_t n) {
+  GpuState& s = *st;
+  const auto& items = r.items_;
+  if (n > 1) {
+    s.instanceMats.clear();
+    for (size_t k = 0; k < n; ++k) s.instanceMats.push_back(r.matrices_[items[i + k].matrix]);
+    glBindBuffer(GL_ARRAY_BUFFER, gl::instanceBuffer());
+    glBufferData(GL_ARRAY_BUFFER, s.instanceMats.size() * sizeof(Mat4), s.instanceMats.data(),
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(first * 4),
+                            static_cast<GLsizei>(n));
+  } else {
+    setM(p.u[gl::uModel], r.matrices_[items[i].matrix]);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(first * 4));
+  }
+  ++r.stats_.drawCalls;
 }
 
 // Draws of the sorted list in [begin, end): runs of one mesh, material and submesh that allow
@@ -250,11 +329,7 @@ void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
       ++i;
       continue;
     }
-    size_t n = 1;
-    if (d.instancing)
-      while (i + n < end && items[i + n].mesh->get() == d.mesh->get() &&
-             items[i + n].material == d.material && items[i + n].submesh == d.submesh)
-        ++n;
+    size_t n = runLength(items, i, end);
     bool inst = n > 1;
     gl::Program* p = programOf(rm, inst, c.displayOut);
     if (!p) {
@@ -278,21 +353,8 @@ void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
       curRecv = d.receiveShadows;
     }
     if (gm->vao != curVao) glBindVertexArray(curVao = gm->vao);
-    const auto& sub = gm->subs[d.submesh];
-    if (inst) {
-      s.instanceMats.clear();
-      for (size_t k = 0; k < n; ++k) s.instanceMats.push_back(r.matrices_[items[i + k].matrix]);
-      glBindBuffer(GL_ARRAY_BUFFER, gl::instanceBuffer());
-      glBufferData(GL_ARRAY_BUFFER, s.instanceMats.size() * sizeof(Mat4), s.instanceMats.data(),
-                   GL_STREAM_DRAW);
-      glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
-                              (void*)(uintptr_t)(sub.first * 4), static_cast<GLsizei>(n));
-      ++r.stats_.instancedDraws;
-    } else {
-      setM(p->u[gl::uModel], r.matrices_[d.matrix]);
-      glDrawElements(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT, (void*)(uintptr_t)(sub.first * 4));
-    }
-    ++r.stats_.drawCalls;
+    submit(*p, gm->subs[d.submesh].first, gm->subs[d.submesh].count, i, n);
+    if (inst) ++r.stats_.instancedDraws;
     i += n;
   }
 }

@@ -65,7 +65,8 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.version = m.version();
   r.lightingBits = lighting;
   uint32_t v = lighting;
-  if (m.isKeywordEnabled("_ALPHATEST_ON")) v |= gl::kAlphaTest;
+  r.alphaTest = m.isKeywordEnabled("_ALPHATEST_ON");
+  if (r.alphaTest) v |= gl::kAlphaTest;
   if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
   r.mainTex = m.getTexture("_MainTex");
   if (r.mainTex) v |= gl::kTextured;

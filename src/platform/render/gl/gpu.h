@@ -72,6 +72,8 @@ struct Gpu {
 
   // Pieces of the phases.
   void drawItems(const CameraPass& c, size_t begin, size_t end);
+  void drawDepthPrepass(size_t end);
+  void submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_t n);
   gl::Program* skyProgram(const CameraPass& c) const;
   void drawParticles(const CameraPass& c, Vec3 right, Vec3 up);
   void drawTrails(const CameraPass& c, Vec3 right);

@@ -27,7 +27,8 @@ struct Resolved {
   GLenum src = GL_ONE, dst = GL_ZERO;
   bool blend = false, zwrite = true;
   bool additive = false;  // adds light (destination factor one)
-  int cull = 2;           // 0 off, 1 front, 2 back
+  bool alphaTest = false;
+  int cull = 2;  // 0 off, 1 front, 2 back
   Vec4 color{1}, emission{0}, st{1, 1, 0, 0};
   float gloss = 0.5f, metallic = 0, cutoff = 0.5f, clearCoat = 0, reflectivity = 0.5f, flipX = 1;
   std::shared_ptr<Texture> mainTex;

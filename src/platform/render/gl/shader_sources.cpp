@@ -124,6 +124,7 @@ out vec4 v_color;
 #ifdef VERTEX_LIT
 out vec3 v_lit;
 #endif
+invariant gl_Position;
 void main() {
 #ifdef INSTANCED
   mat4 model = a_instanceModel;
@@ -263,13 +264,16 @@ layout(location = 0) in vec3 a_position;
 layout(location = 4) in mat4 a_instanceModel;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
+invariant gl_Position;
 void main() {
 #ifdef INSTANCED
   mat4 model = a_instanceModel;
 #else
   mat4 model = u_model;
 #endif
-  gl_Position = u_viewProj * model * vec4(a_position, 1.0);
+  // The lit vertex shader's sums in its order, so that a depth pre-pass matches it exactly.
+  vec4 world = model * vec4(a_position, 1.0);
+  gl_Position = u_viewProj * world;
 }
 )";
 
