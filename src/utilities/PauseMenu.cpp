@@ -3,6 +3,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/gui_device.h"
 
 namespace game {
 
@@ -48,6 +49,11 @@ void PauseMenu::onUpdate() {
     ResumeGame();
   } else if (!isPaused && !block && (escape || start)) {
     PauseGame();
+    // Paused from the keys or a pad: the menu's first resume button takes the focus, so that
+    // Return or pad A resume at once and the arrows move on from there.
+    sk::GuiDevice* gui = sk::GuiDevice::of(engine());
+    sk::Button* first = resumeButtons.empty() ? nullptr : resumeButtons.front().get();
+    if (gui && first) gui->focusOn(first->gameObject());
   }
 }
 

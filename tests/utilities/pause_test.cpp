@@ -132,6 +132,15 @@ TEST_F(PauseTest, PressingPauseOrResumeTwiceDoesNoHarm) {
   expectRunning();
 }
 
+TEST_F(PauseTest, PausedFromAPadTheMenuIsPlayedWithThePadAlone) {
+  pad(sk::GamepadButton::Start);
+  expectPaused();
+  EXPECT_EQ(gui.focused(), &at("pause/menu/panel/resume"));
+  pad(sk::GamepadButton::South);  // presses the focused button
+  frames(1);
+  expectRunning();
+}
+
 TEST_F(PauseTest, ComingBackFromTheBackgroundResumesEvenAfterTheMenusOwnPause) {
   tap("pause/button");
   expectPaused();
