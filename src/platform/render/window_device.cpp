@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/app/app_config.h"
@@ -196,6 +198,13 @@ class WindowDevice : public EngineModule {
     }
   }
 
+  // SKIDLINE_FOCUS_PAUSE=0 keeps a window that loses the focus running: the test suite runs
+  // many windows on one virtual display, where each new one takes the focus from the others.
+  static bool focusPauses() {
+    const char* v = std::getenv("SKIDLINE_FOCUS_PAUSE");
+    return !v || std::string(v) != "0";
+  }
+
   void handle(const SDL_Event& ev, Engine& e) {
     switch (ev.type) {
       case SDL_QUIT:
@@ -205,10 +214,10 @@ class WindowDevice : public EngineModule {
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateDrawable();
         // A desktop's background: the window hidden or another window in front.
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focusPauses()))
           e.setApplicationPaused(true);
         if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
-            ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && focusPauses()))
           e.setApplicationPaused(false);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
