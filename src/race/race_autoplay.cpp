@@ -6,6 +6,7 @@
 // results. The player's car is driven by the autopilot meanwhile.
 #include <functional>
 
+#include "ad_units.h"
 #include "garage/CarUpgrades.h"
 #include "garage/awakeManager.h"
 #include "garage/carModifier.h"
@@ -230,6 +231,10 @@ class RoundAutoplay : public sk::EngineModule {
       if (!ads || !ads->status().ready) return true;
       sk::GameObject* bonus = e.scene().find("menu/default/bonus");
       sk::Button* b = bonus ? bonus->getComponent<sk::Button>() : nullptr;
+      if (!ads->hasLoaded(adUnits::kRewarded) && !ads->isLoading(adUnits::kRewarded)) {
+        sk::logInfo("autoplay: no rewarded ad to watch (its load failed)");
+        return true;
+      }
       return b && b->interactable && press(e, bonus, "rewarded ad");
     });
   }

@@ -122,6 +122,12 @@ bool AdProvider::hasLoaded(const std::string& adUnitId) const {
   });
 }
 
+bool AdProvider::isLoading(const std::string& adUnitId) const {
+  return std::any_of(slots_.begin(), slots_.end(), [&](const auto& s) {
+    return s->unit == adUnitId && s->state == AdSlot::State::Loading;
+  });
+}
+
 void AdProvider::show(const std::shared_ptr<AdSlot>& slot) {
   if (current_ || slot->state != AdSlot::State::Loaded) return;
   slot->state = AdSlot::State::Empty;

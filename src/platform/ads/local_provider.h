@@ -66,8 +66,9 @@ class AdProvider : public EngineModule {
   bool rewardEarned() const;
   // Where the close button is on the screen (while it can be pressed), for autoplay and tests.
   bool closeRect(Vec2& min, Vec2& max) const;
-  // Whether a loaded ad waits for this unit.
+  // Whether a loaded ad waits for this unit; whether a load for it is under way.
   bool hasLoaded(const std::string& adUnitId) const;
+  bool isLoading(const std::string& adUnitId) const;
 
   Listeners<const RewardEvent&> onReward;
   Listeners<AdFormat, uint64_t> onShown;
