@@ -175,11 +175,17 @@ class RoundAutoplay : public sk::EngineModule {
   }
 
   void planGarageVisit() {
-    if (visits_++ >= kRaces) {
+    if (visits_ > kRaces) {
       steps_.push_back([this](sk::Engine& e) {
         finishRound(e);
         return true;
       });
+      return;
+    }
+    // After the races, a drive in the open map; its own autoplay brings the car back here.
+    if (visits_++ == kRaces) {
+      steps_.push_back([this](sk::Engine& e) { return press(e, "menu/default/race"); });
+      steps_.push_back([this](sk::Engine& e) { return press(e, "menu/maps/freeRoam"); });
       return;
     }
     const int race = visits_ - 1;
@@ -240,7 +246,7 @@ class RoundAutoplay : public sk::EngineModule {
   }
 
   void finishRound(sk::Engine& e) {
-    sk::logInfo("autoplay: the round is over after ", kRaces, " races");
+    sk::logInfo("autoplay: the round is over after ", kRaces, " races and free roam");
     e.quit();
   }
 

@@ -37,11 +37,12 @@ TEST(RoundAutoplay, TwoRacesFromTheGaragePayOncePerRaceAndKeepThePurchases) {
   nlohmann::json round = nlohmann::json::parse(in)["round"];
   EXPECT_TRUE(round["problems"].empty()) << round["problems"].dump();
 
-  // Garage, map, garage, other map, garage.
+  // Garage, map, garage, other map, garage, the open map, garage.
   std::vector<std::string> scenes;
   for (auto& v : round["scenes"]) scenes.push_back(v["scene"]);
   EXPECT_EQ(scenes, (std::vector<std::string>{"awakeScene", "superMarioMap", "awakeScene",
-                                              "ComunityMap", "awakeScene"}));
+                                              "ComunityMap", "awakeScene", "canyonPark",
+                                              "awakeScene"}));
 
   // Each race finished and paid its prize once; between races only purchases took money.
   auto& races = round["races"];
