@@ -174,7 +174,7 @@ def car_template(car):
 
 # --- the open map ----------------------------------------------------------------------------
 
-LOOK = {"sun": [38, 235, 0], "sunIntensity": 1.05, "sunColor": [1, 0.88, 0.72, 1],
+LOOK = {"sun": [42, 150, 0], "sunIntensity": 0.95, "sunColor": [1, 0.88, 0.72, 1],
         "fog": {"fogColor": [0.86, 0.68, 0.52, 1], "fogStart": 180, "fogEnd": 900,
                 "ambientSky": [0.45, 0.50, 0.62, 1], "ambientEquator": [0.55, 0.45, 0.38, 1],
                 "ambientGround": [0.25, 0.17, 0.12, 1]}}
@@ -314,10 +314,10 @@ def courses():
 
 
 def canyon_materials():
-    for name, c, g in [("canyon_sand", (0.78, 0.55, 0.34), 0.1), ("canyon_rock", (0.62, 0.32, 0.2), 0.15),
+    for name, c, g in [("canyon_sand", (0.74, 0.50, 0.30), 0.02), ("canyon_rock", (0.62, 0.32, 0.2), 0.15),
                        ("canyon_rock_top", (0.7, 0.45, 0.28), 0.1), ("canyon_cactus", (0.24, 0.5, 0.22), 0.25),
                        ("canyon_road", (0.18, 0.17, 0.18), 0.35), ("canyon_kerb", (0.95, 0.92, 0.88), 0.3),
-                       ("canyon_plaza", (0.40, 0.38, 0.37), 0.55), ("canyon_lane", (0.25, 0.24, 0.26), 0.5),
+                       ("canyon_plaza", (0.24, 0.23, 0.23), 0.2), ("canyon_lane", (0.25, 0.24, 0.26), 0.5),
                        ("canyon_mark", (0.95, 0.85, 0.2), 0.4), ("canyon_kicker", (0.95, 0.45, 0.05), 0.4),
                        ("canyon_ramp", (0.85, 0.78, 0.65), 0.3), ("canyon_diner", (0.88, 0.82, 0.70), 0.2),
                        ("canyon_roof", (0.55, 0.12, 0.10), 0.3), ("canyon_sign", (0.1, 0.6, 0.65), 0.4)]:
@@ -369,7 +369,7 @@ def hud():
         ui("unit", (-40, -36), (160, 30), components=[text("km/h", 22, (0.8, 0.85, 0.9, 1))]),
         ui("gear", (95, 0), (70, 70), components=[text("1", 50, (1, 0.8, 0.2, 1), style="bold")])])
     hint = ui("hint", (0, -16), (900, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
-        image((0.05, 0.06, 0.08, 0.55), 12), text("T tip and balance on two wheels  -  Q/E turn in the air  -  R reset  -  Esc garage", 22,
+        image((0.05, 0.06, 0.08, 0.55), 12), text("T tip and balance on two wheels  -  Q/E turn in the air  -  R reset  -  Esc pause", 22,
              (0.95, 0.95, 0.95, 0.85))])
     stunt = [hold_button("tip", (-200, 200), "TIP"), hold_button("spinLeft", (-370, 30), "< SPIN", (150, 110)),
              hold_button("spinRight", (-30, 30), "SPIN >", (150, 110))]
