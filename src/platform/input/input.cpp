@@ -230,6 +230,7 @@ void Input::clearFrame() {
   mouseDown_.fill(false);
   mouseUp_.fill(false);
   mouseDelta_ = {0, 0};
+  wheelDelta_ = 0;
   pointers_.clear();
   for (auto& s : axisStates_) s.buttonDown = s.buttonUp = false;
 }

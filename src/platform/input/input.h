@@ -53,6 +53,8 @@ class Input : public EngineModule {
   void keyEvent(Key physical, bool down);
   void mouseButtonEvent(MouseButton b, bool down, Vec2 position);
   void mouseMotionEvent(Vec2 position, Vec2 delta);
+  // Wheel turns this frame: positive away from the user (scroll up).
+  void mouseWheelEvent(float delta) { wheelDelta_ += delta; }
   void touchEvent(PointerEvent::Phase phase, int finger, Vec2 position);
   void gamepadButtonEvent(int pad, GamepadButton b, bool down);
   void gamepadAxisEvent(int pad, GamepadAxis a, float value);
@@ -102,6 +104,8 @@ class Input : public EngineModule {
   Vec2 mousePosition() const { return mousePos_; }
   // Pixels moved this frame (also while the cursor is locked), y down.
   Vec2 mouseDelta() const { return mouseDelta_; }
+  // Mouse wheel notches this frame, positive scrolling up.
+  float mouseScrollDelta() const { return wheelDelta_; }
 
   // This frame's pointer events, in the order they came.
   const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
@@ -161,6 +165,7 @@ class Input : public EngineModule {
   std::array<bool, kKeys> down_{}, up_{};
   std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mousePos_{0, 0}, mouseDelta_{0, 0};
+  float wheelDelta_ = 0;
   std::vector<PointerEvent> pointers_;
   std::vector<TouchPoint> touches_;
   std::array<int, kKeys> virtualHeld_{};  // on-screen buttons holding each game key

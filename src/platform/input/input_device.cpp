@@ -267,6 +267,11 @@ class InputDevice : public EngineModule {
         input_.mouseMotionEvent({float(e.motion.x), float(e.motion.y)},
                                 {float(e.motion.xrel), float(e.motion.yrel)});
         break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        input_.mouseWheelEvent(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y)
+                                                                           : float(e.wheel.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         MouseButton b;

@@ -1,0 +1,3 @@
+#include "effects/TrafficData.h"
+
+SK_REGISTER_COMPONENT(game::TrafficData)

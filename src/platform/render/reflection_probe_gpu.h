@@ -1,0 +1,16 @@
+// Platform-internal: the GL side of cube-map reflection probes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/render/texture.h"
+
+namespace sk::gpu {
+
+// Makes (or re-makes at a new size) a mipmapped RGBA8 cube map; returns its name, 0 headless.
+uint32_t ensureCubeMap(uint32_t current, uint32_t& generation, int& size, int wantSize);
+// Copies the colour of rt into one face (0..5: +x, -x, +y, -y, +z, -z) and refreshes the mips.
+void copyToCubeFace(RenderTexture& rt, uint32_t cube, int face);
+void deleteCubeMap(uint32_t cube, uint32_t generation);
+
+}  // namespace sk::gpu
