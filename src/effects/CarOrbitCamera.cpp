@@ -15,6 +15,10 @@
 
 namespace game {
 
+namespace {
+const sk::gui::Rect kBack{16, 16, 120, 44};
+}  // namespace
+
 void CarOrbitCamera::describe(sk::ComponentBuilder<CarOrbitCamera>& b) {
   b.field("cars", &CarOrbitCamera::cars)
       .field("titles", &CarOrbitCamera::titles)
@@ -79,19 +83,26 @@ void CarOrbitCamera::Back() {
 void CarOrbitCamera::readPointers(float dt) {
   sk::Input& in = *engine().service<sk::Input>();
   float h = static_cast<float>(sk::gui::screenHeight());
+  // Presses on the GUI's buttons (the arrows and sliders at the bottom, Back at the top left)
+  // are not drags.
+  auto free = [&](sk::Vec2 p) {
+    bool strip = h > 0 && p.y > h - guiStripHeight;
+    bool back = p.x < kBack.x + kBack.width && p.y < kBack.y + kBack.height;
+    return !strip && !back;
+  };
   float orbitX = 0, orbitY = 0, zoom = 0;
   size_t before = touches_.size();
   float pinchBefore = before >= 2 ? glm::length(touches_[0].pos - touches_[1].pos) : 0;
   for (const sk::PointerEvent& e : in.pointerEvents()) {
     if (e.id == sk::PointerEvent::kMouse) {
       if (e.phase == sk::PointerEvent::Phase::Down)
-        mouseDrag_ = e.position.y < h - guiStripHeight && e.position.y > 60;
+        mouseDrag_ = free(e.position);
       continue;
     }
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.id == e.id; });
     if (e.phase == sk::PointerEvent::Phase::Down) {
-      if (e.position.y < h - guiStripHeight && e.position.y > 60 && it == touches_.end())
+      if (free(e.position) && it == touches_.end())
         touches_.push_back({e.id, e.position});
     } else if (it != touches_.end()) {
       if (e.phase == sk::PointerEvent::Phase::Up) {
@@ -170,7 +181,7 @@ void CarOrbitCamera::onUpdate() {
 }
 
 void CarOrbitCamera::onGui() {
-  if (sk::gui::button({16, 16, 120, 44}, "Back")) Back();
+  if (sk::gui::button(kBack, "Back")) Back();
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
-#include "platform/render/reflection_probe_gpu.h"
+#include "platform/render/gl/reflection_probe_gpu.h"
 
 namespace sk {
 namespace {

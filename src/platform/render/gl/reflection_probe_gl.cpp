@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
-#include "platform/render/gpu_resources.h"
-#include "platform/render/reflection_probe_gpu.h"
+#include "platform/render/gl/gl.h"
+#include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gl/reflection_probe_gpu.h"
 
 namespace sk::gpu {
 
