@@ -95,15 +95,13 @@ void CarOrbitCamera::readPointers(float dt) {
   float pinchBefore = before >= 2 ? glm::length(touches_[0].pos - touches_[1].pos) : 0;
   for (const sk::PointerEvent& e : in.pointerEvents()) {
     if (e.id == sk::PointerEvent::kMouse) {
-      if (e.phase == sk::PointerEvent::Phase::Down)
-        mouseDrag_ = free(e.position);
+      if (e.phase == sk::PointerEvent::Phase::Down) mouseDrag_ = free(e.position);
       continue;
     }
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.id == e.id; });
     if (e.phase == sk::PointerEvent::Phase::Down) {
-      if (free(e.position) && it == touches_.end())
-        touches_.push_back({e.id, e.position});
+      if (free(e.position) && it == touches_.end()) touches_.push_back({e.id, e.position});
     } else if (it != touches_.end()) {
       if (e.phase == sk::PointerEvent::Phase::Up) {
         touches_.erase(it);

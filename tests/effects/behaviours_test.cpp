@@ -152,7 +152,12 @@ TEST_F(Behaviours, WheelDriveTorquesByDriveTypeAndWheelPlace) {
     drive.driveType = c.type;
     frames(1);
     auto torque = [&](const char* n) {
-      return obj("car").transform().find(n)->gameObject().getComponent<sk::WheelCollider>()->motorTorque;
+      return obj("car")
+          .transform()
+          .find(n)
+          ->gameObject()
+          .getComponent<sk::WheelCollider>()
+          ->motorTorque;
     };
     EXPECT_EQ(torque("a0l") != 0, c.front) << static_cast<int>(c.type);
     EXPECT_EQ(torque("mid") != 0, c.mid) << static_cast<int>(c.type);
@@ -264,8 +269,10 @@ TEST_F(Behaviours, ViewerSwitchesCarsWithArrowsAndTunesTheirPaint) {
     sk::Key key;
     int idx;
     const char* title;
-  } steps[] = {{sk::Key::Right, 1, "car1"}, {sk::Key::Right, 2, "Comet"},
-               {sk::Key::Right, 0, "Blaze"}, {sk::Key::Left, 2, "Comet"}};
+  } steps[] = {{sk::Key::Right, 1, "car1"},
+               {sk::Key::Right, 2, "Comet"},
+               {sk::Key::Right, 0, "Blaze"},
+               {sk::Key::Left, 2, "Comet"}};
   for (const auto& st : steps) {
     input.keyEvent(st.key, true);
     frames(1);
@@ -287,17 +294,17 @@ TEST_F(Behaviours, ViewerSwitchesCarsWithArrowsAndTunesTheirPaint) {
     float left, right;
     sk::Material* mat;
   };
-  const Slider sliders[] = {{0, "_RimAmt", 10, 0, paints[0].get()},
-                            {2, "_RimAmt", 10, 0, paints[2].get()},
-                            {5, "_RimPwr", 0, 10, paints[5].get()},
-                            {8, "_DecAmt", 0, 1, paints[8].get()},
-                            {9, "_DecAmt", 0, 1, nullptr},
-                            {1, nullptr, 0, 0, nullptr}};
+  const Slider sliders[] = {
+      {0, "_RimAmt", 10, 0, paints[0].get()}, {2, "_RimAmt", 10, 0, paints[2].get()},
+      {5, "_RimPwr", 0, 10, paints[5].get()}, {8, "_DecAmt", 0, 1, paints[8].get()},
+      {9, "_DecAmt", 0, 1, nullptr},          {1, nullptr, 0, 0, nullptr}};
   for (const Slider& s : sliders) {
     TuningSlider t = gs.sliderFor(s.idx);
     EXPECT_EQ(t.material, s.mat) << s.idx;
-    if (s.prop) EXPECT_STREQ(t.property, s.prop);
-    else EXPECT_EQ(t.property, nullptr);
+    if (s.prop)
+      EXPECT_STREQ(t.property, s.prop);
+    else
+      EXPECT_EQ(t.property, nullptr);
     EXPECT_EQ(t.left, s.left) << s.idx;
     EXPECT_EQ(t.right, s.right) << s.idx;
   }

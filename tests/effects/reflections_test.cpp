@@ -185,12 +185,14 @@ TEST_F(PlanarProbe, TextureSizeIsTheCamerasTimesTheQualityTruncated) {
     float quality;
     int tw, th;
   };
-  const Case cases[] = {{1920, 1080, 0.5f, 960, 540}, {801, 601, 0.5f, 400, 300},
-                        {640, 360, 1, 640, 360}, {100, 100, 0.333f, 33, 33}};
+  const Case cases[] = {{1920, 1080, 0.5f, 960, 540},
+                        {801, 601, 0.5f, 400, 300},
+                        {640, 360, 1, 640, 360},
+                        {100, 100, 0.333f, 33, 33}};
   load();
   for (const Case& c : cases) {
-    mainCam().targetTexture = sk::AssetRef<sk::RenderTexture>(
-        std::make_shared<sk::RenderTexture>(c.w, c.h, 24));
+    mainCam().targetTexture =
+        sk::AssetRef<sk::RenderTexture>(std::make_shared<sk::RenderTexture>(c.w, c.h, 24));
     probe().reflectionsQuality = c.quality;
     Seen seen;
     watch(seen, "_PlanarReflectionsTex1");
@@ -219,8 +221,10 @@ TEST_F(PlanarProbe, SkipsReflectionSceneViewAndIgnoredCameras) {
     bool renderInEditor, ignored, skipped;
   };
   const Case cases[] = {
-      {sk::CameraType::Game, false, false, false},      {sk::CameraType::Game, false, true, true},
-      {sk::CameraType::Reflection, true, false, true},  {sk::CameraType::SceneView, false, false, true},
+      {sk::CameraType::Game, false, false, false},
+      {sk::CameraType::Game, false, true, true},
+      {sk::CameraType::Reflection, true, false, true},
+      {sk::CameraType::SceneView, false, false, true},
       {sk::CameraType::SceneView, true, false, false},
   };
   for (const Case& c : cases) {
@@ -280,8 +284,7 @@ TEST_F(PlanarProbe, NormalRuleAndBackgroundSettings) {
   EXPECT_EQ(rc.clearMode, sk::ClearMode::SolidColor);
   auto* sky = rc.gameObject().getComponent<sk::Skybox>();
   ASSERT_NE(sky, nullptr);
-  EXPECT_EQ(sky->material.get(),
-            mainCam().gameObject().getComponent<sk::Skybox>()->material.get());
+  EXPECT_EQ(sky->material.get(), mainCam().gameObject().getComponent<sk::Skybox>()->material.get());
   EXPECT_TRUE(sky->enabled());
   p.renderBackground = false;
   engine.frame(1.0f / 60);
@@ -347,7 +350,8 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   engine.frame(1.0f / 60);
   engine.frame(1.0f / 60);
   EXPECT_TRUE(refresh.isInvoking("UpdateProbe"));
-  EXPECT_FALSE(engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
+  EXPECT_FALSE(
+      engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);

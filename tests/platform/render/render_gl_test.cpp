@@ -196,10 +196,12 @@ TEST_F(RenderGl, ReflectiveShaderSamplesTheGlobalTextureByName) {
   EXPECT_GT(p[0], 150);
   EXPECT_GT(p[2], 150);
   EXPECT_LT(p[1], 60);
-  // Another number reads another (absent) texture: black, the surface's own dark colour.
+  // Another number reads another (absent) texture: no magenta, the surface's own grey.
   mat->setInt("_ReflectionID", 2);
   graphics::setGlobalTexture("_PlanarReflectionsTex1", nullptr);
-  EXPECT_LT(luminance(frame().at(kW / 2, kH / 2)), 60);
+  const uint8_t* q = frame().at(kW / 2, kH / 2);
+  EXPECT_LT(std::abs(q[0] - q[1]), 30);
+  EXPECT_LT(std::abs(q[2] - q[1]), 30);
 }
 
 TEST_F(RenderGl, ObliqueProjectionClipsWhatLiesBehindItsPlane) {

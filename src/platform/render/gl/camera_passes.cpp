@@ -160,6 +160,7 @@ void Gpu::setFrameUniforms(const CameraPass& c) {
   f.fogParams = Vec3(fog.start, fog.end, fog.enabled ? 1 : 0);
   f.shadowMatrix = s.shadowMatrix;
   f.shadowParams = s.shadowOn ? s.shadowParams : Vec4(0);
+  setProbeUniforms(c);
   ++s.stamp;
 }
 

@@ -98,6 +98,11 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.flipX = m.hasProperty("_FlipX") ? m.getFloat("_FlipX") : 1.0f;
   int id = m.hasProperty("_ReflectionID") ? m.getInt("_ReflectionID") : 1;
   r.reflectionName = "_PlanarReflectionsTex" + std::to_string(id);
+  r.rimAmt = m.getFloat("_RimAmt");
+  r.rimPwr = m.hasProperty("_RimPwr") ? m.getFloat("_RimPwr") : 3.0f;
+  r.rimColor = m.hasProperty("_RimColor") ? m.getColor("_RimColor").vec() : Vec4(1);
+  r.decAmt = m.getFloat("_DecAmt");
+  r.decalColor = m.hasProperty("_DecalColor") ? m.getColor("_DecalColor").vec() : Vec4(1);
   return r;
 }
 
@@ -116,7 +121,14 @@ void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
   if (p.u[gl::uReflectionTex] >= 0) {
     auto t = graphics::globalTexture(m.reflectionName);
     bindTexture(gl::kUnitReflection, t.get(), s.black.get());
+    // No reflection this camera (ignored, or no probe): the surface reflects its environment.
+    set1(p.u[gl::uHasPlanar], t ? 1.0f : 0.0f);
   }
+  set1(p.u[gl::uRimAmt], m.rimAmt);
+  set1(p.u[gl::uRimPwr], m.rimPwr);
+  set4(p.u[gl::uRimColor], m.rimColor);
+  set1(p.u[gl::uDecAmt], m.decAmt);
+  set4(p.u[gl::uDecalColor], m.decalColor);
   if (m.blend) {
     glEnable(GL_BLEND);
     if (display && m.additive)
@@ -154,6 +166,8 @@ void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
   setM(p.u[gl::uShadowMatrix], f.shadowMatrix);
   set4(p.u[gl::uShadowParams], f.shadowParams);
   set1(p.u[gl::uDisplayTonemap], f.displayTonemap);
+  set4(p.u[gl::uProbePos], f.probePos);
+  set4(p.u[gl::uProbeInfo], f.probeInfo);
 }
 
 void useProgram(GpuState& s, gl::Program& p) {

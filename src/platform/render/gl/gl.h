@@ -67,11 +67,21 @@ enum Uniform {
   uHasHistory,
   uSharpness,
   uDisplayTonemap,
+  uRimAmt,
+  uRimPwr,
+  uRimColor,
+  uDecAmt,
+  uDecalColor,
+  uHasPlanar,
+  uProbeCube,
+  uProbePos,
+  uProbeInfo,
   kUniformCount
 };
 
-// Texture units: 0 main texture, 1 shadow map, 2 reflection, 3.. post inputs.
-enum Unit { kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitPost0 = 3 };
+// Texture units: 0 main texture, 1 shadow map, 2 reflection, 3.. post inputs, 8 the cube-map
+// reflection probe.
+enum Unit { kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitPost0 = 3, kUnitProbe = 8 };
 
 struct Program {
   GLuint id = 0;

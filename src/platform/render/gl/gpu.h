@@ -63,6 +63,8 @@ struct Gpu {
   // The phases of a camera's frame, in order.
   bool prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj);
   void setFrameUniforms(const CameraPass& c);
+  // Part of the frame uniforms: the cube-map reflection probe nearest the camera, bound.
+  void setProbeUniforms(const CameraPass& c);
   void clearTarget(const CameraPass& c);
   void drawSky(const CameraPass& c);
   void drawOpaque(const CameraPass& c);

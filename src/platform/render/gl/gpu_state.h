@@ -33,6 +33,9 @@ struct Resolved {
   float gloss = 0.5f, metallic = 0, cutoff = 0.5f, clearCoat = 0, reflectivity = 0.5f, flipX = 1;
   std::shared_ptr<Texture> mainTex;
   std::string reflectionName;
+  // Rim light and the decal layer (the car viewer's paints); 0 turns each off.
+  float rimAmt = 0, rimPwr = 3, decAmt = 0;
+  Vec4 rimColor{1}, decalColor{1};
 };
 
 struct FrameUniforms {
@@ -48,6 +51,10 @@ struct FrameUniforms {
   Mat4 shadowMatrix{1};
   Vec4 shadowParams{0};
   float displayTonemap = 1;  // display colours: tone mapped (HDR cameras) or gamma alone
+  // The cube-map reflection probe nearest the camera: position and radius; on, intensity and
+  // the mip level of the roughest reflection.
+  Vec4 probePos{0};
+  Vec4 probeInfo{0};
 };
 
 // Particles and trails: camera-facing quads built on the CPU each frame.

@@ -45,7 +45,10 @@ const char* const kUniformNames[gl::kUniformCount] = {
     "u_bloomIntensity", "u_tonemap",        "u_gamma",
     "u_current",        "u_history",        "u_depth",
     "u_reproject",      "u_blend",          "u_hasHistory",
-    "u_sharpness",      "u_displayTonemap",
+    "u_sharpness",      "u_displayTonemap", "_RimAmt",
+    "_RimPwr",          "_RimColor",        "_DecAmt",
+    "_DecalColor",      "u_hasPlanar",      "u_probeCube",
+    "u_probePos",       "u_probeInfo",
 };
 
 std::string header() {
@@ -111,6 +114,7 @@ std::unique_ptr<gl::Program> link(const std::string& vs, const std::string& fs, 
   unit(gl::uMainTex, gl::kUnitMain);
   unit(gl::uShadowMap, gl::kUnitShadow);
   unit(gl::uReflectionTex, gl::kUnitReflection);
+  unit(gl::uProbeCube, gl::kUnitProbe);
   unit(gl::uSource, gl::kUnitPost0);
   unit(gl::uBase, gl::kUnitPost0 + 1);
   unit(gl::uBloom, gl::kUnitPost0 + 1);

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/render/gl/gl.h"
+#include "platform/render/gl/gpu.h"
 #include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gl/gpu_state.h"
 #include "platform/render/gl/reflection_probe_gpu.h"
+#include "platform/render/reflection_probe.h"
 
 namespace sk::gpu {
 
@@ -50,3 +54,23 @@ void deleteCubeMap(uint32_t cube, uint32_t generation) {
 }
 
 }  // namespace sk::gpu
+
+namespace sk::render {
+
+void Gpu::setProbeUniforms(const CameraPass& c) {
+  FrameUniforms& f = st->fu;
+  ReflectionProbe* p = ReflectionProbe::nearest(c.scene, c.camPos);
+  glActiveTexture(GL_TEXTURE0 + gl::kUnitProbe);
+  if (!p || !p->complete()) {
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    f.probePos = Vec4(0);
+    f.probeInfo = Vec4(0);
+    return;
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP, p->cubeTexture());
+  f.probePos = Vec4(p->transform().position(), p->radius);
+  float mips = std::log2(static_cast<float>(std::max(1, p->faceSize())));
+  f.probeInfo = Vec4(1, p->intensity, mips, 0);
+}
+
+}  // namespace sk::render

@@ -40,6 +40,9 @@ uniform vec3 u_skyTop;
 uniform vec3 u_skyHorizon;
 uniform vec3 u_skyGround;
 uniform float u_reflectionIntensity;
+uniform samplerCube u_probeCube;
+uniform vec4 u_probePos;       // the cube-map probe: position, radius
+uniform vec4 u_probeInfo;      // on, intensity, mip level of the roughest reflection
 
 const float PI = 3.14159265;
 
@@ -58,6 +61,18 @@ vec3 skyAt(vec3 d, float rough) {
   return mix(c, avg, rough * rough);
 }
 
+// What a surface at P reflects in direction d: the nearest cube-map probe's picture within its
+// radius (blurred by roughness through its mips), fading to the sky gradient at its edge.
+vec3 envAt(vec3 P, vec3 d, float rough) {
+  vec3 sky = skyAt(d, rough);
+  if (u_probeInfo.x < 0.5) return sky;
+  float w = clamp((u_probePos.w - length(P - u_probePos.xyz)) / max(u_probePos.w * 0.25, 1e-3), 0.0, 1.0);
+  if (w <= 0.0) return sky;
+  // The cube's faces are laid out for a right-handed world: z flips.
+  vec3 probe = textureLod(u_probeCube, vec3(d.x, d.y, -d.z), rough * u_probeInfo.z).rgb;
+  return mix(sky, probe * u_probeInfo.y, w);
+}
+
 float ggx(float NdotH, float a) {
   float a2 = a * a;
   float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
@@ -71,7 +86,7 @@ float smith(float NdotV, float NdotL, float rough) {
 
 // The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
 // F0 and NdotV come back for the reflective variant.
-vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float NdotV) {
+vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, out float NdotV) {
   vec3 L = normalize(u_sunDir);
   float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
   float metal = clamp(_Metallic, 0.0, 1.0);
@@ -92,7 +107,7 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float 
   vec3 R = reflect(-V, N);
   vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
   float occl = mix(0.55, 1.0, sh);
-  vec3 env = skyAt(R, rough) * Fr * u_reflectionIntensity * occl;
+  vec3 env = envAt(P, R, rough) * Fr * u_reflectionIntensity * occl;
   vec3 color = direct + kd * albedo * hemi + env;
 
   // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
@@ -101,7 +116,7 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, float sh, out vec3 F0, out float 
     float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
     float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
     color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * skyAt(R, 0.05) * u_reflectionIntensity * occl);
+            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05) * u_reflectionIntensity * occl);
   }
 #endif
   return color;
@@ -121,6 +136,8 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out vec3 v_localPos;
+out vec3 v_localNormal;
 #ifdef VERTEX_LIT
 out vec3 v_lit;
 #endif
@@ -139,6 +156,8 @@ void main() {
   v_worldPos = world.xyz;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_color = a_color;
+  v_localPos = a_position;
+  v_localNormal = a_normal;
 #ifdef VERTEX_LIT
   // The cheapest levels light each vertex; the pixels only blend between them.
   vec3 albedo = _Color.rgb * a_color.rgb;
@@ -149,7 +168,7 @@ void main() {
   vec3 V = normalize(u_cameraPos - world.xyz);
   vec3 F0;
   float NdotV;
-  v_lit = lightSurface(albedo, N, V, 1.0, F0, NdotV) + _EmissionColor.rgb;
+  v_lit = lightSurface(albedo, N, V, world.xyz, 1.0, F0, NdotV) + _EmissionColor.rgb;
 #endif
 #endif
   gl_Position = u_viewProj * world;
@@ -161,6 +180,8 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in vec3 v_localPos;
+in vec3 v_localNormal;
 #ifdef VERTEX_LIT
 in vec3 v_lit;
 #endif
@@ -177,6 +198,21 @@ uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // start, end, on
 uniform vec2 u_viewport;
 uniform float u_receiveShadows;
+uniform float _RimAmt;         // 0..10: rim light, 0 off
+uniform float _RimPwr;         // how tightly the rim hugs the silhouette
+uniform vec4 _RimColor;
+uniform float _DecAmt;         // 0..1: the decal layer (twin stripes), 0 off
+uniform vec4 _DecalColor;
+uniform float u_hasPlanar;     // a planar reflection was rendered for this camera
+
+// The decal layer: twin stripes along the object's length, over every face but its flanks.
+vec3 withDecal(vec3 albedo) {
+  float x = abs(v_localPos.x);
+  float fw = max(fwidth(x), 1e-4);
+  float band = smoothstep(0.10 - fw, 0.10 + fw, x) * (1.0 - smoothstep(0.28 - fw, 0.28 + fw, x));
+  float flank = smoothstep(0.55, 0.8, abs(normalize(v_localNormal).x));
+  return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
+}
 
 // Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS).
 float shadowAt(vec3 worldPos, vec3 n) {
@@ -225,6 +261,7 @@ void main() {
 #endif
 #else
   vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
+  if (_DecAmt > 0.0) albedo = withDecal(albedo);
 #ifdef UNLIT
   color = albedo;
 #else
@@ -234,15 +271,32 @@ void main() {
   float sh = shadowAt(v_worldPos, N);
   vec3 F0;
   float NdotV;
-  color = lightSurface(albedo, N, V, sh, F0, NdotV);
+  color = lightSurface(albedo, N, V, v_worldPos, sh, F0, NdotV);
 #endif
 #endif
+  if (_RimAmt > 0.0) {
+    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 0.0);
+    color += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+  }
 #ifdef REFLECTIVE
-  vec2 sc = gl_FragCoord.xy / u_viewport;
-  if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
-  vec3 refl = texture(_ReflectionTex, sc).rgb;
-  float fr = mix(_Reflectivity, 1.0, pow5(1.0 - NdotV) * _Reflectivity);
-  color = mix(color, refl, clamp(fr, 0.0, 1.0));
+  if (u_hasPlanar > 0.5) {
+    // The mirror camera's picture at this pixel (its camera is upright, so x flips), blurred
+    // by roughness with a few taps, weighted by Schlick's term with the reflectivity at normal
+    // incidence, its grazing peak lowered on rough floors.
+    float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+    vec2 sc = gl_FragCoord.xy / u_viewport;
+    if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
+    vec2 r = vec2(rough * rough * 0.04);
+    r.x *= u_viewport.y / u_viewport.x;
+    vec3 refl = texture(_ReflectionTex, sc).rgb * 0.36;
+    refl += texture(_ReflectionTex, sc + vec2(r.x, 0.5 * r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(-r.x, -0.5 * r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(-0.5 * r.x, r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(0.5 * r.x, -r.y)).rgb * 0.16;
+    float R0 = clamp(_Reflectivity, 0.0, 1.0);
+    float fr = R0 + (max(1.0 - rough, R0) - R0) * pow5(1.0 - NdotV);
+    color = mix(color, refl, fr);
+  }
 #endif
   color += emission;
 #ifdef FOG
