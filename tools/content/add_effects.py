@@ -1,0 +1,504 @@
+#!/usr/bin/env python3
+"""Adds the visual effects and scene behaviours to the game's content; run after the other
+content scripts (it edits their output and can run again: every object it adds it replaces).
+
+- every race and free-roam car template: the spin blur (SimpleSpinBlur2) on its wheels' rims;
+- assets/scenes/awakeScene.json: a polished floor and turntable mirroring the car, a cube-map
+  probe for the paint, a turning work light, and a Viewer button to the car viewer;
+- both race maps: a wet stretch over the start grid that mirrors the cars, a paint probe,
+  billboard signs that face the camera, drifting clouds or traffic on a road beside the track,
+  flags and spectators on random animations;
+- assets/templates/viewer_*.json and assets/scenes/carViewer.json: the car viewer, ten cars on a
+  mirror stage, shown one by one by an orbit camera with a tuning GUI.
+"""
+import copy
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+ASSETS = os.path.join(ROOT, "assets")
+
+
+def path(rel):
+    return os.path.join(ASSETS, rel)
+
+
+def load(rel):
+    with open(path(rel)) as f:
+        return json.load(f)
+
+
+def write(rel, doc, indent=1):
+    os.makedirs(os.path.dirname(path(rel)), exist_ok=True)
+    with open(path(rel), "w") as f:
+        json.dump(doc, f, indent=indent)
+        f.write("\n")
+
+
+def material(name, doc):
+    write("materials/%s.json" % name, doc)
+    return name
+
+
+def mesh(name, kind, mat, pos, scale, rot=None, components=(), children=()):
+    o = {"name": name, "position": list(pos), "scale": list(scale),
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": kind, "materials": [mat]}}]
+         + list(components)}
+    if rot is not None:
+        o["rotation"] = {"euler": list(rot)}
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def put(objects, obj):
+    """Replaces the object of the same name, or appends it."""
+    for i, o in enumerate(objects):
+        if o.get("name") == obj["name"]:
+            objects[i] = obj
+            return
+    objects.append(obj)
+
+
+def find(objects, name):
+    for o in objects:
+        if o.get("name") == name:
+            return o
+    return None
+
+
+# --- materials --------------------------------------------------------------------------------
+
+def materials():
+    material("garage_floor", {"shader": "Reflective", "colors": {"_Color": [0.30, 0.31, 0.34, 1]},
+                              "floats": {"_Glossiness": 0.78, "_Metallic": 0.0, "_Reflectivity": 0.22},
+                              "ints": {"_ReflectionID": 1}})
+    material("garage_turntable", {"shader": "Reflective", "colors": {"_Color": [0.10, 0.10, 0.12, 1]},
+                                  "floats": {"_Glossiness": 0.93, "_Metallic": 0.0,
+                                             "_Reflectivity": 0.42},
+                                  "ints": {"_ReflectionID": 1}})
+    material("wet_asphalt", {"shader": "Reflective", "colors": {"_Color": [0.09, 0.09, 0.10, 1]},
+                             "floats": {"_Glossiness": 0.86, "_Reflectivity": 0.30},
+                             "ints": {"_ReflectionID": 1, "_ZWrite": 1}})
+    material("viewer_stage", {"shader": "Reflective", "colors": {"_Color": [0.05, 0.05, 0.07, 1]},
+                              "floats": {"_Glossiness": 0.95, "_Reflectivity": 0.5},
+                              "ints": {"_ReflectionID": 1}})
+    material("viewer_plinth_edge", {"shader": "Standard",
+                                    "colors": {"_Color": [0.9, 0.55, 0.1, 1],
+                                               "_EmissionColor": [0.9, 0.45, 0.05, 1]}})
+    material("viewer_backdrop", {"shader": "Standard", "colors": {"_Color": [0.05, 0.055, 0.07, 1]},
+                                 "floats": {"_Glossiness": 0.1}})
+    material("viewer_sky", {"shader": "Skybox/Gradient",
+                            "colors": {"_SkyColor": [0.04, 0.05, 0.08, 1],
+                                       "_HorizonColor": [0.14, 0.15, 0.2, 1],
+                                       "_GroundColor": [0.03, 0.03, 0.04, 1]},
+                            "floats": {"_Exponent": 1.2, "_SunSize": 0.0}})
+    material("work_light", {"shader": "Unlit", "colors": {"_Color": [1.0, 0.8, 0.35, 1],
+                                                            "_EmissionColor": [1.2, 0.9, 0.3, 1]}})
+    material("sign_panel_a", {"shader": "Unlit", "colors": {"_Color": [0.95, 0.85, 0.2, 1]}})
+    material("sign_panel_b", {"shader": "Unlit", "colors": {"_Color": [0.2, 0.7, 0.95, 1]}})
+    material("sign_post", {"shader": "Standard", "colors": {"_Color": [0.35, 0.35, 0.38, 1]},
+                           "floats": {"_Glossiness": 0.4, "_Metallic": 0.6}})
+    material("cloud", {"shader": "Unlit", "colors": {"_Color": [0.97, 0.98, 1.0, 1]}})
+    material("flag_cloth", {"shader": "Standard", "colors": {"_Color": [0.85, 0.1, 0.1, 1]},
+                            "floats": {"_Glossiness": 0.2}, "ints": {"_Cull": 0}})
+    material("spectator", {"shader": "Standard", "colors": {"_Color": [0.25, 0.4, 0.75, 1]},
+                           "floats": {"_Glossiness": 0.3}})
+    material("traffic_body", {"shader": "Standard", "colors": {"_Color": [0.85, 0.85, 0.8, 1]},
+                              "floats": {"_Glossiness": 0.6, "_Metallic": 0.3, "_ClearCoat": 0.6}})
+    material("service_road", {"shader": "Standard", "colors": {"_Color": [0.16, 0.16, 0.17, 1]},
+                              "floats": {"_Glossiness": 0.3}})
+
+
+# --- spin blur on every car's wheels -----------------------------------------------------------
+
+SPIN_BLUR = {"type": "SimpleSpinBlur2",
+             "fields": {"shutterSpeed": 4, "Samples": 8, "alphaOffset": -0.04,
+                        "advancedSettings": {"enableGPUInstancing": True, "subMaterialIndex": 1,
+                                             "AngularVelocityCutoff": 900}}}
+
+
+def add_spin_blur(node):
+    """The rim submesh of every "wheel" mesh blurs above 900 deg/s (about 20 km/h)."""
+    n = 0
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer" and c.get("fields", {}).get("mesh") == "wheel":
+            comps = [x for x in node["components"] if x["type"] != "SimpleSpinBlur2"]
+            comps.append(copy.deepcopy(SPIN_BLUR))
+            node["components"] = comps
+            n += 1
+            break
+    for ch in node.get("children", []):
+        n += add_spin_blur(ch)
+    return n
+
+
+def car_templates():
+    names = sorted(f[:-5] for f in os.listdir(path("templates"))
+                   if f.endswith(".json") and f.split("_")[0] in ("car", "ai", "fr"))
+    for name in names:
+        doc = load("templates/%s.json" % name)
+        if add_spin_blur(doc["root"]):
+            write("templates/%s.json" % name, doc)
+    return names
+
+
+# --- probes -------------------------------------------------------------------------------------
+
+def mirror(name, pos, texture_id=1, quality=0.5):
+    return {"name": name, "position": list(pos), "rotation": {"euler": [-90, 0, 0]},
+            "components": [{"type": "PlanarReflectionsProbe",
+                            "fields": {"targetTextureID": texture_id, "reflectionsQuality": quality,
+                                       "farClipPlane": 150}}]}
+
+
+def cube_probe(name, pos, radius):
+    return {"name": name, "position": list(pos),
+            "components": [{"type": "ReflectionProbe", "fields": {"radius": radius}},
+                           {"type": "RefreshProbe"}]}
+
+
+# --- the garage -------------------------------------------------------------------------------
+
+def garage():
+    doc = load("scenes/awakeScene.json")
+    objs = doc["objects"]
+    put(objs, mirror("floorMirror", [0, 0, 0], quality=0.5))
+    # The turntable's top sits just above the floor's, so that the two mirrors do not fight.
+    platform = find(objs, "platform")
+    for c in platform.get("children", []):
+        if c["name"] == "base":
+            c["position"] = [0, -0.035, 0]
+    put(objs, cube_probe("paintProbe", [0, 1.0, 0], 14))
+    # A work light on a stand that turns over the car, its beam a warm glowing bar.
+    put(objs, {"name": "workLight", "position": [-7.5, 0, 6],
+               "children": [mesh("stand", "cylinder", "sign_post", [0, 1.6, 0], [0.12, 3.2, 0.12]),
+                            {"name": "head", "position": [0, 3.3, 0],
+                             "components": [{"type": "LightRotate", "fields": {"speed": 45}}],
+                             "children": [mesh("lamp", "box", "work_light", [0.35, 0, 0],
+                                               [0.7, 0.25, 0.4])]}]})
+    menu = find(objs, "menu")
+    default = next(c for c in menu["children"] if c["name"] == "default")
+    viewer = button_like(default, "CAR VIEWER")
+    if viewer:
+        default["children"] = [c for c in default["children"] if c["name"] != "viewer"] + [viewer]
+    write("scenes/awakeScene.json", doc)
+
+
+def button_like(panel, label):
+    """A button like the panel's settings button, under it, that opens the car viewer."""
+    src = next((c for c in panel["children"] if c["name"] == "settings"), None)
+    if src is None:
+        return None
+    b = copy.deepcopy(src)
+    b["name"] = "viewer"
+    for c in b.get("components", []):
+        if c["type"] == "RectTransform":
+            c["fields"]["anchoredPosition"] = [440, -275]
+            c["fields"]["sizeDelta"] = [380, 90]
+        if c["type"] == "Button":
+            c["fields"]["onClick"] = [{"target": {"object": "menu/default/viewer",
+                                                  "component": "SceneLink"},
+                                       "op": "loadScene", "arg": "string",
+                                       "stringArg": "carViewer"}]
+    b["components"] = [c for c in b["components"] if c["type"] != "SceneLink"]
+    b["components"].append({"type": "SceneLink"})
+    for ch in b.get("children", []):
+        for c in ch.get("components", []):
+            if c["type"] == "RectTransform":
+                c["fields"]["sizeDelta"] = [380, 90]
+            if c["type"] == "Text":
+                c["fields"]["text"] = label
+                c["fields"]["fontSize"] = 30
+    return b
+
+
+# --- the race maps -------------------------------------------------------------------------------
+
+def start_of(objs):
+    p = find(objs, "startPosition")["position"]
+    return p[0], p[2]
+
+
+def path_nodes(objs):
+    return [c["position"] for c in find(objs, "path")["children"]]
+
+
+def billboards(nodes, count, side):
+    out = []
+    step = max(1, len(nodes) // count)
+    for k in range(count):
+        i = (k * step + step // 2) % len(nodes)
+        a, b = nodes[i], nodes[(i + 1) % len(nodes)]
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        l = math.hypot(dx, dz) or 1
+        nx, nz = -dz / l * side, dx / l * side
+        x, z = a[0] + nx * 11, a[2] + nz * 11
+        panel = "sign_panel_a" if k % 2 == 0 else "sign_panel_b"
+        out.append({"name": "billboard%d" % k, "position": [round(x, 2), 0, round(z, 2)],
+                    "children": [mesh("post", "cylinder", "sign_post", [0, 2.2, 0], [0.16, 4.4, 0.16]),
+                                 {"name": "panel", "position": [0, 4.6, 0],
+                                  "components": [{"type": "LookAtCamera"}],
+                                  "children": [mesh("face", "box", panel, [0, 0, 0], [3.2, 1.6, 0.08])]}]})
+    return out
+
+
+def flag_states():
+    def sway(name, amp, length):
+        return {"name": name, "length": length, "loop": True,
+                "curves": [{"path": "cloth", "property": "rotation.y",
+                            "curve": [[0, -amp], [length / 2, amp], [length, -amp]]}]}
+    return [sway("flutter", 12, 0.6), sway("wave", 28, 1.4), sway("idle", 5, 2.0)]
+
+
+def cheer_states():
+    def hop(name, h, length):
+        return {"name": name, "length": length, "loop": True,
+                "curves": [{"path": "", "property": "position.y",
+                            "curve": [[0, 0.5], [length / 2, 0.5 + h], [length, 0.5]]}]}
+    return [hop("cheer", 0.45, 0.5), hop("bounce", 0.2, 0.35), hop("stand", 0.02, 1.5)]
+
+
+def flags_and_crowd(sx, sz):
+    out = []
+    for i, dx in enumerate((-9, 9)):
+        out.append({"name": "flag%d" % i, "position": [sx + dx, 0, sz - 6],
+                    "components": [{"type": "Animator", "fields": {"states": flag_states()}},
+                                   {"type": "RandomAnimation",
+                                    "fields": {"animator": {"object": "startCrowd/flag%d" % i},
+                                               "animations": [{"name": "flutter", "repetitions": 90},
+                                                              {"name": "wave", "repetitions": 40},
+                                                              {"name": "idle", "repetitions": 60}]}}],
+                    "children": [mesh("pole", "cylinder", "sign_post", [0, 3, 0], [0.1, 6, 0.1]),
+                                 {"name": "cloth", "position": [0, 5.2, 0],
+                                  "children": [mesh("sheet", "box", "flag_cloth", [0.9, 0, 0],
+                                                    [1.8, 1.1, 0.03])]}]})
+    for i in range(8):
+        side = -1 if i % 2 else 1
+        name = "fan%d" % i
+        out.append({"name": name, "position": [sx + side * (12 + (i // 2) % 2), 0.5, sz - 12 + i * 3],
+                    "components": [{"type": "MeshRenderer",
+                                    "fields": {"mesh": "box", "materials": ["spectator"]}},
+                                   {"type": "Animator", "fields": {"states": cheer_states()}},
+                                   {"type": "RandomAnimation",
+                                    "fields": {"animator": {"object": "startCrowd/" + name},
+                                               "animations": [{"name": "cheer", "repetitions": 60},
+                                                              {"name": "bounce", "repetitions": 30},
+                                                              {"name": "stand", "repetitions": 120}]}}],
+                    "scale": [0.6, 1.0, 0.5]})
+    return out
+
+
+def clouds(cx, cz):
+    out = []
+    for i in range(8):
+        x = cx - 220 + (i * 71) % 440
+        z = cz - 180 + (i * 113) % 360
+        out.append(mesh("cloud%d" % i, "sphere", "cloud", [x, 70 + (i % 3) * 9, z],
+                        [26 + (i % 4) * 6, 7 + (i % 2) * 3, 16 + (i % 3) * 5],
+                        components=[{"type": "Movement",
+                                     "fields": {"movementVector": [1.6 + (i % 3) * 0.5, 0, 0.6]}}]))
+    return out
+
+
+def traffic(nodes):
+    xs = [n[0] for n in nodes]
+    zs = [n[2] for n in nodes]
+    x = min(xs) - 45
+    z0, z1 = min(zs) - 20, max(zs) + 20
+    out = [mesh("serviceRoad", "box", "service_road", [x, 0.02, (z0 + z1) / 2], [10, 0.04, z1 - z0])]
+    for i in range(6):
+        lane = -2.2 if i % 2 else 2.2
+        z = z0 + 30 + i * (z1 - z0 - 60) / 6
+        v = 11 if lane > 0 else -11
+        out.append({"name": "traffic%d" % i, "position": [x + lane, 0.75, round(z, 2)],
+                    "rotation": {"euler": [0, 0 if v > 0 else 180, 0]},
+                    "components": [{"type": "TrafficData"},
+                                   {"type": "Movement", "fields": {"movementVector": [0, 0, v]}}],
+                    "children": [mesh("body", "box", "traffic_body", [0, 0, 0], [1.9, 1.4, 4.4]),
+                                 mesh("cab", "box", "car_glass", [0, 0.95, -0.3], [1.7, 0.6, 2.2])]})
+    return out
+
+
+def race_map(name, extra):
+    doc = load("scenes/%s.json" % name)
+    objs = doc["objects"]
+    sx, sz = start_of(objs)
+    nodes = path_nodes(objs)
+    # The wet stretch covers the grid: a thin film over the road that mirrors the cars.
+    put(objs, {"name": "wetGrid", "children": [
+        mesh("film", "plane", "wet_asphalt", [sx - 1, 0.025, sz - 14], [1.5, 1, 4.6]),
+        mirror("mirror", [sx - 1, 0.025, sz - 14], quality=0.5),
+        cube_probe("paintProbe", [sx - 1, 1.2, sz - 14], 45)]})
+    put(objs, {"name": "billboards", "children": billboards(nodes, 8, 1)})
+    put(objs, {"name": "startCrowd", "children": flags_and_crowd(sx, sz)})
+    put(objs, {"name": extra[0], "children": extra[1](nodes, sx, sz)})
+    write("scenes/%s.json" % name, doc)
+
+
+# --- the car viewer ------------------------------------------------------------------------------
+
+KEEP = {"MeshRenderer", "LodGroup", "SimpleSpinBlur2"}
+
+
+def showpiece(node):
+    """The visible part of a car: its meshes, without physics, drive or sound."""
+    out = {k: v for k, v in node.items() if k not in ("components", "children")}
+    out["components"] = [c for c in node.get("components", []) if c["type"] in KEEP]
+    kids = [showpiece(c) for c in node.get("children", [])]
+    kids = [k for k in kids if k.get("components") or k.get("children")]
+    if kids:
+        out["children"] = kids
+    if not out["components"]:
+        del out["components"]
+    return out
+
+
+def car_name(doc):
+    stack = [doc["root"]]
+    while stack:
+        n = stack.pop()
+        for c in n.get("components", []):
+            f = c.get("fields", {})
+            if "carName" in f:
+                return f["carName"]
+        stack.extend(n.get("children", []))
+    return None
+
+
+def viewer_templates(names):
+    shown = [n for n in names if n.startswith("car_")] + [n for n in names if n.startswith("fr_")]
+    shown += [n for n in names if n.startswith("ai_")]
+    shown = shown[:10]
+    cars = []
+    for i, name in enumerate(shown):
+        doc = load("templates/%s.json" % name)
+        root = showpiece(doc["root"])
+        root["name"] = "viewer_" + name
+        # The body's paint gets a copy of its own that the viewer's sliders tune.
+        body = next((c for c in root.get("children", []) if c["name"] == "body"), None)
+        paint = None
+        if body:
+            renderers = []
+            stack = [body]
+            while stack:
+                n = stack.pop(0)
+                renderers += [c for c in n.get("components", []) if c["type"] == "MeshRenderer"]
+                stack += n.get("children", [])
+            main = next((c for c in renderers if c["fields"].get("mesh") == "carBody"),
+                        renderers[0] if renderers else None)
+            if main:
+                src = main["fields"]["materials"][0]
+                paint = "viewer_paint%d" % i
+                m = load("materials/%s.json" % src)
+                m.setdefault("floats", {}).update({"_RimAmt": 0, "_RimPwr": 3, "_DecAmt": 0})
+                m.setdefault("colors", {}).update({"_RimColor": [0.55, 0.75, 1.0, 1],
+                                                   "_DecalColor": [0.95, 0.95, 0.95, 1]})
+                material(paint, m)
+                for c in renderers:
+                    mats = c["fields"].get("materials", [])
+                    c["fields"]["materials"] = [paint if x == src else x for x in mats]
+        write("templates/viewer_%s.json" % name, {"format": 1, "root": root})
+        title = car_name(doc) or name.split("_", 1)[1].capitalize()
+        cars.append(("viewer_" + name, title, paint))
+    return cars
+
+
+def viewer(cars):
+    objs = [
+        {"name": "sun", "rotation": {"euler": [50, 150, 0]},
+         "components": [{"type": "Light", "fields": {"intensity": 1.0}}]},
+        {"name": "look", "components": [{"type": "sceneLook", "fields": {
+            "fogColor": [0.08, 0.09, 0.12, 1], "fogStart": 40, "fogEnd": 160,
+            "ambientSky": [0.35, 0.38, 0.48, 1], "ambientEquator": [0.25, 0.26, 0.3, 1],
+            "ambientGround": [0.1, 0.1, 0.12, 1]}}]},
+        mesh("stage", "box", "viewer_stage", [0, -0.05, 0], [160, 0.1, 40]),
+        mesh("backdrop", "box", "viewer_backdrop", [0, 8, 14], [160, 16, 0.4]),
+        mirror("stageMirror", [0, 0, 0], quality=0.6),
+    ]
+    row = []
+    for i, (tmpl, title, paint) in enumerate(cars):
+        x = i * 12.0
+        row.append({"template": tmpl, "name": "car%d" % i, "position": [x, 0.0, 0],
+                    "rotation": {"euler": [0, 210, 0]}})
+        objs.append(mesh("plinth%d" % i, "cylinder", "viewer_plinth_edge", [x, -0.04, 0],
+                         [6.2, 0.02, 6.2]))
+        objs.append(cube_probe("probe%d" % i, [x, 1.0, 0], 6))
+    objs.append({"name": "cars", "children": row})
+    objs.append({"name": "spot", "position": [-6, 0, 7],
+                 "children": [mesh("stand", "cylinder", "sign_post", [0, 1.6, 0], [0.12, 3.2, 0.12]),
+                              {"name": "head", "position": [0, 3.3, 0],
+                               "components": [{"type": "LightRotate", "fields": {"speed": 30}}],
+                               "children": [mesh("lamp", "box", "work_light", [0.35, 0, 0],
+                                                 [0.7, 0.25, 0.4])]}]})
+    gui = {"idx": 0, "buttonW": 72, "buttonH": 40, "bl": "arrow_left", "br": "arrow_right",
+           "guiStyle": {"fontSize": 34, "alignment": "upperCenter", "textColor": [1, 1, 1, 1],
+                        "fontStyle": "bold"}}
+    for idx in (0, 2, 5, 8, 9):
+        if idx < len(cars) and cars[idx][2]:
+            gui["mat%d" % idx] = cars[idx][2]
+    objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [4, 2, -6],
+                 "components": [
+                     {"type": "Camera", "fields": {"fieldOfView": 45, "nearClipPlane": 0.1,
+                                                   "farClipPlane": 250, "clearMode": "skybox"}},
+                     {"type": "Skybox", "fields": {"material": "viewer_sky"}},
+                     {"type": "AudioListener"},
+                     {"type": "CarOrbitCamera", "fields": {
+                         "cars": [{"object": "cars/car%d" % i} for i in range(len(cars))],
+                         "titles": [c[1] for c in cars], "pitch": 16, "distance": 7.2}},
+                     {"type": "guiSelect", "fields": gui}]})
+    write("scenes/carViewer.json", {"format": 1, "objects": objs})
+
+
+def arrows():
+    """The viewer's arrow buttons: white chevrons on a dark rounded square."""
+    import struct
+    import zlib
+
+    def png(name, pixels, n):
+        raw = b"".join(b"\x00" + bytes(pixels[y * n * 4:(y + 1) * n * 4]) for y in range(n))
+        def chunk(t, d):
+            return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+        data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        os.makedirs(path("sprites"), exist_ok=True)
+        with open(path("sprites/%s.png" % name), "wb") as f:
+            f.write(data)
+
+    n = 64
+    for name, flip in (("arrow_right", True), ("arrow_left", False)):
+        px = []
+        for y in range(n):
+            for x in range(n):
+                u = (n - 1 - x if flip else x) / (n - 1)
+                v = y / (n - 1)
+                # A rounded square...
+                dx = max(abs(u - 0.5) - 0.38, 0)
+                dy = max(abs(v - 0.5) - 0.38, 0)
+                inside = math.hypot(dx, dy) < 0.1
+                # ...with a chevron pointing right.
+                d = abs(v - 0.5)
+                chev = 0.34 + d * 0.8 < u + 0.0 < 0.50 + d * 0.8 and d < 0.26
+                if chev:
+                    px += [255, 255, 255, 255]
+                elif inside:
+                    px += [30, 34, 44, 220]
+                else:
+                    px += [0, 0, 0, 0]
+        png(name, px, n)
+
+
+def main():
+    materials()
+    names = car_templates()
+    garage()
+    race_map("superMarioMap", ("sky", lambda nodes, sx, sz: clouds(sx, sz + 150)))
+    race_map("ComunityMap", ("traffic", lambda nodes, sx, sz: traffic(nodes)))
+    arrows()
+    viewer(viewer_templates(names))
+    print("effects content written")
+
+
+if __name__ == "__main__":
+    main()
