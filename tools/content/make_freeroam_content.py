@@ -462,7 +462,7 @@ def yard_ground(title):
                                                              "castShadows": False}},
                         {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
         box("pad", "canyon_plaza", [x, -0.2, z + 20], [40, 0.5, 80]),
-        {"name": "stand", "position": [x, -0.02, z], "children": [
+        {"name": "stand", "position": [x, 0.055, z], "children": [
             mesh("disc", "cylinder", "canyon_kicker", [0, 0, 0], [7, 0.06, 7])]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [x + 5.5, 2.6, z - 7],
          "rotation": {"euler": [12, -38, 0]},
