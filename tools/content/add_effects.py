@@ -327,10 +327,13 @@ def race_map(name, extra):
     sx, sz = start_of(objs)
     nodes = path_nodes(objs)
     # The wet stretch covers the grid: a thin film over the road that mirrors the cars.
+    # Just past the grid on the road's centre line, where the start's cameras look, its top a few cm over the road surface.
+    near = [n[0] for n in nodes if sz - 10 <= n[2] <= sz + 34 and abs(n[0] - sx) < 20] or [sx]
+    cx = round(sum(near) / len(near), 2)
     put(objs, {"name": "wetGrid", "children": [
-        mesh("film", "plane", "wet_asphalt", [sx - 1, 0.025, sz - 14], [1.5, 1, 4.6]),
-        mirror("mirror", [sx - 1, 0.025, sz - 14], quality=0.5),
-        cube_probe("paintProbe", [sx - 1, 1.2, sz - 14], 45)]})
+        mesh("film", "box", "wet_asphalt", [cx, 0.095, sz + 12], [12.5, 0.02, 46]),
+        mirror("mirror", [cx, 0.105, sz + 12], quality=0.5),
+        cube_probe("paintProbe", [cx, 1.2, sz + 12], 45)]})
     put(objs, {"name": "billboards", "children": billboards(nodes, 8, 1)})
     put(objs, {"name": "startCrowd", "children": flags_and_crowd(sx, sz)})
     put(objs, {"name": extra[0], "children": extra[1](nodes, sx, sz)})
