@@ -51,10 +51,12 @@ class Fingers {
     TouchLog& log = touchLog();
     log.used = true;
     auto want = wanted(c, in_.getAxis("Horizontal"));
+    const touchControls* shown = e.scene().findObjectOfType<touchControls>();
+    const float inset = shown ? shown->rightInset : 0;
     for (int i = 0; i < touchControls::kControls; ++i) {
       if (down_[i]) log.heldSeconds[i] += e.time().unscaledDeltaTime;
       if (want[i] == down_[i]) continue;
-      sk::Vec4 r = touchControls::layout(static_cast<touchControls::Control>(i), screen);
+      sk::Vec4 r = touchControls::layout(static_cast<touchControls::Control>(i), screen, inset);
       sk::Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
       in_.touchEvent(want[i] ? sk::PointerEvent::Phase::Down : sk::PointerEvent::Phase::Up,
                      kFirstFinger + i, centre);

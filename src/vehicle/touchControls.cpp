@@ -28,29 +28,39 @@ bool inside(sk::Vec4 r, sk::Vec2 p) {
 void touchControls::describe(sk::ComponentBuilder<touchControls>& b) {
   b.field("steerRate", &touchControls::steerRate)
       .field("fullTiltDegrees", &touchControls::fullTiltDegrees)
+      .field("rightInset", &touchControls::rightInset)
+      .field("dashOnTop", &touchControls::dashOnTop)
+      .field("showNitrous", &touchControls::showNitrous)
+      .field("dashTopGap", &touchControls::dashTopGap)
       .field("dash", &touchControls::dash)
       .field("hideUnder", &touchControls::hideUnder);
 }
 
 // Sizes follow the screen's short side, clear of a phone's rounded corners and notch.
-sk::Vec4 touchControls::layout(Control c, sk::Vec2 screen) {
+sk::Vec4 touchControls::layout(Control c, sk::Vec2 screen, float rightInset) {
   const float s = std::min(screen.x, screen.y);
   const float margin = s * 0.05f, gap = s * 0.03f;
-  const float steer = s * 0.24f, pedal = s * 0.2f, small = s * 0.15f;
+  const float steer = s * 0.24f, small = s * 0.15f;
   const float bottom = screen.y - margin;
+  // The inset is in the HUD canvas's units (1920x1080, shrunk to fit a narrower screen).
+  const float units = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
+  const float right = screen.x - margin - std::max(0.0f, rightInset) * units;
+  // Pedals narrow where the scene's buttons leave less room than they want.
+  const float leftEnd = margin + 2 * steer + gap;
+  const float pedal = std::max(s * 0.08f, std::min(s * 0.2f, (right - leftEnd - 3 * gap) / 2));
   switch (c) {
     case SteerLeft:
       return {margin, bottom - steer, steer, steer};
     case SteerRight:
       return {margin + steer + gap, bottom - steer, steer, steer};
     case Throttle:
-      return {screen.x - margin - pedal, bottom - pedal * 1.5f, pedal, pedal * 1.5f};
+      return {right - pedal, bottom - pedal * 1.5f, pedal, pedal * 1.5f};
     case Brake:
-      return {screen.x - margin - 2 * pedal - gap, bottom - pedal, pedal, pedal};
+      return {right - 2 * pedal - gap, bottom - pedal, pedal, pedal};
     case Handbrake:
-      return {screen.x - margin - 2 * pedal - gap, bottom - pedal - gap - small, pedal, small};
+      return {right - 2 * pedal - gap, bottom - pedal - gap - small, pedal, small};
     case Nitrous:
-      return {screen.x - margin - pedal, bottom - pedal * 1.5f - gap - small, pedal, small};
+      return {right - pedal, bottom - pedal * 1.5f - gap - small, pedal, small};
     default:
       return {0, 0, 0, 0};
   }
@@ -79,7 +89,9 @@ void touchControls::readPointers(sk::Vec2 screen) {
   const sk::Input* in = engine().service<sk::Input>();
   auto press = [&](sk::Vec2 p) {
     for (int c = 0; c < kControls; ++c)
-      if (inside(layout(static_cast<Control>(c), screen), p)) held_[c] = true;
+      if ((c != Nitrous || showNitrous) &&
+          inside(layout(static_cast<Control>(c), screen, rightInset), p))
+        held_[c] = true;
   };
   for (const sk::TouchPoint& t : in->touches()) press(t.position);
   // On a desktop the mouse is one finger.
@@ -127,7 +139,8 @@ void touchControls::placeDash(bool aside) {
   if (!rt) return;
   const float w = static_cast<float>(sk::gui::screenWidth());
   const float s = std::min(w, static_cast<float>(sk::gui::screenHeight()));
-  const bool top = aside && w - 1.04f * s < 0.45f * s;  // the gap the two clusters leave
+  // The gap the two clusters leave at the bottom, if the panel fits in it.
+  const bool top = aside && (dashOnTop || w - 1.04f * s < 0.45f * s);
   const int place = aside ? (top ? 2 : 1) : 0;
   if (place == dashPlace_) return;
   dashPlace_ = place;
@@ -135,7 +148,7 @@ void touchControls::placeDash(bool aside) {
   rt->anchorMin = place ? sk::Vec2(0.5f, y) : dashAnchorMin_;
   rt->anchorMax = place ? sk::Vec2(0.5f, y) : dashAnchorMax_;
   rt->pivot = place ? sk::Vec2(0.5f, y) : dashPivot_;
-  rt->setAnchoredPosition(place == 2 ? sk::Vec2(0, -std::abs(dashPos_.y))
+  rt->setAnchoredPosition(place == 2 ? sk::Vec2(0, -dashTopGap)
                           : place    ? sk::Vec2(0, dashPos_.y)
                                      : dashPos_);
 }
@@ -173,7 +186,8 @@ void touchControls::onGui() {
   text.fontStyle = sk::FontStyle::Bold;
   for (int c = 0; c < kControls; ++c) {
     if (tilt && (c == SteerLeft || c == SteerRight)) continue;
-    sk::Vec4 r = layout(static_cast<Control>(c), screen);
+    if (c == Nitrous && !showNitrous) continue;
+    sk::Vec4 r = layout(static_cast<Control>(c), screen, rightInset);
     sk::Color face =
         held_[c] ? sk::Color{1, 0.8f, 0.25f, 0.7f} : sk::Color{0.1f, 0.12f, 0.16f, 0.45f};
     if (c == Nitrous)

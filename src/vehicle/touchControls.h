@@ -27,6 +27,14 @@ class touchControls : public sk::Component {
 
   float steerRate = 4;         // per second the steering buttons move the wheel, full lock = 1
   float fullTiltDegrees = 25;  // tilt that gives full lock at sensitivity 1
+  // Room the scene's own buttons keep in the bottom right corner, in the HUD's canvas units
+  // (1920x1080): the pedals stand left of it (the open map's stunt buttons).
+  float rightInset = 0;
+  // The speed panel goes to the top centre, this many canvas units below the top edge, even on
+  // a wide screen (where the pedals take the bottom centre).
+  bool dashOnTop = false;
+  bool showNitrous = true;  // off for a car without nitrous
+  float dashTopGap = 24;
   // The HUD's speed panel, moved between the thumbs (or to the top on a 4:3 screen) while the
   // controls take the corners.
   sk::Ref<sk::GameObject> dash;
@@ -41,7 +49,7 @@ class touchControls : public sk::Component {
   bool visible() const { return visible_; }
   bool held(Control c) const { return held_[c]; }
   // Screen rectangle of a control for a screen of this size, in pixels (x, y, width, height).
-  static sk::Vec4 layout(Control c, sk::Vec2 screen);
+  static sk::Vec4 layout(Control c, sk::Vec2 screen, float rightInset = 0);
 
   static void describe(sk::ComponentBuilder<touchControls>& b);
 

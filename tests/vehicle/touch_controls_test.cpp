@@ -117,20 +117,25 @@ TEST_F(TouchControlsTest, TiltSteersWhileThePedalsStillBrake) {
 }
 
 TEST(TouchLayout, ControlsFitEveryScreenAndNeverOverlap) {
-  for (sk::Vec2 screen : {sk::Vec2(800, 600), sk::Vec2(1280, 720), sk::Vec2(2400, 1080)}) {
-    for (int c = 0; c < touchControls::kControls; ++c) {
-      sk::Vec4 r = touchControls::layout(static_cast<touchControls::Control>(c), screen);
-      EXPECT_GE(r.x, 0);
-      EXPECT_GE(r.y, screen.y * 0.3f) << "in the thumbs' reach, under the rank";
-      EXPECT_LE(r.x + r.z, screen.x);
-      EXPECT_LE(r.y + r.w, screen.y);
-      for (int d = 0; d < c; ++d) {
-        sk::Vec4 o = touchControls::layout(static_cast<touchControls::Control>(d), screen);
-        bool apart = r.x + r.z <= o.x || o.x + o.z <= r.x || r.y + r.w <= o.y || o.y + o.w <= r.y;
-        EXPECT_TRUE(apart) << c << " overlaps " << d << " at " << screen.x << "x" << screen.y;
+  // Without the scene's own buttons, and left of the open map's stunt buttons (520 units).
+  for (float inset : {0.0f, 520.0f})
+    for (sk::Vec2 screen : {sk::Vec2(800, 600), sk::Vec2(1280, 720), sk::Vec2(2400, 1080)}) {
+      const float stunt = screen.x - inset * std::min(screen.x / 1920, screen.y / 1080);
+      for (int c = 0; c < touchControls::kControls; ++c) {
+        sk::Vec4 r = touchControls::layout(static_cast<touchControls::Control>(c), screen, inset);
+        EXPECT_LE(r.x + r.z, stunt);
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, screen.y * 0.3f) << "in the thumbs' reach, under the rank";
+        EXPECT_LE(r.x + r.z, screen.x);
+        EXPECT_LE(r.y + r.w, screen.y);
+        for (int d = 0; d < c; ++d) {
+          sk::Vec4 o = touchControls::layout(static_cast<touchControls::Control>(d), screen, inset);
+          bool apart = r.x + r.z <= o.x || o.x + o.z <= r.x || r.y + r.w <= o.y || o.y + o.w <= r.y;
+          EXPECT_TRUE(apart) << c << " overlaps " << d << " at " << screen.x << "x" << screen.y
+                             << " inset " << inset;
+        }
       }
     }
-  }
 }
 
 }  // namespace

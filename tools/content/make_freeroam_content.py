@@ -431,6 +431,10 @@ def open_map():
             "rotateLeftButton": {"object": "hud/spinLeft"},
             "rotateRightButton": {"object": "hud/spinRight"}}}]},
         {"name": "reset", "components": [{"type": "ResetCarButton"}]},
+        # Driving by touch: the pedals stand left of the stunt buttons, the speed under the hint.
+        {"name": "touch", "components": [{"type": "touchControls", "fields": {
+            "dash": {"object": "hud/dash"}, "rightInset": 540, "dashOnTop": True,
+            "dashTopGap": 70, "showNitrous": False}}]},
         {"name": "exit", "components": [{"type": "FreeRoamExit", "fields": {
             "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"},
             "escapeToGarage": False}}]},
