@@ -27,8 +27,12 @@ AudioClip::AudioClip(int channels, int sampleRate, size_t frames, std::vector<ui
       frames_(frames),
       ogg_(std::move(ogg)) {}
 
+void AudioClip::releaseDecoded() const {
+  if (!ogg_.empty()) std::vector<int16_t>().swap(samples_);
+}
+
 const std::vector<int16_t>& AudioClip::samples() const {
-  if (ogg_.empty()) return samples_;
+  if (ogg_.empty() || !samples_.empty()) return samples_;
   int channels = 0, rate = 0;
   short* out = nullptr;
   int got =
@@ -42,7 +46,6 @@ const std::vector<int16_t>& AudioClip::samples() const {
     samples_.resize(want, 0);  // a stream shorter than its headers said ends in silence
   }
   std::free(out);
-  std::vector<uint8_t>().swap(ogg_);
   return samples_;
 }
 

@@ -28,16 +28,19 @@ class AudioClip : public Asset {
   size_t frames() const { return frames_; }
   // Seconds at pitch 1.
   float length() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
-  // Decodes a kept stream on the first call.
+  // Decodes a kept stream on the first call (and again after releaseDecoded).
   const std::vector<int16_t>& samples() const;
-  bool decoded() const { return ogg_.empty(); }
+  bool decoded() const { return ogg_.empty() || !samples_.empty(); }
+  // A kept stream lets go of its decoded samples once the sound device holds its own copy.
+  void releaseDecoded() const;
+  bool keptEncoded() const { return !ogg_.empty(); }
 
  private:
   int channels_;
   int sampleRate_;
   size_t frames_ = 0;
   mutable std::vector<int16_t> samples_;
-  mutable std::vector<uint8_t> ogg_;
+  std::vector<uint8_t> ogg_;  // a kept stream's encoded bytes
 };
 
 // Where the game's sounds live: $SKIDLINE_ASSETS/sounds, else the source tree's assets/sounds.

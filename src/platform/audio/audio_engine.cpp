@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -58,6 +59,7 @@ struct AudioEngine::Impl {
   std::vector<ALuint> allVoices, freeVoices;
   bool voiceLimitWarned = false;
   std::unordered_map<const AudioClip*, ALuint> buffers;
+  std::unordered_set<const AudioClip*> streams;  // the buffers of kept streams (songs)
   bool bufferWarned = false;
 
   bool capture = false;
@@ -133,6 +135,7 @@ struct AudioEngine::Impl {
     allVoices.clear();
     freeVoices.clear();
     buffers.clear();
+    streams.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
@@ -141,8 +144,33 @@ struct AudioEngine::Impl {
     output = AudioOutput::None;
   }
 
+  // Whether a voice has the buffer attached (a released voice has none).
+  bool bufferInUse(ALuint b) const {
+    for (ALuint v : allVoices) {
+      ALint attached = 0;
+      alGetSourcei(v, AL_BUFFER, &attached);
+      if (static_cast<ALuint>(attached) == b) return true;
+    }
+    return false;
+  }
+
+  // Songs are big: a song's buffer goes once no voice plays it and another song is wanted, so
+  // that a playlist holds one or two of them on the device, not every song played so far.
+  void dropIdleStreams(const AudioClip* keep) {
+    for (auto it = buffers.begin(); it != buffers.end();) {
+      if (it->first != keep && streams.count(it->first) && !bufferInUse(it->second)) {
+        alDeleteBuffers(1, &it->second);
+        streams.erase(it->first);
+        it = buffers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   ALuint bufferFor(const AudioClip& clip) {
     if (auto it = buffers.find(&clip); it != buffers.end()) return it->second;
+    if (clip.keptEncoded()) dropIdleStreams(&clip);
     alGetError();
     ALuint b = 0;
     alGenBuffers(1, &b);
@@ -157,6 +185,8 @@ struct AudioEngine::Impl {
       return 0;
     }
     buffers[&clip] = b;
+    if (clip.keptEncoded()) streams.insert(&clip);
+    clip.releaseDecoded();  // the device has its own copy now
     return b;
   }
 
@@ -338,6 +368,13 @@ void AudioEngine::releaseVoice(uint32_t v) {
   impl_->freeVoices.push_back(v);
 }
 
+size_t AudioEngine::buffersHeld() const {
+  return impl_->buffers.size();
+}
+size_t AudioEngine::songBuffersHeld() const {
+  return impl_->streams.size();
+}
+
 size_t AudioEngine::voicesInUse() const {
   return impl_->allVoices.size() - impl_->freeVoices.size();
 }
@@ -465,6 +502,7 @@ void AudioEngine::forgetClip(const AudioClip* clip) {
   if (it == impl_->buffers.end()) return;
   alDeleteBuffers(1, &it->second);
   impl_->buffers.erase(it);
+  impl_->streams.erase(clip);
 }
 
 }  // namespace sk

@@ -85,6 +85,9 @@ class AudioEngine : public EngineModule {
   // Frees the buffer of a clip that goes away.
   void forgetClip(const AudioClip* clip);
   size_t voicesInUse() const;
+  // Clips uploaded to the device, and how many of them are songs (kept streams).
+  size_t buffersHeld() const;
+  size_t songBuffersHeld() const;
   // Where the active listener is (the origin, facing ahead, without one).
   void listenerPose(Vec3& pos, Quat& rot) const;
   // A scheduled start at dspTime t (sample-exact in loopback mixing).

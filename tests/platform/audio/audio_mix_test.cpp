@@ -262,5 +262,24 @@ TEST(AudioOutputs, SpeakersFallBackToLoopbackAndOnlyOneEngineHoldsTheDevice) {
   EXPECT_EQ(b.service<AudioEngine>(), &second);
 }
 
+TEST_F(AudioMix, ASongLetsGoOfItsSamplesOnceUploadedAndOfItsBufferOnceAnotherSongPlays) {
+  auto first = loadClip("music_1"), second = loadClip("music_2");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->keptEncoded());
+  AudioSource& s = source(first);
+  s.play();
+  run(0.2);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_FALSE(first->decoded());  // the device holds the only decoded copy
+  EXPECT_EQ(audio->songBuffersHeld(), 1u);
+  EXPECT_GT(rms(record(0.3)), 0.02);
+  s.setClip(second);
+  s.play();
+  run(0.2);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(audio->songBuffersHeld(), 1u);  // the first song's buffer went
+  EXPECT_GT(rms(record(0.3)), 0.02);
+}
+
 }  // namespace
 }  // namespace sk::test

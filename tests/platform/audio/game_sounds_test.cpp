@@ -57,6 +57,9 @@ TEST(GameSounds, MusicTracksAreStereoOggOfAMinuteOrMore) {
     EXPECT_GT(rms(clip->samples()), 0.08);
     EXPECT_TRUE(clip->decoded());
     EXPECT_EQ(clip->samples().size(), clip->frames() * 2);
+    clip->releaseDecoded();  // as after its upload to the device
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_EQ(clip->samples().size(), clip->frames() * 2);
   }
 }
 
