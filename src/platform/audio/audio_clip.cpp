@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/audio/audio_engine.h"
+#include "platform/core/assets_folder.h"
 #include "platform/core/log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -51,11 +52,6 @@ const std::vector<int16_t>& AudioClip::samples() const {
 
 AudioClip::~AudioClip() {
   audioClipDestroyed(this);
-}
-
-std::string soundsFolder() {
-  if (const char* a = std::getenv("SKIDLINE_ASSETS"); a && *a) return std::string(a) + "/sounds";
-  return std::string(SKIDLINE_SOURCE_DIR) + "/assets/sounds";
 }
 
 namespace {
@@ -202,7 +198,7 @@ std::shared_ptr<Asset> loadClipAsset(const std::string& name, std::string& err) 
   namespace fs = std::filesystem;
   fs::path given(name);
   std::vector<fs::path> tries;
-  fs::path base = given.is_absolute() ? given : fs::path(soundsFolder()) / given;
+  fs::path base = given.is_absolute() ? given : fs::path(assetPath("sounds")) / given;
   if (given.has_extension()) {
     tries.push_back(base);
   } else {

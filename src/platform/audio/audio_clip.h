@@ -43,9 +43,6 @@ class AudioClip : public Asset {
   std::vector<uint8_t> ogg_;  // a kept stream's encoded bytes
 };
 
-// Where the game's sounds live: $SKIDLINE_ASSETS/sounds, else the source tree's assets/sounds.
-std::string soundsFolder();
-
 // Decodes a WAV (PCM, 8 or 16 bit) or OGG Vorbis file; nullptr with err on any fault.
 std::shared_ptr<AudioClip> decodeClipFile(const std::string& path, std::string& err);
 std::shared_ptr<AudioClip> decodeClip(const std::vector<uint8_t>& bytes, std::string& err);

@@ -1,7 +1,6 @@
 #include "platform/io/asset_files.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,21 +8,6 @@
 
 namespace sk {
 namespace fs = std::filesystem;
-
-std::string assetsFolder() {
-  if (const char* e = std::getenv("SKIDLINE_ASSETS"); e && *e) return e;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path beside = exe.parent_path().parent_path() / "assets";
-    if (fs::is_directory(beside, ec)) return beside.string();
-  }
-#ifdef SKIDLINE_SOURCE_DIR
-  return SKIDLINE_SOURCE_DIR "/assets";
-#else
-  return "assets";
-#endif
-}
 
 bool isAssetName(std::string_view name) {
   if (name.empty() || name.size() > 128) return false;

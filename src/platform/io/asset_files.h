@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/assets_folder.h"
 #include "platform/core/engine.h"
 #include "platform/io/scene_file.h"
 
 namespace sk {
-
-// $SKIDLINE_ASSETS if set, else the assets folder beside the executable's folder
-// (build/../assets), else the source tree's assets folder.
-std::string assetsFolder();
 
 // Segments of letters, digits, '_', '-' and '.' joined by '/', none empty or starting with '.',
 // at most 128 characters: a name that cannot leave the folder it is looked up in.

@@ -1,17 +1,10 @@
 #include "platform/render/asset_files.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace sk {
-
-std::string assetPath(const std::string& relative) {
-  const char* env = std::getenv("SKIDLINE_ASSETS");
-  std::string root = env && *env ? env : SKIDLINE_SOURCE_DIR "/assets";
-  return root + "/" + relative;
-}
 
 std::optional<std::vector<uint8_t>> readAssetBytes(const std::string& relative) {
   std::ifstream f(assetPath(relative), std::ios::binary);

@@ -1,4 +1,4 @@
-// Platform-internal: where asset files live ($SKIDLINE_ASSETS, else the source tree's assets/).
+// Platform-internal: reading asset files, relative to the assets folder.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/assets_folder.h"
+
 namespace sk {
 
-std::string assetPath(const std::string& relative);
 // The whole file, or nothing if it cannot be read.
 std::optional<std::vector<uint8_t>> readAssetBytes(const std::string& relative);
 std::optional<std::string> readAssetText(const std::string& relative);

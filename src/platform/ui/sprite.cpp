@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/assets_folder.h"
 #include "platform/core/engine.h"
 
 namespace sk {
@@ -37,11 +38,6 @@ std::shared_ptr<Sprite> Sprite::load(const std::string& path, std::string& err) 
   return fromPixels(path, w, h, std::move(data));
 }
 
-std::string uiAssetRoot() {
-  if (const char* env = std::getenv("SKIDLINE_ASSETS"); env && *env) return env;
-  return std::string(SKIDLINE_SOURCE_DIR) + "/assets";
-}
-
 namespace {
 
 // Names are identifiers, optionally in sub-folders (icons/back): never a path out of assets/.
@@ -63,7 +59,7 @@ const bool kRegistered = [] {
       err = "sprite name '" + name + "' is not a plain name";
       return std::shared_ptr<Asset>{};
     }
-    return std::shared_ptr<Asset>(Sprite::load(uiAssetRoot() + "/sprites/" + name + ".png", err));
+    return std::shared_ptr<Asset>(Sprite::load(assetPath("sprites/" + name + ".png"), err));
   });
   return true;
 }();

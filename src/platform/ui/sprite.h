@@ -28,7 +28,4 @@ class Sprite : public Asset {
   static uint64_t nextUid();
 };
 
-// The folder that holds the game's assets: $SKIDLINE_ASSETS, else the source tree's assets/.
-std::string uiAssetRoot();
-
 }  // namespace sk
