@@ -1,8 +1,8 @@
 // Frame cost of the effects: the race view and the garage at 1280x720 in a window (Xvfb and
-// Mesa without a display of its own), with and without the planar reflections (and the cube
-// probes that keep paint reflections fresh) and the wheel spin blur, at a chosen quality level
-// (default 2, medium). Prints the median frame time of each case, measured in interleaved
-// rounds so that a busy spell on the machine spoils a round, not a case.
+// Mesa without a display of its own), with and without the planar mirrors, the cube probes that
+// keep paint reflections fresh and the wheel spin blur, at a chosen quality level (default 2,
+// medium). Prints the median frame time of each case, measured in interleaved rounds so that a busy
+// spell on the machine spoils a round, not a case.
 //   effects_bench [SCENE ...] [--quality N] [--frames N]
 #include <algorithm>
 #include <chrono>
@@ -30,12 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 struct Case {
   const char* name;
-  bool reflections, blur;
+  bool planar, cube, blur;
 };
-const Case kCases[] = {{"none", false, false},
-                       {"reflections", true, false},
-                       {"spin blur", false, true},
-                       {"both", true, true}};
+const Case kCases[] = {{"none", false, false, false},       {"mirrors", true, false, false},
+                       {"cube probes", false, true, false}, {"reflections", true, true, false},
+                       {"spin blur", false, false, true},   {"all", true, true, true}};
+constexpr int kCaseCount = sizeof kCases / sizeof kCases[0];
 
 template <class T>
 void enableAll(sk::Scene& s, bool on) {
@@ -43,8 +43,8 @@ void enableAll(sk::Scene& s, bool on) {
 }
 
 void apply(sk::Scene& s, const Case& c) {
-  enableAll<game::PlanarReflectionsProbe>(s, c.reflections);
-  enableAll<sk::ReflectionProbe>(s, c.reflections);
+  enableAll<game::PlanarReflectionsProbe>(s, c.planar);
+  enableAll<sk::ReflectionProbe>(s, c.cube);
   enableAll<game::SimpleSpinBlur2>(s, c.blur);
 }
 
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     }
     // Past a race's countdown, so that the cars are moving and their wheels spin.
     for (int i = 0; i < 420; ++i) engine.frame(1.0f / 60);
-    std::vector<double> ms[4];
+    std::vector<double> ms[kCaseCount];
     for (int r = 0; r < rounds; ++r)
-      for (int c = 0; c < 4; ++c) {
+      for (int c = 0; c < kCaseCount; ++c) {
         apply(engine.scene(), kCases[c]);
         for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);
         auto t0 = Clock::now();
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       }
     double base = median(ms[0]);
     std::printf("%s\n", scene.c_str());
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kCaseCount; ++c) {
       double m = median(ms[c]);
       std::printf("  %-12s %7.2f ms/frame", kCases[c].name, m);
       if (c > 0 && m > 0) std::printf("   effects %5.1f%% of the frame", 100.0 * (m - base) / m);

@@ -353,12 +353,19 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   EXPECT_FALSE(
       engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
+  // High quality renders two faces every frame while requests keep coming.
+  sk::quality().setLevel(3);
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
-  // Medium quality renders one face a frame, every frame, while requests keep coming.
-  EXPECT_EQ(rp.facesRendered() - before, 12u);
-  EXPECT_EQ(rp.pendingFaces(), 5) << "asked again every 1/60 s, one face done since";
+  EXPECT_EQ(rp.facesRendered() - before, 24u);
+  EXPECT_EQ(rp.pendingFaces(), 4) << "asked again every 1/60 s, two faces done since";
+  // Medium spreads them out: one face every third frame.
+  sk::quality().setLevel(2);
+  before = rp.facesRendered();
+  for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
+  EXPECT_EQ(rp.facesRendered() - before, 4u);
   // Without requests the round finishes and stops.
+  sk::quality().setLevel(3);
   refresh.cancelInvoke();
   before = rp.facesRendered();
   for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);

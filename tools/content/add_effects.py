@@ -146,16 +146,18 @@ def car_templates():
 
 # --- probes -------------------------------------------------------------------------------------
 
-def mirror(name, pos, texture_id=1, quality=0.5):
+def mirror(name, pos, texture_id=1, quality=0.5, far=150):
     return {"name": name, "position": list(pos), "rotation": {"euler": [-90, 0, 0]},
             "components": [{"type": "PlanarReflectionsProbe",
                             "fields": {"targetTextureID": texture_id, "reflectionsQuality": quality,
-                                       "farClipPlane": 150}}]}
+                                       "farClipPlane": far}}]}
 
 
-def cube_probe(name, pos, radius):
+def cube_probe(name, pos, radius, far=400):
+    # The far plane bounds what a face draws: a probe sees its surroundings, not the whole map.
     return {"name": name, "position": list(pos),
-            "components": [{"type": "ReflectionProbe", "fields": {"radius": radius}},
+            "components": [{"type": "ReflectionProbe", "fields": {"radius": radius,
+                                                                  "farClipPlane": far}},
                            {"type": "RefreshProbe"}]}
 
 
@@ -332,8 +334,8 @@ def race_map(name, extra):
     cx = round(sum(near) / len(near), 2)
     put(objs, {"name": "wetGrid", "children": [
         mesh("film", "box", "wet_asphalt", [cx, 0.095, sz + 12], [12.5, 0.02, 46]),
-        mirror("mirror", [cx, 0.105, sz + 12], quality=0.5),
-        cube_probe("paintProbe", [cx, 1.2, sz + 12], 45)]})
+        mirror("mirror", [cx, 0.105, sz + 12], quality=0.4, far=90),
+        cube_probe("paintProbe", [cx, 1.2, sz + 12], 45, far=70)]})
     put(objs, {"name": "billboards", "children": billboards(nodes, 8, 1)})
     put(objs, {"name": "startCrowd", "children": flags_and_crowd(sx, sz)})
     put(objs, {"name": extra[0], "children": extra[1](nodes, sx, sz)})

@@ -41,6 +41,12 @@ int ReflectionProbe::facesPerFrame(int level) {
   return kFaces[std::clamp(level, 0, 5)];
 }
 
+int ReflectionProbe::framesPerFace(int level) {
+  // The cheap levels spread a round over more frames: a face costs a whole scene's draws.
+  static const int kFrames[] = {4, 4, 3, 1, 1, 1};
+  return kFrames[std::clamp(level, 0, 5)];
+}
+
 int ReflectionProbe::faceResolution(int level) {
   static const int kSize[] = {32, 64, 64, 128, 128, 256};
   return kSize[std::clamp(level, 0, 5)];
@@ -102,6 +108,9 @@ void ReflectionProbe::beforeCamera(Camera& cam) {
   if (pending_ <= 0 || cam.cameraType != CameraType::Game || &cam.scene() != &scene()) return;
   uint64_t frame = scene().time().frameCount;
   if (frame == lastFrame_) return;
+  if (lastFrame_ != ~0ull &&
+      frame - lastFrame_ < static_cast<uint64_t>(framesPerFace(quality().level())))
+    return;
   lastFrame_ = frame;
   int budget = std::min(pending_, facesPerFrame(quality().level()));
   for (int i = 0; i < budget; ++i) {

@@ -41,8 +41,10 @@ class ReflectionProbe : public Component {
   bool complete() const { return filled_ == 0x3f; }
   int faceSize() const;
 
-  // The quality level's budget: faces rendered per frame and texels along a face.
+  // The quality level's budget: faces rendered per frame, frames between those renders and
+  // texels along a face.
   static int facesPerFrame(int qualityLevel);
+  static int framesPerFace(int qualityLevel);
   static int faceResolution(int qualityLevel);
 
   // The enabled probe nearest to p among those whose radius holds p; nullptr if none.
