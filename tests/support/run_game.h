@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/game_binary.h"
+
 namespace sk::test {
 
 struct GameRun {
@@ -16,7 +18,7 @@ struct GameRun {
 // args are appended to the executable's quoted path; env (e.g. "SKIDLINE_ASSETS='/x'")
 // is put in front of it.
 inline GameRun runGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + (env.empty() ? "" : " ") + "'" SKIDLINE_BINARY "' " + args + " 2>&1";
+  std::string cmd = env + (env.empty() ? "" : " ") + gameShellCommand() + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -11,6 +11,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "race/controls_hint.h"
+#include "support/game_binary.h"
 
 namespace sk {
 namespace {
@@ -38,9 +39,10 @@ TEST(StopSignals, EndTheGameAndSaveWhatIsPending) {
       // store's own delay never comes round before the last frame.
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
-      execl(SKIDLINE_BINARY, SKIDLINE_BINARY, "--headless", "--no-sound", "--scene",
-            "superMarioMap", "--frame-time", "0.000001", "--frames", "2000000", "--data-dir",
-            dir.c_str(), nullptr);
+      auto argv =
+          test::gameArgv({"--headless", "--no-sound", "--scene", "superMarioMap", "--frame-time",
+                          "0.000001", "--frames", "2000000", "--data-dir", dir.c_str()});
+      execv(argv[0], const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     while (!catches(pid, sig)) {

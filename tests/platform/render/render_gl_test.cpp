@@ -9,6 +9,7 @@
 #include "platform/render/post_process.h"
 #include "platform/render/render_fixture.h"
 #include "platform/render/shader.h"
+#include "support/game_binary.h"
 
 namespace sk::test {
 namespace {
@@ -314,7 +315,7 @@ TEST(RenderCli, ScreenshotAtFrameWritesAPng) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   auto file = std::filesystem::temp_directory_path() / "skidline_shot_test.png";
   std::filesystem::remove(file);
-  std::string cmd = std::string(SKIDLINE_BINARY) +
+  std::string cmd = test::gameShellCommand() +
                     " --scene renderDemo --size 200x120 --frames 4 --screenshot-at-frame 3 " +
                     file.string() + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
