@@ -119,7 +119,9 @@ GLuint Gpu::drawBloom(const CameraPass& c, GLuint source, float& intensity) {
 }
 
 void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float bloomIntensity) {
-  gl::Program* p = gl::passProgram(gl::Pass::Final);
+  // A picture in display colours is only scaled to the window: a plain copy, not the output
+  // pass's tone mapping (whose branches a software rasteriser pays for either way).
+  gl::Program* p = gl::passProgram(c.displayOut ? gl::Pass::Copy : gl::Pass::Final);
   if (!p) return;
   if (c.rt) {
     glBindFramebuffer(GL_FRAMEBUFFER, c.rt->gpuFbo);
