@@ -4,7 +4,9 @@
 // after the results press their back button, spend the prize, race the other map, come back
 // to the garage and quit. Started in another scene (--scene) it quits a few seconds after the
 // results. The player's car is driven by the autopilot meanwhile.
+#include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "ad_units.h"
 #include "garage/CarUpgrades.h"
@@ -42,19 +44,29 @@ class RoundAutoplay : public sk::EngineModule {
     wait_ = kFirstPressDelay;
     steps_.clear();
     retryFor_ = 0;
+    stuckFor_ = 0;
+    placeNoted_ = false;
     if (garage_ && !quitAfterRace_) planGarageVisit();
+    // A track with a car on it is a drive for the autopilot until the time runs out. Said at
+    // the first frame, once the report's round log is there.
+    bool drive = s.findWithTag("Player") && s.findWithTag("path");
+    if (!manager_ && !garage_ && !drive)
+      nothingToPlay_ = "scene '" + s.name() + "' has no race to play";
   }
 
   void endFrame(sk::Engine& e) override {
-    if (&e.scene() != scene_) return;  // a load is pending
+    if (&e.scene() != scene_ || stopped_) return;  // a load is pending, or given up
+    if (!nothingToPlay_.empty()) return giveUp(e, std::exchange(nothingToPlay_, ""));
     // An ad on screen has the game's input; its own driver closes it.
     if (sk::ads::AdProvider* ads = sk::ads::AdProvider::of(e); ads && ads->showing()) return;
     if (GameManager* m = manager_.get()) return raceFrame(e, *m);
-    if (steps_.empty()) return;
+    if (steps_.empty()) return watchForSceneChange(e);
     wait_ -= e.time().unscaledDeltaTime;
     if (wait_ > 0) return;
     notePendingPurchase(e);
-    if (steps_.front()(e)) {
+    bool done = steps_.front()(e);
+    if (stopped_) return;
+    if (done) {
       steps_.erase(steps_.begin());
       wait_ = kBetweenPresses;
       retryFor_ = 0;
@@ -73,8 +85,22 @@ class RoundAutoplay : public sk::EngineModule {
   static constexpr float kGiveUpAfter = 3;
 
   RoundLog* log(sk::Engine& e) { return e.service<RoundLog>(); }
+  // The round cannot go on: said in the report and in the exit status, instead of waiting
+  // for ever.
+  void giveUp(sk::Engine& e, const std::string& why) {
+    problem(why + "; autoplay stops");
+    stopped_ = true;
+    e.quit(1);
+  }
+  // Every press of the garage is made: the map's scene should be on its way.
+  void watchForSceneChange(sk::Engine& e) {
+    if (!garage_ || quitAfterRace_ || e.quitRequested() || !e.pendingScene().empty()) return;
+    if ((stuckFor_ += e.time().unscaledDeltaTime) > kGiveUpAfter)
+      giveUp(e, "the garage is still shown after its last press (a map that does not load?)");
+  }
   void problem(const std::string& what) {
     sk::logWarning("autoplay: ", what);
+    ++problems_;
     if (RoundLog* l = log(scene_->engine())) l->problems.push_back(what);
   }
   static int money(sk::Engine& e) {
@@ -219,7 +245,18 @@ class RoundAutoplay : public sk::EngineModule {
     });
     steps_.push_back([this](sk::Engine& e) { return press(e, "menu/shop/levelsBack"); });
     steps_.push_back([this](sk::Engine& e) { return press(e, "menu/shop/exit"); });
-    steps_.push_back([this](sk::Engine& e) { return press(e, "menu/browse/start"); });
+    steps_.push_back([this](sk::Engine& e) {
+      awakeManager* g = garage_.get();
+      const controller* c = shownCar(e);
+      if (g && c && g->startButton && !g->startButton->activeInHierarchy() &&
+          !profile::isOwned(*e.service<sk::PreferencesStore>(), c->carName)) {
+        giveUp(e, "the chosen car " + c->carName + " is not owned and costs " +
+                      profile::moneyText(c->carPrice) + ", more than the " +
+                      profile::moneyText(money(e)) + " there is");
+        return true;
+      }
+      return press(e, "menu/browse/start");
+    });
     steps_.push_back([this, race](sk::Engine& e) {
       return press(e, (std::string("menu/maps/") + kMaps[race % 2]).c_str());
     });
@@ -253,6 +290,8 @@ class RoundAutoplay : public sk::EngineModule {
   // The results stay up a few seconds, then their back button is pressed.
   void raceFrame(sk::Engine& e, GameManager& m) {
     if (!m.resultsShown() || done_) return;
+    if (!placeNoted_ && (placeNoted_ = true))
+      places_.push_back({m.playerRank(), static_cast<int>(m.cars().size()), m.prizeWon()});
     shownFor_ += e.time().frameDeltaTime;
     if (shownFor_ < kResultsSeconds) return;
     if (quitAfterRace_) {
@@ -272,6 +311,31 @@ class RoundAutoplay : public sk::EngineModule {
     }
   }
 
+  // One line at the end for whoever watches the run: the places, the prize and the money.
+  void shutdown(sk::Engine& e) override {
+    std::string line = "skidline autoplay: ";
+    int prize = 0;
+    if (places_.empty()) line += "no race finished";
+    for (size_t i = 0; i < places_.size(); ++i) {
+      line += (i ? ", " : "places ") + std::to_string(places_[i].rank) + "/" +
+              std::to_string(places_[i].cars);
+      prize += places_[i].prize;
+    }
+    line += "; prize " + profile::moneyText(prize) + "; money " + profile::moneyText(money(e));
+    if (problems_) line += "; " + std::to_string(problems_) + " problem(s), see the log";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+  struct Place {
+    int rank = 0, cars = 0, prize = 0;
+  };
+  std::vector<Place> places_;
+  size_t problems_ = 0;
+  float stuckFor_ = 0;
+  std::string nothingToPlay_;
+  bool stopped_ = false;
+  bool placeNoted_ = false;
   bool quitAfterRace_;
   sk::Scene* scene_ = nullptr;
   sk::Ref<GameManager> manager_;

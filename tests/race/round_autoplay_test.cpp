@@ -32,6 +32,7 @@ TEST(RoundAutoplay, TwoRacesFromTheGaragePayOncePerRaceAndKeepThePurchases) {
   ASSERT_EQ(run.exitCode, 0) << output;
   EXPECT_NE(output.find("the round is over"), std::string::npos) << output;
   EXPECT_EQ(output.find("error"), std::string::npos) << output;
+  EXPECT_NE(output.find("skidline autoplay: places "), std::string::npos) << output;
   std::ifstream in(report);
   ASSERT_TRUE(in) << output;
   nlohmann::json round = nlohmann::json::parse(in)["round"];

@@ -114,6 +114,12 @@ bool parseLong(const std::string& s, long& out) {
   return !s.empty() && end && *end == '\0';
 }
 
+std::string sceneList() {
+  std::string list;
+  for (const std::string& n : sceneNames()) list += " " + n;
+  return list.empty() ? " none found in " + assetsFolder() : list;
+}
+
 }  // namespace
 
 void registerOption(OptionSpec option) {
@@ -141,6 +147,7 @@ std::string usageText() {
   for (auto& o : kBuiltins) line(o);
   for (auto& o : options()) line(o);
   for (auto& c : commands()) line(c.option);
+  s << "\nscenes (--scene):" << sceneList() << "\n";
   return s.str();
 }
 
@@ -286,8 +293,8 @@ int runApp(const AppConfig& cfg, const std::string& command) {
 
   std::string error;
   if (!engine.loadSceneNow(cfg.scene, &error)) {
-    std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\n", cfg.scene.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\nscenes:%s\n", cfg.scene.c_str(),
+                 error.c_str(), sceneList().c_str());
     engine.shutdown();
     return 2;
   }
@@ -326,7 +333,7 @@ int runApp(const AppConfig& cfg, const std::string& command) {
     std::printf("skidline stats: first_frame_ms=%.1f peak_rss_mb=%.1f frames=%ld\n", firstFrameMs,
                 peakResidentMb(), frame);
   for (auto it = modules.rbegin(); it != modules.rend(); ++it) engine.removeModule(it->get());
-  return 0;
+  return engine.exitStatus();
 }
 
 }  // namespace sk

@@ -4,9 +4,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +28,33 @@ AudioEngine* gActive = nullptr;
 
 constexpr size_t kMaxVoices = 255;  // OpenAL Soft's default limit is 256 sources
 constexpr int kMixChunk = 4096;     // sample frames per render call
+
+// The sound libraries print a screenful when a machine has no sound card (ALSA's
+// configuration errors, OpenAL's backends); the game says it in one line of its own. Their
+// lines stay when OpenAL's log is asked for (ALSOFT_LOGLEVEL).
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    if (saved_ >= 0) ::dup2(null, 2);
+    ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 const char* outputName(AudioOutput o) {
   switch (o) {
@@ -92,7 +123,10 @@ struct AudioEngine::Impl {
   }
 
   bool openSpeakers() {
-    device = alcOpenDevice(nullptr);
+    {
+      QuietStderr quiet;
+      device = alcOpenDevice(nullptr);
+    }
     if (!device) return false;
     ALCint attrs[] = {ALC_FREQUENCY, rate, 0};
     if (!makeContext(attrs)) return false;
@@ -216,11 +250,12 @@ AudioEngine::AudioEngine(Engine& engine, AudioOutput want, int sampleRate)
     logWarning("audio: another audio engine holds the device; this one stays silent");
     want = AudioOutput::None;
   }
+  bool noDevice = false;
   if (want == AudioOutput::Speakers) {
     if (impl_->openSpeakers()) {
       impl_->output = AudioOutput::Speakers;
     } else {
-      logWarning("audio: no sound device could be opened; mixing into memory instead");
+      noDevice = true;
       want = AudioOutput::Loopback;
     }
   }
@@ -231,7 +266,11 @@ AudioEngine::AudioEngine(Engine& engine, AudioOutput want, int sampleRate)
       logWarning("audio: OpenAL's loopback mixer is not available; sound stays silent");
   }
   if (impl_->output != AudioOutput::None) gActive = this;
-  logInfo("audio: ", outputName(impl_->output), " at ", impl_->rate, " Hz");
+  if (noDevice)
+    logInfo("audio: no sound device here; the game plays on silently (mixed into memory at ",
+            impl_->rate, " Hz)");
+  else
+    logInfo("audio: ", outputName(impl_->output), " at ", impl_->rate, " Hz");
   engine.setService<AudioEngine>(this);
 }
 

@@ -107,7 +107,13 @@ class Engine {
   void setApplicationPaused(bool paused);
   bool applicationPaused() const { return appPaused_; }
   void quit() { quitRequested_ = true; }
+  // Quits with a process exit status (non-zero: the run did not do what it was asked).
+  void quit(int status) {
+    exitStatus_ = status;
+    quitRequested_ = true;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitStatus() const { return exitStatus_; }
   // Ends the current scene's objects and tells the modules; called once before exit.
   void shutdown();
 
@@ -132,6 +138,7 @@ class Engine {
   double accumulator_ = 0;
   bool appPaused_ = false;
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   bool shutDown_ = false;
 };
 

@@ -92,4 +92,15 @@ void installAssetFiles(Engine& engine, const std::string& folder, const FileLimi
       });
 }
 
+std::vector<std::string> sceneNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(fs::path(folder) / "scenes", ec)) {
+    std::string stem = e.path().stem().string();
+    if (e.path().extension() == ".json" && isPlainIdentifier(stem)) names.push_back(stem);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace sk

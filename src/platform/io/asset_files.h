@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/assets_folder.h"
 #include "platform/core/engine.h"
@@ -24,6 +25,9 @@ std::string assetFileLabel(std::string_view kind, std::string_view name);
 // or unreadable. Loaded means the text was read.
 LoadResult readAssetFile(const std::string& folder, std::string_view kind, const std::string& name,
                          std::string& text, const FileLimits& limits = {});
+
+// The names of the scene files of folder, sorted, for messages that say what there is.
+std::vector<std::string> sceneNames(const std::string& folder = assetsFolder());
 
 // Adds the scene source and the template source of folder to the engine.
 void installAssetFiles(Engine& engine, const std::string& folder = assetsFolder(),
