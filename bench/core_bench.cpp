@@ -30,6 +30,26 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Unloading a scene of N root objects (one component each), in milliseconds: it should grow
+// with N, not with N squared.
+void BM_Unload(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    sk::Engine engine;
+    engine.registerScene("big", [n](sk::Scene& s) {
+      for (int i = 0; i < n; ++i) s.createObject("o").addComponent<Ticker>();
+    });
+    engine.loadSceneNow("big");
+    state.ResumeTiming();
+    engine.shutdown();
+  }
+  state.counters["per_object_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Unload)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

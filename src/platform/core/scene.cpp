@@ -413,8 +413,10 @@ void Scene::processDestroys() {
       if (Component* c = r.get()) destroyComponentNow(*c);
     std::vector<Ref<GameObject>> objs;
     objs.swap(doomedObjects_);
+    std::vector<GameObject*> alive;
     for (auto& r : objs)
-      if (GameObject* o = r.get()) destroyNow(*o);
+      if (GameObject* o = r.get()) alive.push_back(o);
+    destroyAllNow(alive);
   }
 }
 
@@ -435,22 +437,45 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyNow(GameObject& root) {
+  destroyAllNow({&root});
+}
+
+void Scene::destroyAllNow(const std::vector<GameObject*>& roots) {
+  // Every object once, though a root may lie in another root's tree.
   std::vector<GameObject*> subtree;
+  std::unordered_set<GameObject*> seen;
+  std::vector<GameObject*> tops;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
+    if (!seen.insert(&o).second) return;
     subtree.push_back(&o);
     for (Transform* t : o.transform().children()) collect(t->gameObject());
   };
-  collect(root);
+  for (GameObject* r : roots) {
+    if (!r || seen.count(r)) continue;
+    tops.push_back(r);
+    collect(*r);
+  }
+  if (subtree.empty()) return;
   std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  std::vector<Ref<GameObject>> topRefs(tops.begin(), tops.end());
+  auto doomedComponents = [&] {
+    std::unordered_set<Component*> out;
+    for (auto& r : refs)
+      if (GameObject* o = r.get())
+        for (auto& c : o->components_) out.insert(c.get());
+    return out;
+  };
+  std::unordered_set<Component*> doomedComps = doomedComponents();
+  for (auto& e : routines_)
+    if (Component* owner = e.owner.get(); owner && doomedComps.count(owner)) killRoutine(e);
+  for (auto& v : invocations_)
+    if (Component* owner = v.owner.get(); owner && doomedComps.count(owner)) v.owner.reset();
   for (auto& r : refs) {
     GameObject* o = r.get();
     if (!o) continue;
     o->destroyQueued_ = true;
-    for (auto& c : o->components_) {
-      stopRoutinesOf(*c);
-      cancelInvoke(*c, "");
+    for (auto& c : o->components_)
       if (c->enabledCalled_) disableComponent(*c);
-    }
   }
   for (auto& r : refs) {
     GameObject* o = r.get();
@@ -461,18 +486,20 @@ void Scene::destroyNow(GameObject& root) {
     }
     for (SceneSystem* s : systemOrder_) s->beforeDestroy(*o);
   }
-  std::unordered_set<Component*> doomedComps;
+  // Handlers may have added components or routines of their own: gather again.
+  doomedComps = doomedComponents();
+  for (auto& e : routines_)
+    if (Component* owner = e.owner.get(); owner && doomedComps.count(owner)) killRoutine(e);
   std::unordered_set<GameObject*> doomedObjs;
   for (auto& r : refs)
-    if (GameObject* o = r.get()) {
-      doomedObjs.insert(o);
-      for (auto& c : o->components_) doomedComps.insert(c.get());
-    }
+    if (GameObject* o = r.get()) doomedObjs.insert(o);
   for (auto* list : {&updaters_, &fixedUpdaters_, &guiers_})
     std::erase_if(*list, [&](Component* c) { return c && doomedComps.count(c); });
-  if (GameObject* r = refs.front().get()) {
-    r->transform().detachFromParent();
-    std::erase(roots_, r);
+  for (auto& t : topRefs) {
+    GameObject* top = t.get();
+    if (!top) continue;
+    Transform* parent = top->transform().parent();
+    if (parent && !doomedObjs.count(&parent->gameObject())) top->transform().detachFromParent();
   }
   std::erase_if(roots_, [&](GameObject* o) { return doomedObjs.count(o); });
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
@@ -482,9 +509,7 @@ void Scene::destroyNow(GameObject& root) {
 
 void Scene::shutdown() {
   if (!activated_) return;
-  std::vector<Ref<GameObject>> rootsCopy(roots_.begin(), roots_.end());
-  for (auto& r : rootsCopy)
-    if (GameObject* o = r.get()) destroyNow(*o);
+  destroyAllNow(std::vector<GameObject*>(roots_.begin(), roots_.end()));
   activated_ = false;
 }
 

@@ -169,6 +169,9 @@ class Scene {
   void schedule(RoutineEntry& e);
   void killRoutine(RoutineEntry& e);
   void destroyNow(GameObject& obj);
+  // Destroys many trees in one pass over the scene's lists, so that unloading a scene of N
+  // objects costs N and not N squared.
+  void destroyAllNow(const std::vector<GameObject*>& roots);
   void destroyComponentNow(Component& c);
   void copyTree(const GameObject& src, Transform* parent,
                 std::unordered_map<uint32_t, Object*>& map, std::vector<GameObject*>& made,
