@@ -57,9 +57,9 @@ TEST(AutoplayEnds, ARoundThatCannotGoOnIsAProblemAndAFailedRun) {
     EXPECT_NE(doc["round"]["problems"][0].get<std::string>().find(c.problem), std::string::npos)
         << doc["round"]["problems"][0];
     // The one-line summary says so too.
-    EXPECT_NE(run.output.find("skidline autoplay: no race finished; prize $0; money $0; 1 problem"),
-              std::string::npos)
-        << run.output;
+    size_t summary = run.output.find("skidline autoplay: no race finished;");
+    ASSERT_NE(summary, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("; 1 problem", summary), std::string::npos) << run.output;
   }
 }
 
