@@ -20,7 +20,14 @@ TEST(AutoplayEnds, ARoundThatCannotGoOnIsAProblemAndAFailedRun) {
   sk::test::TempAssets broken;
   fs::copy(SKIDLINE_SOURCE_DIR "/assets", broken.dir(),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  std::string tmpl = broken.dir() + "/templates/ai_toadette.json";
+  // The template of the first computer-driven car the map places.
+  nlohmann::json map =
+      nlohmann::json::parse(std::ifstream(broken.dir() + "/scenes/superMarioMap.json"));
+  std::string name;
+  for (auto& o : map["objects"])
+    if (o.contains("template") && name.empty()) name = o["template"];
+  ASSERT_FALSE(name.empty());
+  std::string tmpl = broken.dir() + "/templates/" + name + ".json";
   nlohmann::json car = nlohmann::json::parse(std::ifstream(tmpl));
   car["root"]["components"][0]["fields"]["mass"] = "heavy";
   std::ofstream(tmpl) << car.dump();

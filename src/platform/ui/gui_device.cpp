@@ -104,7 +104,16 @@ struct GuiDevice::Impl {
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
     } else {
+      // The window (and its context) went first, as at exit: the GL objects went with it, but
+      // the backends' own records are ours to free. Both are plain data; the SDL backend's
+      // shutdown also frees its cursors while SDL's video still runs.
       ImGuiIO& io = ImGui::GetIO();
+      if (SDL_WasInit(SDL_INIT_VIDEO) && io.BackendPlatformUserData) {
+        ImGui_ImplSDL2_Shutdown();
+      } else {
+        ImGui::MemFree(io.BackendPlatformUserData);
+      }
+      ImGui::MemFree(io.BackendRendererUserData);
       io.BackendRendererUserData = nullptr;
       io.BackendPlatformUserData = nullptr;
       io.BackendRendererName = io.BackendPlatformName = nullptr;
