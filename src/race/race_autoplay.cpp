@@ -23,6 +23,7 @@
 #include "race/GameManager.h"
 #include "race/round_log.h"
 #include "race/vehicleList.h"
+#include "showroom/CarSelectionSystem.h"
 #include "vehicle/controller.h"
 
 namespace game {
@@ -47,16 +48,13 @@ class RoundAutoplay : public sk::EngineModule {
     stuckFor_ = 0;
     placeNoted_ = false;
     if (garage_ && !quitAfterRace_) planGarageVisit();
-    // A track with a car on it is a drive for the autopilot until the time runs out. Said at
-    // the first frame, once the report's round log is there.
-    bool drive = s.findWithTag("Player") && s.findWithTag("path");
-    if (!manager_ && !garage_ && !drive)
-      nothingToPlay_ = "scene '" + s.name() + "' has no race to play";
+    checkPlayable_ = !manager_ && !garage_;
   }
 
   void endFrame(sk::Engine& e) override {
     if (&e.scene() != scene_ || stopped_) return;  // a load is pending, or given up
-    if (!nothingToPlay_.empty()) return giveUp(e, std::exchange(nothingToPlay_, ""));
+    if (std::exchange(checkPlayable_, false) && !playable(e.scene()))
+      return giveUp(e, "scene '" + e.scene().name() + "' has no race to play");
     // An ad on screen has the game's input; its own driver closes it.
     if (sk::ads::AdProvider* ads = sk::ads::AdProvider::of(e); ads && ads->showing()) return;
     if (GameManager* m = manager_.get()) return raceFrame(e, *m);
@@ -85,6 +83,13 @@ class RoundAutoplay : public sk::EngineModule {
   static constexpr float kGiveUpAfter = 3;
 
   RoundLog* log(sk::Engine& e) { return e.service<RoundLog>(); }
+  // Asked at the first frame, once the scene's cars are placed and the report's round log is
+  // there. A track with a car on it is a drive for the autopilot until the time runs out; an
+  // open map's car has an autoplay of its own.
+  static bool playable(sk::Scene& s) {
+    return (s.findWithTag("Player") && s.findWithTag("path")) ||
+           s.findObjectOfType<CarSelectionSystem>(true);
+  }
   // The round cannot go on: said in the report and in the exit status, instead of waiting
   // for ever.
   void giveUp(sk::Engine& e, const std::string& why) {
@@ -333,7 +338,7 @@ class RoundAutoplay : public sk::EngineModule {
   std::vector<Place> places_;
   size_t problems_ = 0;
   float stuckFor_ = 0;
-  std::string nothingToPlay_;
+  bool checkPlayable_ = false;
   bool stopped_ = false;
   bool placeNoted_ = false;
   bool quitAfterRace_;
