@@ -200,7 +200,8 @@ TEST_F(RenderGl, ReflectiveShaderSamplesTheGlobalTextureByName) {
   // Another number reads another (absent) texture: no magenta, the surface's own grey.
   mat->setInt("_ReflectionID", 2);
   graphics::setGlobalTexture("_PlanarReflectionsTex1", nullptr);
-  const uint8_t* q = frame().at(kW / 2, kH / 2);
+  ScreenImage grey = frame();
+  const uint8_t* q = grey.at(kW / 2, kH / 2);
   EXPECT_LT(std::abs(q[0] - q[1]), 30);
   EXPECT_LT(std::abs(q[2] - q[1]), 30);
 }

@@ -38,9 +38,9 @@ struct GlWindow {
     native::setWindow(nullptr, nullptr);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // Nothing else uses SDL: let it close its D-Bus connection too.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    // SDL's video stays up until the process ends: quitting it unloads the GL driver, and what
+    // the driver keeps for the process would then reach the leak check with no library name
+    // for its suppressions to match.
   }
   bool ok() const { return context != nullptr; }
 };
