@@ -1,5 +1,7 @@
 #include "platform/render/screen.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/render/display_state.h"
 
@@ -12,6 +14,13 @@ State& state() {
 }  // namespace display
 
 namespace screen {
+
+int clampedSize(int pixels, int displayPixels) {
+  // Never more than the display shows, and never so small that nothing can be seen.
+  int hi = std::max(displayPixels, 1);
+  int lo = std::min(hi, std::max(16, hi / 8));
+  return std::clamp(pixels, lo, hi);
+}
 
 int width() {
   return display::state().width;
@@ -40,14 +49,14 @@ void setFullscreen(bool on) {
 }
 
 void requestResolution(int w, int h, bool fs) {
-  if (w < 16 || h < 16 || w > 16384 || h > 16384) {
-    logWarning("screen: resolution ", w, "x", h, " is refused");
-    return;
-  }
   auto& s = display::state();
+  int cw = clampedSize(w, s.displayW), ch = clampedSize(h, s.displayH);
+  if (cw != w || ch != h)
+    logWarning("screen: resolution ", w, "x", h, " does not fit the ", s.displayW, "x", s.displayH,
+               " display; using ", cw, "x", ch);
   s.requestPending = true;
-  s.requestW = w;
-  s.requestH = h;
+  s.requestW = cw;
+  s.requestH = ch;
   s.requestFullscreen = fs;
 }
 

@@ -13,7 +13,12 @@ int displayWidth();
 int displayHeight();
 // Hz of the display the window is on (60 when unknown or headless).
 int refreshRate();
-// Applied by the window device at the start of the next frame; the last request wins.
+// The size the game renders at: applied by the window device at the start of the next frame,
+// the last request wins. The picture is scaled to the window; the desktop's mode never changes.
+// A size above the display's, or below an eighth of it (16 pixels at least), is clamped with a
+// log line.
 void requestResolution(int width, int height, bool fullscreen);
+// pixels within what requestResolution accepts for a display of displayPixels.
+int clampedSize(int pixels, int displayPixels);
 
 }  // namespace sk::screen

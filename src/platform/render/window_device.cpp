@@ -246,24 +246,17 @@ class WindowDevice : public EngineModule {
       return;
     }
     if (d.requestPending) {
+      // The game renders at the requested size and the output pass scales it to the window, as
+      // a phone's fixed-size surface does: full screen keeps the desktop's own mode, and a
+      // windowed request leaves the window as the player sized it.
       d.requestPending = false;
+      if (d.requestFullscreen != d.fullscreen)
+        SDL_SetWindowFullscreen(window_, d.requestFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       d.fullscreen = d.requestFullscreen;
-      if (d.requestFullscreen) {
-        // Full screen keeps the display's own mode; the game renders at the requested size and
-        // the output pass scales it up, as a phone's fixed-size surface does.
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        fixedResolution_ = true;
-        updateDrawable();
-        d.width = d.requestW;
-        d.height = d.requestH;
-      } else {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, d.requestW, d.requestH);
-        fixedResolution_ = false;
-        updateDrawable();
-        d.width = d.requestW;
-        d.height = d.requestH;
-      }
+      fixedResolution_ = true;
+      updateDrawable();
+      d.width = d.requestW;
+      d.height = d.requestH;
       d.fullscreenChanged = false;
     }
     if (d.fullscreenChanged) {

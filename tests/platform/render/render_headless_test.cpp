@@ -72,13 +72,26 @@ TEST_F(RenderHeadless, ScreenIsTheConfiguredSizeAndRequestsApply) {
   EXPECT_EQ(toTexture.pixelWidth(), 64) << "a texture keeps its own size";
   quality().setRenderScale(1);
   screen::requestResolution(200, 100, true);
-  screen::requestResolution(5, 5, false);  // refused
   engine.frame(1.0f / 60);
   EXPECT_EQ(screen::width(), 200);
   EXPECT_EQ(screen::height(), 100);
   EXPECT_TRUE(screen::fullscreen());
   EXPECT_EQ(screen::displayWidth(), 333) << "the display itself does not change";
   EXPECT_EQ(screen::refreshRate(), 60);
+  // Sizes the display cannot show are clamped, each request with one log line: at most the
+  // display, at least an eighth of it.
+  struct Case {
+    int w, h, outW, outH;
+  } cases[] = {{5, 0, 41, 27}, {9999, 100, 333, 100}, {-20, 5000, 41, 222}, {333, 222, 333, 222}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    screen::requestResolution(c.w, c.h, false);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(screen::width(), c.outW) << c.w;
+    EXPECT_EQ(screen::height(), c.outH) << c.h;
+    EXPECT_FALSE(screen::fullscreen());
+    EXPECT_EQ(log.count("screen: resolution"), c.w == c.outW && c.h == c.outH ? 0 : 1);
+  }
   cam->render();  // no GPU: harmless
 }
 

@@ -1,0 +1,77 @@
+#include "settings/Load_Settings.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/prefs/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/render/quality.h"
+#include "platform/render/screen.h"
+#include "settings/Display_FPS.h"
+#include "settings/graphics_apply.h"
+#include "settings/graphics_keys.h"
+
+namespace game {
+
+using namespace settings;
+
+void Load_Settings::onStart() {
+  sk::PreferencesStore& p = store(engine());
+  if (p.getInt(kFirstRun) != 1) writeFirstRunDefaults();
+  std::vector<sk::Camera*> cameras = sk::Camera::allCameras(scene());
+  Update_DisplayFPS();
+  applyBloom(globalVolume ? globalVolume.get() : firstActiveVolume(scene()), p.getInt(kBloom));
+  applyPostEffects(cameras, p.getInt(kPostEffects));
+  applyFog(p.getInt(kFog));
+  applyDynamicResolution(cameras, p.getInt(kDynamicResolution));
+  if (isFirstScene) applyFirstSceneSettings();
+  applyTemporalAA(cameras, p.getInt(kTaa));
+  applyVSync(p.getInt(kVSync));
+  applyHdr(cameras, p.getInt(kHdr));
+}
+
+void Load_Settings::writeFirstRunDefaults() {
+  sk::PreferencesStore& p = store(engine());
+  for (const char* key : {kDisplayFps, kBloom, kPostEffects, kFog, kDynamicResolution, kVSync, kTaa,
+                          kHdr, kQualityLevel})
+    p.setInt(key, 0);
+  p.setInt(kOriginalX, sk::screen::width());
+  p.setInt(kOriginalY, sk::screen::height());
+  p.setInt(kFirstRun, 1);
+}
+
+void Load_Settings::applyFirstSceneSettings() {
+  sk::PreferencesStore& p = store(engine());
+  requestResolutionQuality(p, p.getInt(kResolutionQuality));
+  if (int samples = antiAliasingSamples(p.getInt(kAntiAliasing)); samples >= 0)
+    sk::quality().setMsaa(samples);
+  sk::quality().setLevel(p.getInt(kQualityLevel), false);
+}
+
+void Load_Settings::Update_DisplayFPS() {
+  if (store(engine()).getInt(kDisplayFps) == 1) {
+    Display_FPS* d = gameObject().getComponent<Display_FPS>();
+    if (!d) d = &gameObject().addComponent<Display_FPS>();
+    d->color = fpsColor;
+    d->fontStyle = fontStyle;
+    d->alignment = alignment;
+    return;
+  }
+  for (Display_FPS* d : scene().findObjectsOfType<Display_FPS>(true)) scene().destroy(*d);
+}
+
+void Load_Settings::Enable_Object(sk::Ref<sk::GameObject> target) {
+  target->setActive(true);
+}
+
+void Load_Settings::Disable_Object(sk::Ref<sk::GameObject> target) {
+  target->setActive(false);
+}
+
+void Load_Settings::Toggle_Object(sk::Ref<sk::GameObject> target) {
+  sk::GameObject* o = &*target;
+  o->setActive(!o->activeSelf());
+}
+
+}  // namespace game
+
+SK_REGISTER_COMPONENT(game::Load_Settings)
