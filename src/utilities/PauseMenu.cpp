@@ -45,9 +45,11 @@ void PauseMenu::onUpdate() {
   const bool back = padPressed(sk::GamepadButton::East, padBackHeld_);
   const bool block = blocked();
   showPauseButtons(!block);
+  // A screen over the menu (the settings) takes Escape and the pad's back for itself.
+  if (block) return;
   if (isPaused && (escape || start || back)) {
     ResumeGame();
-  } else if (!isPaused && !block && (escape || start)) {
+  } else if (!isPaused && (escape || start)) {
     PauseGame();
     // Paused from the keys or a pad: the menu's first resume button takes the focus, so that
     // Return or pad A resume at once and the arrows move on from there.

@@ -357,7 +357,8 @@ def button(actions, tone="primary"):
 
 
 OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager",
-          "hud/pause": "SceneLoader", "ads": "AdManager"}
+          "hud/pause": "SceneLoader", "ads": "AdManager", "graphics": "Load_Settings",
+          "menu/settings": "Settings_Menu", "hud/settings": "Settings_Menu"}
 
 
 def call(target, op, arg=None):
@@ -365,6 +366,11 @@ def call(target, op, arg=None):
     if arg is not None:
         a["arg"], a["stringArg"] = "string", arg
     return a
+
+
+def call_with_object(target, op, obj):
+    return {"target": {"object": target, "component": OWNERS[target]}, "op": op,
+            "arg": "object", "objectArg": {"object": obj}}
 
 
 def hud(scene):
@@ -400,7 +406,8 @@ def hud(scene):
             ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
     ])
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [dash, rank, countdown, results, pause_ui("hud/pause", ["hud/results"])]}
+            "children": [dash, rank, countdown, results, pause_ui("hud/pause", ["hud/results", "hud/settings"]),
+                         settings_screen("hud")]}
 
 
 def stretch(o):
@@ -477,7 +484,11 @@ def pause_ui(path, blockers):
                             [call(P, "reloadScene")], tone="secondary"),
             labelled_button("garage", (0, -110), (480, 100), "GARAGE",
                             [call(P, "loadScene", "awakeScene")], tone="secondary"),
-            ui("hint", (0, -260), (560, 50), components=[
+            labelled_button("settings", (0, -230), (480, 100), "SETTINGS",
+                            [call_with_object("graphics", "Enable_Object", "hud/settings"),
+                             call_with_object("graphics", "Disable_Object", P + "/menu")],
+                            tone="secondary"),
+            ui("hint", (0, -315), (560, 50), components=[
                 text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1))]),
         ]),
         music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music"),
@@ -542,7 +553,7 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
              {"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3,
                                            "farClipPlane": 1500}},
              {"type": "Skybox", "fields": {"material": look["sky"]}},
-             {"type": "AudioListener"}]}]},
+             {"type": "AudioListener"}, POST_LAYER]}]},
         scenery_fn(pts),
         hud(scene),
         # Before the race manager: the break is asked for in the step the player finishes in.
@@ -550,6 +561,8 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
             {"type": "AdManager"},
             {"type": "adBreak", "fields": {"ads": {"object": "ads"},
                                            "manager": {"object": "gameManager"}}}]},
+        post_volume(),
+        graphics_loader(first_scene=False),
         {"name": "gameManager", "tag": "gameManager", "components": [
             {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
             {"type": "GameManager", "fields": {
@@ -785,7 +798,7 @@ def garage():
          "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "nearClipPlane": 0.1,
                                                        "farClipPlane": 200}},
                         {"type": "Skybox", "fields": {"material": "sky_garage"}},
-                        {"type": "AudioListener"}]},
+                        {"type": "AudioListener"}, POST_LAYER]},
         garage_ui(),
         with_path(music_source("music", "menu/default/player"), "music"),
         {"name": "ads", "components": [
@@ -793,6 +806,10 @@ def garage():
             {"type": "adReward", "fields": {
                 "button": {"object": "menu/default/bonus"},
                 "moneyLabels": [{"object": "menu/%s/money" % m} for m in ("default", "browse", "shop")]}}]},
+        post_volume(),
+        graphics_loader(first_scene=True),
+        {"name": "startup", "components": [{"type": "Lowest_Quality_At_Start"},
+                                           {"type": "FPSLimiter"}]},
         {"name": "garage", "components": [
             {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
             {"type": "awakeManager", "fields": {
@@ -860,7 +877,10 @@ def garage_ui():
                         [call(G, "DeafaultCanvasStartButton")]),
         labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "raceButton")],
                         tone="accent"),
-        labelled_button("settings", (440, -400), (380, 110), "SETTINGS", [], tone="secondary"),
+        labelled_button("settings", (440, -400), (380, 110), "SETTINGS",
+                        [call_with_object("graphics", "Enable_Object", "menu/settings"),
+                         call_with_object("graphics", "Disable_Object", "menu/default")],
+                        tone="secondary"),
         welcome_tip("menu/default/welcome"),
         labelled_button("bonus", (-40, -130), (420, 90), "WATCH AD  +$250",
                         [call("ads", "LlamarIRewarded")], tone="secondary", font=30,
@@ -940,7 +960,124 @@ def garage_ui():
         {"type": "screenBack", "fields": {
             "backButtons": [{"object": b, "component": "Button"} for b in backs],
             "home": {"object": "menu/default"}}}],
-            "children": [default, browse, maps, shop]}
+            "children": [default, browse, maps, shop, settings_screen("menu")]}
+
+
+# --- the graphics settings ------------------------------------------------------------------
+
+POST_LAYER = {"type": "PostProcessLayer", "fields": {"antialiasingMode": "none"}}
+
+SETTINGS_TOGGLES = [  # field, label, operation
+    ("displayFPS", "Show frame rate", "Set_Display_FPS"),
+    ("postEffects", "Post effects (bloom, TAA)", "Set_Post_Effects"),
+    ("bloomEffect", "Bloom glow", "Set_Bloom_Effect"),
+    ("temporalAntiAliasing", "Smooth edges (TAA)", "Set_Temporal_AA"),
+    ("HDR", "HDR lighting", "Set_HDR"),
+    ("fogEffect", "Fog", "Set_Fog_Effect"),
+    ("vSync", "Vertical sync", "Set_vSync"),
+    ("dynamicResolution", "Dynamic resolution", "Set_Dynamic_Resolution"),
+]
+
+
+def post_volume():
+    return {"name": "postVolume", "components": [
+        {"type": "PostProcessVolume", "fields": {"sharedProfile": "default", "isGlobal": True}}]}
+
+
+def graphics_loader(first_scene):
+    return {"name": "graphics", "components": [{"type": "Load_Settings", "fields": {
+        "isFirstScene": first_scene, "globalVolume": {"object": "postVolume"}}}]}
+
+
+def settings_screen(canvas):
+    """The graphics settings: eight switches, three lists, the render scale page, BACK."""
+    me = canvas + "/settings"
+    toggles = []
+    for row, (field, label, op) in enumerate(SETTINGS_TOGGLES):
+        toggles.append(ui(field, (-420, 300 - row * 92), (640, 70), components=[
+            {"type": "Toggle", "fields": {"onValueChanged": [call(me, op)]}}], children=[
+            ui("label", (70, 0), (500, 70), components=[text(label, 34, align="middleLeft")])]))
+
+    def listed(field, label, y, options, op):
+        return [ui(field + "Label", (420, y + 62), (560, 44),
+                   components=[text(label, 30, (0.75, 0.8, 0.88, 1), "middleLeft")]),
+                ui(field, (420, y), (560, 76), components=[{"type": "Dropdown", "fields": {
+                    "options": options, "onValueChanged": [call(me, op)]}}])]
+    lists = (listed("qualityLevel", "Quality level", 250, [], "Set_Quality_Level") +
+             listed("resolutionQuality", "Resolution", 70, ["Full", "70 %", "50 %"],
+                    "Set_Resolution_Quality") +
+             listed("antiAliasing", "Anti-aliasing (MSAA)", -110, ["Off", "2x", "4x", "8x"],
+                    "Set_Anti_Aliasing"))
+    back = [call_with_object(me, "Disable_Object", me),
+            call_with_object("graphics", "Enable_Object",
+                             "menu/default" if canvas == "menu" else "hud/pause/menu")]
+    panel = ui("settings", (0, 0), (0, 0), active=False,
+               components=[image((0.04, 0.05, 0.07, 0.92), 0)], children=[
+        ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
+           components=[text("GRAPHICS", 54, align="middleLeft", style="bold")]),
+        *toggles, *lists,
+        labelled_button("scaleOpen", (420, -280), (560, 90), "RENDER SCALE",
+                        [call_with_object("graphics", "Enable_Object", me + "/scale")],
+                        tone="secondary", font=30),
+        labelled_button("back", (-700, -420), (260, 90), "BACK", back, tone="secondary"),
+        render_scale_page(me),
+    ])
+    f = panel["components"][0]["fields"]
+    f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
+    panel["components"].append({"type": "Settings_Menu", "fields": {
+        **{field: {"object": me + "/" + field} for field, _, _ in SETTINGS_TOGGLES},
+        **{field: {"object": me + "/" + field}
+           for field in ("qualityLevel", "resolutionQuality", "antiAliasing")},
+        "globalVolume": {"object": "postVolume"}}})
+    back_button = panel["children"][-2]
+    back_button["components"][1]["fields"]["cancel"] = True
+    return panel
+
+
+def render_scale_page(me):
+    """Rendering at a share of the display: steps, presets and a slider, each remembered."""
+    page = me + "/scale"
+    step = ui("stepTemplate", (0, 0), (190, 90), active=False, components=[
+        button([], "secondary")], children=[
+        ui("label", (0, 0), (190, 90), components=[text("", 32, style="bold")])])
+    presets = [labelled_button("p%d" % (60 + 10 * i), (-480 + 240 * i, 0), (200, 90),
+                               "%d %%" % (60 + 10 * i), [], tone="secondary", font=32)
+               for i in range(5)]
+    done = labelled_button("done", (-700, -420), (260, 90), "DONE",
+                           [call_with_object(me, "Disable_Object", page)], tone="secondary")
+    done["components"][1]["fields"]["cancel"] = True
+    scale = ui("scale", (0, 0), (0, 0), active=False,
+               components=[image((0.03, 0.04, 0.06, 0.97), 0)], children=[
+        ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
+           components=[text("RENDER SCALE", 54, align="middleLeft", style="bold")]),
+        ui("hint", (0, 340), (1500, 50), components=[text(
+            "Draw fewer pixels for a higher frame rate; the picture is scaled up to the screen.",
+            30, (0.75, 0.8, 0.88, 1))]),
+        ui("stepsLabel", (-600, 220), (600, 44),
+           components=[text("Steps", 32, align="middleLeft", style="bold")]),
+        ui("steps", (0, 150), (0, 0)), step,
+        ui("presetsLabel", (-600, 40), (600, 44),
+           components=[text("Presets", 32, align="middleLeft", style="bold")]),
+        ui("presets", (0, -30), (0, 0), children=presets),
+        ui("sliderLabel", (-600, -140), (600, 44),
+           components=[text("Fine (half at least)", 32, align="middleLeft", style="bold")]),
+        ui("slider", (0, -210), (1100, 50), components=[{"type": "Slider", "fields": {
+            "minValue": 0.3, "maxValue": 1.0, "value": 1.0}}]),
+        done,
+    ])
+    f = scale["components"][0]["fields"]
+    f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
+    scale["components"] += [
+        {"type": "ResolutionManager", "fields": {
+            "resolutionButtonTemplate": {"object": page + "/stepTemplate"},
+            "buttonParent": {"object": page + "/steps"}}},
+        {"type": "ResolutionButtons", "fields": {"resolutionButtons": [
+            {"object": page + "/presets/p%d" % (60 + 10 * i), "component": "Button"}
+            for i in range(5)]}},
+        {"type": "ResolutionSlider", "fields": {
+            "slider": {"object": page + "/slider", "component": "Slider"}}},
+    ]
+    return scale
 
 
 def main():

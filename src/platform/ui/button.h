@@ -22,6 +22,7 @@ class Button : public Component {
 
   bool interactable = true;
   ButtonTone tone = ButtonTone::Primary;  // none: only the image or the children give the look
+  bool cancel = false;  // Escape, a phone's back and the pad's East button press it
   std::vector<UiAction> onClick;
 
   ListenerId addListener(std::function<void()> fn) { return listeners_.add(std::move(fn)); }
@@ -35,6 +36,7 @@ class Button : public Component {
   static void describe(ComponentBuilder<Button>& b) {
     b.field("interactable", &Button::interactable)
         .field("tone", &Button::tone)
+        .field("cancel", &Button::cancel)
         .field("onClick", &Button::onClick)
         .op("click", &Button::click);
   }

@@ -7,15 +7,34 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/draw_kit.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/palette.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_layout.h"
 
 namespace sk {
 namespace {
 
+template <class W>
+bool usableWidget(const GameObject& o) {
+  const W* w = enabledComponent<W>(o);
+  return w && w->interactable;
+}
+
 bool pressable(const UiNode& n) {
-  const Button* b = enabledComponent<Button>(*n.object);
-  return b && b->interactable && n.object->activeInHierarchy();
+  const GameObject& o = *n.object;
+  return o.activeInHierarchy() && (usableWidget<Button>(o) || usableWidget<Toggle>(o) ||
+                                   usableWidget<Dropdown>(o) || usableWidget<Slider>(o));
+}
+
+// The cancel button of the focus's canvas: the last one drawn, which sits on top.
+const UiNode* cancelButton(const std::vector<const UiNode*>& all) {
+  const UiNode* found = nullptr;
+  for (const UiNode* n : all)
+    if (const Button* b = enabledComponent<Button>(*n->object); b && b->interactable && b->cancel)
+      found = n;
+  return found;
 }
 
 // The buttons of the top canvas that has any.
@@ -46,36 +65,60 @@ FocusKeys FocusNavigator::read(const Input& in) {
   if (in.getKeyDown(Key::Left)) k.move = {-1, 0};
   if (in.getKeyDown(Key::Right)) k.move = {1, 0};
   k.press = in.getKeyDown(Key::Return) || in.getKeyDown(Key::Space);
+  k.back = in.getKeyDown(Key::Escape);
   for (int pad = 0; pad < Input::kMaxPads; ++pad) {
     auto& was = padHeld_[pad];
     float sx = in.gamepadAxis(pad, GamepadAxis::LeftX),
           sy = in.gamepadAxis(pad, GamepadAxis::LeftY);
     bool stick = std::max(std::abs(sx), std::abs(sy)) > 0.6f;
-    const bool now[6] = {in.gamepadButton(pad, GamepadButton::DpadUp),
+    const bool now[7] = {in.gamepadButton(pad, GamepadButton::DpadUp),
                          in.gamepadButton(pad, GamepadButton::DpadDown),
                          in.gamepadButton(pad, GamepadButton::DpadLeft),
                          in.gamepadButton(pad, GamepadButton::DpadRight),
                          in.gamepadButton(pad, GamepadButton::South),
-                         stick};
+                         stick,
+                         in.gamepadButton(pad, GamepadButton::East)};
     const Vec2 dirs[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (int i = 0; i < 4; ++i)
       if (now[i] && !was[i]) k.move = dirs[i];
     if (now[4] && !was[4]) k.press = true;
+    if (now[6] && !was[6]) k.back = true;
     if (stick && !was[5])
       k.move = std::abs(sx) > std::abs(sy) ? Vec2{sx > 0 ? 1.0f : -1.0f, 0}
                                            : Vec2{0, sy > 0 ? 1.0f : -1.0f};
-    for (int i = 0; i < 6; ++i) was[i] = now[i];
+    for (int i = 0; i < 7; ++i) was[i] = now[i];
   }
   return k;
 }
 
-GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys) {
+bool FocusNavigator::adjustWidget(const FocusKeys& keys, Dropdown* open) {
+  if (open) {
+    // The open list: up and down step the choice (it applies at once), a press or back closes.
+    if (keys.move.y != 0) open->setValue(open->value() + (keys.move.y > 0 ? 1 : -1));
+    if (keys.press || keys.back) open->hide();
+    return keys.move.y != 0 || keys.press || keys.back;
+  }
+  GameObject* f = focus_.get();
+  if (!f || !visible_ || keys.move.x == 0) return false;
+  Slider* s = enabledComponent<Slider>(*f);
+  if (!s || !s->interactable || !f->activeInHierarchy()) return false;
+  float step = s->wholeNumbers ? 1.0f : (s->maxValue - s->minValue) / 20.0f;
+  s->setValue(s->value() + (keys.move.x > 0 ? step : -step));
+  return true;
+}
+
+GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys, Dropdown* open) {
   bool moving = keys.move.x != 0 || keys.move.y != 0;
-  if (!moving && !keys.press) return nullptr;
+  if (!moving && !keys.press && !keys.back) return nullptr;
+  if (adjustWidget(keys, open)) return nullptr;
   std::vector<const UiNode*> all = candidates(layout);
   if (all.empty()) {
     focus_.reset();
     return nullptr;
+  }
+  if (keys.back) {
+    const UiNode* cancel = cancelButton(all);
+    return cancel ? cancel->object : nullptr;
   }
   const UiNode* current = nullptr;
   for (const UiNode* n : all)

@@ -1,6 +1,9 @@
 // Platform-internal: menus without a mouse. The arrow keys and the d-pad (or the left stick)
-// move a visible focus between the interactable buttons of the top canvas; Return, Space or
-// the pad's South button press the focused one, through the same pointer path as a click.
+// move a visible focus between the interactable widgets of the top canvas (buttons, toggles,
+// drop-downs, sliders); Return, Space or the pad's South button press the focused one, through
+// the same pointer path as a click. Left and right move a focused slider; up and down step an
+// open drop-down's choice, and a press closes it. Escape (a phone's back) or the pad's East
+// button press the canvas's cancel button, or close an open drop-down.
 #pragma once
 
 #include <array>
@@ -18,14 +21,18 @@ struct UiLayout;
 struct FocusKeys {
   Vec2 move{0, 0};  // one of the four directions on screen (y down), or none
   bool press = false;
+  bool back = false;
 };
+
+class Dropdown;
 
 class FocusNavigator {
  public:
   // This frame's requests; the pads are edge-detected against the last call.
   FocusKeys read(const Input& in);
-  // Moves the focus; returns the object to press this frame, or nullptr.
-  GameObject* update(const UiLayout& layout, const FocusKeys& keys);
+  // Moves the focus, or changes the widget it is on (a slider, the open drop-down); returns the
+  // object to press this frame, or nullptr.
+  GameObject* update(const UiLayout& layout, const FocusKeys& keys, Dropdown* open = nullptr);
   // The mouse or a finger took over: the highlight goes until a key is used again.
   void pointerUsed() { visible_ = false; }
   void focusOn(GameObject& obj) {
@@ -43,9 +50,13 @@ class FocusNavigator {
   void draw(const UiLayout& layout, const DrawKit& kit) const;
 
  private:
+  // A key that works the widget under the focus instead of moving it; true when used.
+  bool adjustWidget(const FocusKeys& keys, Dropdown* open);
+
   Ref<GameObject> focus_;
   bool visible_ = false;
-  std::array<std::array<bool, 6>, 4> padHeld_{};  // per pad: up, down, left, right, press, stick
+  // per pad: up, down, left, right, press, stick, back
+  std::array<std::array<bool, 7>, 4> padHeld_{};
 };
 
 }  // namespace sk

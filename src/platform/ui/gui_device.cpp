@@ -264,7 +264,7 @@ struct GuiDevice::Impl {
       if (e.phase == PointerPhase::Down) focus.pointerUsed();
     const bool overlaid = static_cast<bool>(overlay);
     if (const Input* in = overlaid ? nullptr : engine.service<Input>()) {
-      if (GameObject* target = focus.update(layout, focus.read(*in)))
+      if (GameObject* target = focus.update(layout, focus.read(*in), router.openDropdown()))
         if (const UiNode* n = layout.find(target)) {
           Vec2 c = (n->screenMin() + n->screenMax()) * 0.5f;
           events.push_back({PointerPhase::Down, kFocusPointer, c});

@@ -5,6 +5,9 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 #include "ui_fixture.h"
 
 namespace sk::test {
@@ -110,6 +113,48 @@ TEST_F(FocusTest, ThePadsDpadMovesAndSouthPresses) {
   pad(GamepadButton::South);
   EXPECT_EQ(clicks["up"], 1);
   EXPECT_EQ(clicks["down"], 1);
+}
+
+// A settings screen by keys alone: a toggle flips, a slider moves with left and right, an open
+// drop-down steps with up and down and closes with a press; Escape and the pad's East button
+// press the cancel button (or first close an open list).
+TEST_F(FocusTest, KeysWorkTogglesSlidersAndDropDownsAndBackPressesCancel) {
+  input.gamepadConnected(0, true);
+  GameObject& c = makeCanvas();
+  auto& toggle = makeRect(c, "toggle", {0, 300}, {400, 70}).addComponent<Toggle>();
+  auto& slider = makeRect(c, "slider", {0, 150}, {400, 40}).addComponent<Slider>();
+  slider.setValueWithoutNotify(0.5f);
+  auto& list = makeRect(c, "list", {0, 0}, {400, 70}).addComponent<Dropdown>();
+  list.options = {"a", "b", "c"};
+  button(c, "back", {0, -300}).getComponent<Button>()->cancel = true;
+  button(c, "other", {500, -300});
+  frame();
+  key(Key::Down);  // shows the focus on the toggle
+  key(Key::Return);
+  EXPECT_TRUE(toggle.isOn());
+  key(Key::Down);
+  key(Key::Right);
+  key(Key::Right);
+  EXPECT_FLOAT_EQ(slider.value(), 0.6f);
+  key(Key::Left);
+  EXPECT_FLOAT_EQ(slider.value(), 0.55f);
+  key(Key::Down);
+  key(Key::Return);  // opens the list
+  EXPECT_TRUE(list.expanded());
+  key(Key::Down);
+  key(Key::Down);
+  key(Key::Down);  // no further than the last entry
+  EXPECT_EQ(list.value(), 2);
+  key(Key::Up);
+  EXPECT_EQ(list.value(), 1);
+  key(Key::Escape);  // closes the list, presses nothing
+  EXPECT_FALSE(list.expanded());
+  EXPECT_EQ(clicks["back"], 0);
+  key(Key::Escape);
+  EXPECT_EQ(clicks["back"], 1);
+  pad(GamepadButton::East);
+  EXPECT_EQ(clicks["back"], 2);
+  EXPECT_EQ(clicks["other"], 0);
 }
 
 }  // namespace

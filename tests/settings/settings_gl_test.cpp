@@ -1,0 +1,204 @@
+// The settings for real in a window (Xvfb and Mesa): the garage's settings screen opens, works
+// by pointer and keys, and closes with Escape; and the race view drawn with each setting off and
+// on differs where the setting must show and agrees where it must not. SK_SHOTS=DIR keeps the
+// pictures (docs/settings.png and the README's race views come from here).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/app/app_config.h"
+#include "platform/app/native_window.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/io/asset_files.h"
+#include "platform/render/quality.h"
+#include "platform/render/window_device.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gui_device.h"
+#include "platform/ui/toggle.h"
+#include "settings/Settings_Menu.h"
+#include "settings/graphics_keys.h"
+#include "support/prefs_dir.h"
+#include "vehicle/cameraController.h"
+
+namespace game::test {
+namespace {
+
+using namespace settings;
+
+// Mean absolute difference per channel over a region (0..255).
+double difference(const sk::ScreenImage& a, const sk::ScreenImage& b, int x0, int y0, int x1,
+                  int y1) {
+  double sum = 0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c]));
+  return n ? sum / (3.0 * n) : 0;
+}
+double difference(const sk::ScreenImage& a, const sk::ScreenImage& b) {
+  return difference(a, b, 0, 0, a.width, a.height);
+}
+
+class SettingsGlTest : public ::testing::Test {
+ protected:
+  sk::test::PrefsDir prefsDir;
+  sk::AppConfig cfg;
+  sk::Engine engine;
+  sk::Input input;
+  std::unique_ptr<sk::EngineModule> window;
+  std::unique_ptr<sk::GuiDevice> gui;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    sk::quality().reset();
+    // The size of the virtual screen: the garage asks for full screen, which a display without a
+    // window manager cannot give a smaller window.
+    cfg.width = 1280;
+    cfg.height = 720;
+    engine.setService<const sk::AppConfig>(&cfg);
+    engine.setService(&prefsDir.store);
+    sk::installAssetFiles(engine);
+    window = sk::makeWindowDevice(cfg, engine);
+    if (!sk::native::window() || !sk::native::glContext()) GTEST_SKIP() << "no window could open";
+    engine.addModule(window.get());
+    engine.addModule(&input);
+    engine.setService(&input);
+    gui = std::make_unique<sk::GuiDevice>(engine);
+  }
+  void TearDown() override {
+    engine.shutdown();
+    gui.reset();
+    engine.removeModule(&input);
+    if (window) engine.removeModule(window.get());
+    window.reset();
+    sk::quality().reset();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(1.0f / 30);
+  }
+  sk::ScreenImage shot(const char* keep = nullptr) {
+    sk::ScreenImage out;
+    sk::captureNextFrame([&](const sk::ScreenImage& img) { out = img; });
+    frames(1);
+    if (const char* dir = std::getenv("SK_SHOTS"); dir && keep)
+      sk::writePng(out, std::string(dir) + "/" + keep);
+    return out;
+  }
+  void key(sk::Key k) {
+    input.keyEvent(k, true);
+    frames(1);
+    input.keyEvent(k, false);
+    frames(1);
+  }
+  // Inactive objects too: from the root object down.
+  sk::GameObject& find(const std::string& path) {
+    auto slash = path.find('/');
+    sk::GameObject* root = engine.scene().find(path.substr(0, slash));
+    sk::Transform* t = root ? &root->transform() : nullptr;
+    if (t && slash != std::string::npos) t = t->find(path.substr(slash + 1));
+    if (!t) throw std::runtime_error("no " + path);
+    return t->gameObject();
+  }
+  void tap(const char* path) {
+    sk::Vec2 lo, hi;
+    ASSERT_TRUE(gui->screenRectOf(find(path), lo, hi)) << path;
+    gui->pointerDown((lo + hi) * 0.5f);
+    gui->pointerUp((lo + hi) * 0.5f);
+    frames(1);
+  }
+  // The race at the start line with the stored settings, the cars held by the countdown, seen
+  // from above and behind the grid so that the track runs into the distance.
+  sk::ScreenImage race(const char* keep = nullptr) {
+    EXPECT_TRUE(engine.loadSceneNow("superMarioMap"));
+    frames(2);
+    sk::GameObject& rig = find("cameraRig");
+    rig.getComponent<cameraController>()->setEnabled(false);
+    sk::Transform& start = find("startPosition").transform();
+    sk::Vec3 ahead = start.forward();
+    rig.transform().setPositionAndRotation(start.position() - ahead * 16.0f + sk::Vec3(0, 7, 0),
+                                           sk::lookRotation(ahead - sk::Vec3(0, 0.3f, 0)));
+    frames(6);  // TAA gathers its history
+    return shot(keep);
+  }
+  void set(const char* key, int v) { prefsDir.store.setInt(key, v); }
+};
+
+TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClosesWithEscape) {
+  ASSERT_TRUE(engine.loadSceneNow("awakeScene"));
+  frames(3);
+  EXPECT_EQ(prefsDir.store.getInt(kFirstRun), 1) << "the garage wrote the first-run defaults";
+  find("menu/default/settings").getComponent<sk::Button>()->click();
+  frames(2);
+  EXPECT_TRUE(find("menu/settings").activeInHierarchy());
+  EXPECT_FALSE(find("menu/default").activeInHierarchy());
+  tap("menu/settings/fogEffect");
+  EXPECT_EQ(prefsDir.store.getInt(kFog), 1);
+  EXPECT_TRUE(sk::quality().fog().enabled);
+  tap("menu/settings/displayFPS");
+  shot("settings.png");
+  // By keys: the focus starts top left (the first switch), Return flips it back.
+  key(sk::Key::Down);
+  key(sk::Key::Return);
+  EXPECT_EQ(prefsDir.store.getInt(kDisplayFps), 0);
+  tap("menu/settings/scaleOpen");
+  EXPECT_TRUE(find("menu/settings/scale").activeInHierarchy());
+  shot("settings_scale.png");
+  EXPECT_EQ(find("menu/settings/scale/steps").transform().childCount(), 6u);
+  key(sk::Key::Escape);  // the render scale page's DONE
+  EXPECT_FALSE(find("menu/settings/scale").activeInHierarchy());
+  EXPECT_TRUE(find("menu/settings").activeInHierarchy());
+  key(sk::Key::Escape);  // the screen's BACK
+  EXPECT_FALSE(find("menu/settings").activeInHierarchy());
+  EXPECT_TRUE(find("menu/default").activeInHierarchy());
+}
+
+TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
+  set(kFirstRun, 1);
+  race();  // the first race shows the controls hint
+  const sk::ScreenImage base = race("race_lowest.png");
+  const int w = base.width, h = base.height;
+  EXPECT_LT(difference(race(), base), 0.5) << "the same settings draw the same picture";
+
+  set(kFog, 1);
+  EXPECT_GT(difference(race("race_fog.png"), base, 0, 0, w, h / 2), 1.0)
+      << "fog veils the distance";
+  set(kFog, 0);
+
+  set(kBloom, 1);
+  EXPECT_LT(difference(race(), base), 0.5) << "bloom without the post effects draws as before";
+  set(kPostEffects, 1);
+  const sk::ScreenImage bloom = race();
+  set(kBloom, 0);
+  const sk::ScreenImage post = race();
+  EXPECT_LT(difference(post, base), 0.5) << "the post effects with nothing on draw as before";
+  EXPECT_GT(difference(bloom, post), 0.3) << "bloom glows";
+  set(kTaa, 1);
+  EXPECT_GT(difference(race(), post), 0.1) << "temporal anti-aliasing blends the edges";
+  set(kTaa, 0);
+  set(kPostEffects, 0);
+
+  set(kHdr, 1);
+  EXPECT_GT(difference(race(), base), 0.5) << "HDR tone maps the light";
+  set(kHdr, 0);
+
+  sk::quality().setMsaa(4);
+  const sk::ScreenImage msaa = race();
+  double msaaAll = difference(msaa, base);
+  EXPECT_GT(msaaAll, 0.02) << "edges are smoothed";
+  EXPECT_LT(msaaAll, 2.0) << "but only the edges";
+  sk::quality().setMsaa(0);
+
+  sk::quality().setLevel(static_cast<int>(sk::quality().levels().size()) - 1, false);
+  EXPECT_GT(difference(race(), base), 0.5) << "the highest level casts shadows";
+  sk::quality().setLevel(0, false);
+  EXPECT_LT(difference(race(), base), 0.5) << "and the lowest draws as before";
+}
+
+}  // namespace
+}  // namespace game::test
