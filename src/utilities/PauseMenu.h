@@ -19,8 +19,8 @@ class PauseMenu : public sk::Component {
   std::vector<sk::Ref<sk::Button>> pauseButtons;
   std::vector<sk::Ref<sk::Button>> resumeButtons;
   sk::Ref<sk::GameObject> pauseMenu;
-  // While one of these is shown (the results panel, the settings), Escape, pad Start and the pause buttons
-  // leave play alone, and the pause buttons hide: those keys belong to that screen then.
+  // While one of these is shown (the results panel, the settings), Escape, pad Start and the pause
+  // buttons leave play alone, and the pause buttons hide: those keys belong to that screen then.
   std::vector<sk::Ref<sk::GameObject>> blockedBy;
 
   void onStart() override;

@@ -158,6 +158,27 @@ TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClose
   EXPECT_TRUE(find("menu/default").activeInHierarchy());
 }
 
+// The pause menu's SETTINGS opens the same screen in a race; Escape goes back to the pause menu
+// and the game stays paused until the pause menu itself is left.
+TEST_F(SettingsGlTest, ThePauseMenuOpensTheSettingsAndEscapeComesBackToIt) {
+  ASSERT_TRUE(engine.loadSceneNow("ComunityMap"));
+  frames(3);
+  key(sk::Key::Escape);
+  ASSERT_TRUE(find("hud/pause/menu").activeInHierarchy());
+  tap("hud/pause/menu/panel/settings");
+  EXPECT_TRUE(find("hud/settings").activeInHierarchy());
+  EXPECT_FALSE(find("hud/pause/menu").activeInHierarchy());
+  tap("hud/settings/HDR");
+  EXPECT_EQ(prefsDir.store.getInt(kHdr), 1) << "the switch works while the game is paused";
+  key(sk::Key::Escape);
+  EXPECT_FALSE(find("hud/settings").activeInHierarchy());
+  EXPECT_TRUE(find("hud/pause/menu").activeInHierarchy());
+  EXPECT_EQ(engine.time().timeScale, 0);
+  key(sk::Key::Escape);
+  EXPECT_FALSE(find("hud/pause/menu").activeInHierarchy());
+  EXPECT_EQ(engine.time().timeScale, 1);
+}
+
 TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
   set(kFirstRun, 1);
   race();  // the first race shows the controls hint
