@@ -162,8 +162,8 @@ TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClose
 // and the game stays paused until the pause menu itself is left.
 TEST_F(SettingsGlTest, ThePauseMenuOpensTheSettingsAndEscapeComesBackToIt) {
   ASSERT_TRUE(engine.loadSceneNow("ComunityMap"));
-  frames(3);
-  key(sk::Key::Escape);
+  frames(10);  // the new window's focus events have come and gone
+  tap("hud/pause/button");
   ASSERT_TRUE(find("hud/pause/menu").activeInHierarchy());
   tap("hud/pause/menu/panel/settings");
   EXPECT_TRUE(find("hud/settings").activeInHierarchy());
