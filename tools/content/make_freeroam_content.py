@@ -16,8 +16,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_race_content import (catmull_rom, heading, image, material, mesh, pause_ui, sky,  # noqa: E402
-                               text, ui, write)
+from make_race_content import (POST_LAYER, catmull_rom, graphics_loader, heading, image,  # noqa: E402
+                               material, mesh, pause_ui, post_volume, settings_screen, sky, text,
+                               ui, write)
 
 # --- palettes --------------------------------------------------------------------------------
 
@@ -379,10 +380,11 @@ def hud():
     garage = small_button("garage", (-170, -30), (200, 80), "GARAGE",
                           [{"target": {"object": "exit", "component": "FreeRoamExit"}, "op": "backToGarage"}],
                           (1, 1), (1, 1))
-    pause = pause_ui("hud/pause", [])
+    pause = pause_ui("hud/pause", ["hud/settings"])
     relabel(pause, "restart", "RESTART")
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage, pause]}
+            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage, pause,
+                                                                        settings_screen("hud")]}
 
 
 def relabel(node, name, label):
@@ -418,8 +420,10 @@ def open_map():
          "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1400}},
                         {"type": "Skybox", "fields": {"material": "sky_canyon"}},
                         {"type": "AudioListener"},
-                        {"type": "FreeRoamCamera"}]},
+                        {"type": "FreeRoamCamera"}, POST_LAYER]},
         hud(),
+        post_volume(),
+        graphics_loader(first_scene=False),
         {"name": "carSelection", "components": [{"type": "CarSelectionSystem", "fields": {
             "carTemplates": [{"template": c["key"]} for c in CARS],
             "carButtons": [{"object": "hud/panel/car%d" % i} for i in range(len(CARS))],
@@ -472,8 +476,11 @@ def yard_ground(title):
          "rotation": {"euler": [12, -38, 0]},
          "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "nearClipPlane": 0.2, "farClipPlane": 800}},
                         {"type": "Skybox", "fields": {"material": "sky_canyon"}},
-                        {"type": "AudioListener"}, {"type": "FreeRoamCamera", "fields": {"stayUntilMoved": True}}]},
+                        {"type": "AudioListener"}, {"type": "FreeRoamCamera", "fields": {"stayUntilMoved": True}},
+                        POST_LAYER]},
         {"name": "exit", "components": [{"type": "FreeRoamExit"}, {"type": "SceneLink"}]},
+        post_volume(),
+        graphics_loader(first_scene=False),
     ]
 
 

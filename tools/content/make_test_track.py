@@ -122,9 +122,14 @@ def main():
          "children": [{"name": "Main Camera", "tag": "MainCamera",
                        "components": [{"type": "Camera", "fields": {
                            "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500}},
-                                      {"type": "AudioListener"}]}]},
+                                      {"type": "AudioListener"},
+                                      {"type": "PostProcessLayer"}]}]},
         scenery(pts),
         quiet_pause(),
+        {"name": "postVolume", "components": [{"type": "PostProcessVolume", "fields": {
+            "sharedProfile": "default"}}]},
+        {"name": "graphics", "components": [{"type": "Load_Settings", "fields": {
+            "isFirstScene": False, "globalVolume": {"object": "postVolume"}}}]},
     ]
     out = os.path.join(ROOT, "assets", "scenes", "testTrack.json")
     with open(out, "w") as f:
