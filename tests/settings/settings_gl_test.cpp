@@ -215,8 +215,22 @@ TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
   EXPECT_LT(msaaAll, 2.0) << "but only the edges";
   sk::quality().setMsaa(0);
 
+  // Dynamic resolution against a frame time no frame here meets: the render scale steps down and
+  // the picture coarsens; switched off, the full scale is back.
+  sk::quality().setTargetFrameRate(1000);
+  set(kDynamicResolution, 1);
+  race();
+  frames(30);
+  EXPECT_LT(sk::quality().renderScale(), 0.9f);
+  EXPECT_GE(sk::quality().renderScale(), 0.5f);
+  EXPECT_GT(difference(shot(), base), 0.5) << "fewer pixels, scaled up";
+  set(kDynamicResolution, 0);
+  EXPECT_LT(difference(race(), base), 0.5);
+  EXPECT_EQ(sk::quality().renderScale(), 1.0f);
+  sk::quality().setTargetFrameRate(-1);
+
   sk::quality().setLevel(static_cast<int>(sk::quality().levels().size()) - 1, false);
-  EXPECT_GT(difference(race(), base), 0.5) << "the highest level casts shadows";
+  EXPECT_GT(difference(race("race_highest.png"), base), 0.5) << "the highest level casts shadows";
   sk::quality().setLevel(0, false);
   EXPECT_LT(difference(race(), base), 0.5) << "and the lowest draws as before";
 }

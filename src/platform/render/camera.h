@@ -33,7 +33,9 @@ class Camera : public Component {
   ClearMode clearMode = ClearMode::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   bool allowHDR = true;
-  bool allowDynamicResolution = false;  // kept for copies: every screen camera follows the scale
+  // Lets the render scale follow the frame's cost (see dynamic_resolution.h) while this is the
+  // main camera; every camera drawing to the screen follows the scale either way.
+  bool allowDynamicResolution = false;
   bool allowMSAA = true;
   // Draws into this texture instead of the screen (created on first use if it is not).
   AssetRef<RenderTexture> targetTexture;

@@ -17,11 +17,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/display_state.h"
+#include "platform/render/dynamic_resolution.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl.h"
 #include "platform/render/gl/gpu_resources.h"
 #include "platform/render/pass_times.h"
 #include "platform/render/quality.h"
+#include "platform/render/screen.h"
 #include "platform/render/renderer.h"
 
 namespace sk {
@@ -105,6 +107,7 @@ class WindowDevice : public EngineModule {
       for (auto& fn : list) fn(img);
     }
     SDL_GL_SwapWindow(window_);
+    followFrameCost(e);
     limitFrameRate();
   }
 
@@ -273,6 +276,15 @@ class WindowDevice : public EngineModule {
     }
   }
 
+  // Dynamic resolution: the render scale follows what this frame cost, while it is allowed.
+  void followFrameCost(Engine& e) {
+    float work = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+    float target = DynamicResolution::targetSeconds(quality().targetFrameRate(), screen::refreshRate());
+    float scale = quality().renderScale();
+    float next = dynamic_.update(DynamicResolution::allowedIn(e.scene()), scale, work, target);
+    if (next != scale) quality().setRenderScale(next);
+  }
+
   void limitFrameRate() {
     int fps = quality().targetFrameRate();
     if (fps <= 0 || quality().vSyncCount() != 0) return;
@@ -429,6 +441,7 @@ class WindowDevice : public EngineModule {
   int vsync_ = -1;
   std::unique_ptr<render::Renderer> renderer_;
   std::chrono::steady_clock::time_point frameStart_;
+  DynamicResolution dynamic_;
   double shotEvery_ = 0, shotNext_ = 0;
   std::string shotDir_;
   int shotCount_ = 0;
