@@ -31,7 +31,7 @@ class DynamicResolution {
 
  private:
   bool active_ = false;
-  float base_ = 1;      // the scale before dynamic resolution took over
+  float base_ = 1;  // the scale before dynamic resolution took over
   int wait_ = 0;
   int slow_ = 0, fast_ = 0;  // frames in a row above and below the target's band
 };

@@ -23,8 +23,8 @@
 #include "platform/render/gl/gpu_resources.h"
 #include "platform/render/pass_times.h"
 #include "platform/render/quality.h"
-#include "platform/render/screen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen.h"
 
 namespace sk {
 namespace {
@@ -278,8 +278,10 @@ class WindowDevice : public EngineModule {
 
   // Dynamic resolution: the render scale follows what this frame cost, while it is allowed.
   void followFrameCost(Engine& e) {
-    float work = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
-    float target = DynamicResolution::targetSeconds(quality().targetFrameRate(), screen::refreshRate());
+    float work =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+    float target =
+        DynamicResolution::targetSeconds(quality().targetFrameRate(), screen::refreshRate());
     float scale = quality().renderScale();
     float next = dynamic_.update(DynamicResolution::allowedIn(e.scene()), scale, work, target);
     if (next != scale) quality().setRenderScale(next);

@@ -29,8 +29,8 @@ TEST(DynamicResolution, FollowsTheFrameCostBetweenItsFloorAndTheGamesScale) {
   // A run of slow frames makes a step, then the frames settle before the next run counts.
   float first = run(d, s, 1.0f / 20, DynamicResolution::kSlowRun);
   EXPECT_NEAR(first, 0.85f, 1e-5f);
-  float second = run(d, first, 1.0f / 20,
-                     DynamicResolution::kSettleFrames + DynamicResolution::kSlowRun - 1);
+  float second =
+      run(d, first, 1.0f / 20, DynamicResolution::kSettleFrames + DynamicResolution::kSlowRun - 1);
   EXPECT_NEAR(second, 0.85f, 1e-5f);
   EXPECT_NEAR(run(d, second, 1.0f / 20, 1), 0.80f, 1e-5f);
   // Taken away: the game's scale comes back at once; given again, it starts from that.
