@@ -452,7 +452,13 @@ def viewer(cars):
                      {"type": "CarOrbitCamera", "fields": {
                          "cars": [{"object": "cars/car%d" % i} for i in range(len(cars))],
                          "titles": [c[1] for c in cars], "pitch": 16, "distance": 7.2}},
-                     {"type": "guiSelect", "fields": gui}]})
+                     {"type": "guiSelect", "fields": gui},
+                     {"type": "PostProcessLayer"}]})
+    # The graphics settings, as every scene that draws applies them.
+    objs.append({"name": "postVolume", "components": [{"type": "PostProcessVolume", "fields": {
+        "sharedProfile": "default"}}]})
+    objs.append({"name": "graphics", "components": [{"type": "Load_Settings", "fields": {
+        "isFirstScene": False, "globalVolume": {"object": "postVolume"}}}]})
     write("scenes/carViewer.json", {"format": 1, "objects": objs})
 
 
