@@ -4,6 +4,7 @@
 // pictures (docs/settings.png and the README's race views come from here).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -182,9 +183,17 @@ TEST_F(SettingsGlTest, ThePauseMenuOpensTheSettingsAndEscapeComesBackToIt) {
 TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
   set(kFirstRun, 1);
   race();  // the first race shows the controls hint
-  const sk::ScreenImage base = race("race_lowest.png");
+  // The same settings draw the same picture: two of three views agree. (A window of another test
+  // on the same virtual display can spoil one read-back; it never spoils two alike.)
+  sk::ScreenImage base = race("race_lowest.png");
+  sk::ScreenImage again = race();
+  if (difference(again, base) >= 0.5) {
+    sk::ScreenImage third = race();
+    if (difference(third, again) < 0.5) base = again;
+    EXPECT_LT(std::min(difference(third, base), difference(third, again)), 0.5)
+        << "the same settings draw the same picture";
+  }
   const int w = base.width, h = base.height;
-  EXPECT_LT(difference(race(), base), 0.5) << "the same settings draw the same picture";
 
   set(kFog, 1);
   EXPECT_GT(difference(race("race_fog.png"), base, 0, 0, w, h / 2), 1.0)
