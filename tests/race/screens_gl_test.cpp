@@ -120,9 +120,14 @@ TEST_F(ScreensGlTest, GarageRaceWithHudAndResultsAreRealPictures) {
 
   // Everyone over the line: the results come up at the next standings pass.
   for (controller* c : engine.scene().findObjectsOfType<controller>()) c->hasFinished = true;
-  frames(45);
   GameManager* m = engine.scene().findObjectOfType<GameManager>();
   ASSERT_NE(m, nullptr);
+  // Other tests' windows on the shared display may send this one to the background; the
+  // pictures are the point here, so the game is brought back each frame.
+  for (int i = 0; i < 150 && !m->resultsShown(); ++i) {
+    engine.setApplicationPaused(false);
+    frames(1);
+  }
   ASSERT_TRUE(m->resultsShown());
   sk::ScreenImage results = shot();
   expectARealPicture(results, "results");
