@@ -1,4 +1,4 @@
-// Plays the states of an animator in random order (a waving flag, cheering spectators): each
+// Plays the states of an animator in random order (a waving flag, cheering fans): each
 // chosen state plays for its number of cycles, then another is drawn (possibly the same).
 #pragma once
 

@@ -7,7 +7,7 @@ content scripts (it edits their output and can run again: every object it adds i
   probe for the paint, a turning work light, and a Viewer button to the car viewer;
 - both race maps: a wet stretch over the start grid that mirrors the cars, a paint probe,
   billboard signs that face the camera, drifting clouds or traffic on a road beside the track,
-  flags and spectators on random animations;
+  flags and cheering fans on random animations;
 - assets/templates/viewer_*.json and assets/scenes/carViewer.json: the car viewer, ten cars on a
   mirror stage, shown one by one by an orbit camera with a tuning GUI.
 """
@@ -103,7 +103,7 @@ def materials():
     material("cloud", {"shader": "Unlit", "colors": {"_Color": [0.97, 0.98, 1.0, 1]}})
     material("flag_cloth", {"shader": "Standard", "colors": {"_Color": [0.85, 0.1, 0.1, 1]},
                             "floats": {"_Glossiness": 0.2}, "ints": {"_Cull": 0}})
-    material("spectator", {"shader": "Standard", "colors": {"_Color": [0.25, 0.4, 0.75, 1]},
+    material("crowd_fan", {"shader": "Standard", "colors": {"_Color": [0.25, 0.4, 0.75, 1]},
                            "floats": {"_Glossiness": 0.3}})
     material("traffic_body", {"shader": "Standard", "colors": {"_Color": [0.85, 0.85, 0.8, 1]},
                               "floats": {"_Glossiness": 0.6, "_Metallic": 0.3, "_ClearCoat": 0.6}})
@@ -281,7 +281,7 @@ def flags_and_crowd(sx, sz):
         name = "fan%d" % i
         out.append({"name": name, "position": [sx + side * (12 + (i // 2) % 2), 0.5, sz - 12 + i * 3],
                     "components": [{"type": "MeshRenderer",
-                                    "fields": {"mesh": "box", "materials": ["spectator"]}},
+                                    "fields": {"mesh": "box", "materials": ["crowd_fan"]}},
                                    {"type": "Animator", "fields": {"states": cheer_states()}},
                                    {"type": "RandomAnimation",
                                     "fields": {"animator": {"object": "startCrowd/" + name},

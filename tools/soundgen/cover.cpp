@@ -23,7 +23,7 @@ double edge(double d, double px) {
   return std::clamp(0.5 - d / px, 0.0, 1.0);
 }
 
-Rgb shade(const CoverSpec& c, double x, double y, const std::vector<double>& stars, double px) {
+Rgb shade(const CoverStyle& c, double x, double y, const std::vector<double>& stars, double px) {
   Rgb col = mix(c.top, c.bottom, y);
   switch (c.motif) {
     case CoverMotif::Sunset: {
@@ -88,7 +88,7 @@ Rgb shade(const CoverSpec& c, double x, double y, const std::vector<double>& sta
 
 }  // namespace
 
-bool writeCover(const std::string& path, const CoverSpec& c, int size) {
+bool writeCover(const std::string& path, const CoverStyle& c, int size) {
   Rng rng(c.seed);
   std::vector<double> stars;
   for (int i = 0; i < 40; ++i) {

@@ -13,12 +13,12 @@ struct Rgb {
   double r, g, b;  // 0..1
 };
 
-struct CoverSpec {
+struct CoverStyle {
   Rgb top, bottom, accent;
   CoverMotif motif;
   uint64_t seed;
 };
 
-bool writeCover(const std::string& path, const CoverSpec& c, int size = 256);
+bool writeCover(const std::string& path, const CoverStyle& c, int size = 256);
 
 }  // namespace soundgen

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
   struct Song {
     Track track;
-    CoverSpec cover;
+    CoverStyle cover;
   };
   using Q = Quality;
   const Song songs[] = {

@@ -114,9 +114,9 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
 #ifdef CLEAR_COAT
   if (_ClearCoat > 0.0) {
     float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
-    float coatSpec = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
+    float coatGloss = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
     color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatSpec * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05) * u_reflectionIntensity * occl);
+            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05) * u_reflectionIntensity * occl);
   }
 #endif
   return color;
