@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/app/app_config.h"
 #include "platform/input/input.h"
@@ -51,7 +52,14 @@ class Fingers {
     TouchLog& log = touchLog();
     log.used = true;
     auto want = wanted(c, in_.getAxis("Horizontal"));
-    const touchControls* shown = e.scene().findObjectOfType<touchControls>();
+    // Looked up once per scene, not every frame: again when the scene's name changes or the
+    // controls found went with their scene (a restart keeps the name).
+    if (e.activeSceneName() != sceneName_ || (found_ && !shown_)) {
+      sceneName_ = e.activeSceneName();
+      shown_ = e.scene().findObjectOfType<touchControls>();
+      found_ = shown_.get() != nullptr;
+    }
+    const touchControls* shown = shown_.get();
     const float inset = shown ? shown->rightInset : 0;
     for (int i = 0; i < touchControls::kControls; ++i) {
       if (down_[i]) log.heldSeconds[i] += e.time().unscaledDeltaTime;
@@ -68,6 +76,9 @@ class Fingers {
  private:
   sk::Input& in_;
   std::array<bool, touchControls::kControls> down_{};
+  std::string sceneName_;
+  sk::Ref<touchControls> shown_;
+  bool found_ = false;
 };
 
 class TouchSection : public ReportSection {

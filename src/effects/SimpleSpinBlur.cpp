@@ -70,6 +70,16 @@ void Target::drawCopies(const sk::Transform& t, sk::Quat q0, sk::Quat q1, int sa
   }
 }
 
+bool settingsUsable(const sk::Component& owner, const char* type, int shutterSpeed, int samples,
+                    bool& warned) {
+  if (shutterSpeed >= 1 && samples >= 1) return true;
+  if (!warned)
+    sk::logWarning(type, " on '", owner.gameObject().name, "': shutterSpeed ", shutterSpeed,
+                   " and Samples ", samples, " must be at least 1; nothing is blurred");
+  warned = true;
+  return false;
+}
+
 }  // namespace spinblur
 
 void SimpleSpinBlur::onStart() {
@@ -80,13 +90,7 @@ void SimpleSpinBlur::onStart() {
 void SimpleSpinBlur::onUpdate() {
   lastCopies_ = 0;
   if (!ready_) return;
-  if (shutterSpeed < 1 || Samples < 1) {
-    if (!warned_)
-      sk::logWarning("SimpleSpinBlur on '", gameObject().name, "': shutterSpeed ", shutterSpeed,
-                     " and Samples ", Samples, " must be at least 1; nothing is blurred");
-    warned_ = true;
-    return;
-  }
+  if (!spinblur::settingsUsable(*this, "SimpleSpinBlur", shutterSpeed, Samples, warned_)) return;
   sk::Quat current = transform().rotation();
   spinblur::pushRotation(rotationQueue, shutterSpeed, current);
   float angle = spinblur::turnDegrees(rotationQueue.front(), current);

@@ -32,6 +32,27 @@ sk::Quat nlerp(sk::Quat a, sk::Quat b, float t);
 // |alphaOffset + 2 / samples|.
 float blurAlpha(float alphaOffset, int samples);
 
+// Whether shutterSpeed and Samples allow a blur; the first time they do not, one log line
+// naming the component's type and object.
+bool settingsUsable(const sk::Component& owner, const char* type, int shutterSpeed, int samples,
+                    bool& warned);
+
+// The settings both variants take.
+struct AdvancedSettings {
+  bool enableGPUInstancing = false;  // [Optimization] Enables material's GPU Instancing property
+  int subMaterialIndex = 0;          // Index for objects with multiple materials
+  bool unitLocalScale = false;       // [Optimization] copies at scale 1
+  // Turn below which nothing is drawn: degrees per frame for SimpleSpinBlur, per second of
+  // physics time for SimpleSpinBlur2.
+  float AngularVelocityCutoff = 0;
+  static void describe(sk::RecordBuilder<AdvancedSettings>& b) {
+    b.field("enableGPUInstancing", &AdvancedSettings::enableGPUInstancing)
+        .field("subMaterialIndex", &AdvancedSettings::subMaterialIndex)
+        .field("unitLocalScale", &AdvancedSettings::unitLocalScale)
+        .field("AngularVelocityCutoff", &AdvancedSettings::AngularVelocityCutoff);
+  }
+};
+
 // What both variants share: the mesh and material taken at start, and drawing the copies.
 struct Target {
   std::shared_ptr<sk::MeshData> mesh;
@@ -48,18 +69,7 @@ struct Target {
 
 class SimpleSpinBlur : public sk::Component {
  public:
-  struct AdvancedSettings {
-    bool enableGPUInstancing = false;  // [Optimization] Enables material's GPU Instancing property
-    int subMaterialIndex = 0;          // Index for objects with multiple materials
-    bool unitLocalScale = false;       // [Optimization] copies at scale 1
-    float AngularVelocityCutoff = 0;   // degrees per frame below which nothing is drawn
-    static void describe(sk::RecordBuilder<AdvancedSettings>& b) {
-      b.field("enableGPUInstancing", &AdvancedSettings::enableGPUInstancing)
-          .field("subMaterialIndex", &AdvancedSettings::subMaterialIndex)
-          .field("unitLocalScale", &AdvancedSettings::unitLocalScale)
-          .field("AngularVelocityCutoff", &AdvancedSettings::AngularVelocityCutoff);
-    }
-  };
+  using AdvancedSettings = spinblur::AdvancedSettings;
 
   int shutterSpeed = 4;   // 1..128: frames of history (Motion Blur Amount)
   int Samples = 8;        // 1..50: steps between oldest and current (Motion Blur Samples)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/time.h"
 
 namespace game {
@@ -36,13 +35,7 @@ void SimpleSpinBlur2::setOpaque(sk::Material& m) const {
 void SimpleSpinBlur2::onUpdate() {
   lastCopies_ = 0;
   if (!ready_) return;
-  if (shutterSpeed < 1 || Samples < 1) {
-    if (!warned_)
-      sk::logWarning("SimpleSpinBlur2 on '", gameObject().name, "': shutterSpeed ", shutterSpeed,
-                     " and Samples ", Samples, " must be at least 1; nothing is blurred");
-    warned_ = true;
-    return;
-  }
+  if (!spinblur::settingsUsable(*this, "SimpleSpinBlur2", shutterSpeed, Samples, warned_)) return;
   sk::Quat current = transform().rotation();
   spinblur::pushRotation(rotationQueue, shutterSpeed, current);
   float angle = spinblur::turnDegrees(rotationQueue.front(), current);

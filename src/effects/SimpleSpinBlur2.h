@@ -11,18 +11,7 @@ namespace game {
 
 class SimpleSpinBlur2 : public sk::Component {
  public:
-  struct AdvancedSettings {
-    bool enableGPUInstancing = false;
-    int subMaterialIndex = 0;
-    bool unitLocalScale = false;
-    float AngularVelocityCutoff = 0;  // degrees per second of physics time
-    static void describe(sk::RecordBuilder<AdvancedSettings>& b) {
-      b.field("enableGPUInstancing", &AdvancedSettings::enableGPUInstancing)
-          .field("subMaterialIndex", &AdvancedSettings::subMaterialIndex)
-          .field("unitLocalScale", &AdvancedSettings::unitLocalScale)
-          .field("AngularVelocityCutoff", &AdvancedSettings::AngularVelocityCutoff);
-    }
-  };
+  using AdvancedSettings = spinblur::AdvancedSettings;
 
   int shutterSpeed = 4;
   int Samples = 8;

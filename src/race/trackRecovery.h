@@ -52,6 +52,7 @@ class trackRecovery : public sk::Component {
     sk::Ref<sk::GameObject> car;
     int lastRoadNode = 0;
     float offRoad = 0, lyingOver = 0, stuck = 0;
+    float roadDistance = 0;  // m from the road's centre line at the last check
   };
   enum class Trouble { None, OffRoad, LyingOver, Stuck };
 

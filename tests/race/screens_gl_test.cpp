@@ -8,14 +8,9 @@
 #include <memory>
 #include <set>
 
-#include "platform/app/app_config.h"
-#include "platform/app/native_window.h"
 #include "platform/core/engine.h"
-#include "platform/io/asset_files.h"
-#include "platform/render/window_device.h"
-#include "platform/ui/gui_device.h"
 #include "race/GameManager.h"
-#include "support/prefs_dir.h"
+#include "support/game_window.h"
 #include "vehicle/controller.h"
 
 namespace game::test {
@@ -55,41 +50,9 @@ void expectARealPicture(const sk::ScreenImage& img, const char* what) {
   EXPECT_GT(colours.size(), 40u);
 }
 
-class ScreensGlTest : public ::testing::Test {
+class ScreensGlTest : public sk::test::GameWindowTest {
  protected:
-  sk::test::PrefsDir prefsDir;
-  sk::AppConfig cfg;
-  sk::Engine engine;
-  std::unique_ptr<sk::EngineModule> window;
-  std::unique_ptr<sk::GuiDevice> gui;
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    cfg.width = 960;
-    cfg.height = 540;
-    engine.setService<const sk::AppConfig>(&cfg);
-    engine.setService(&prefsDir.store);
-    sk::installAssetFiles(engine);
-    window = sk::makeWindowDevice(cfg, engine);
-    if (!sk::native::window() || !sk::native::glContext()) GTEST_SKIP() << "no window could open";
-    engine.addModule(window.get());
-    gui = std::make_unique<sk::GuiDevice>(engine);
-  }
-  void TearDown() override {
-    engine.shutdown();
-    gui.reset();
-    if (window) engine.removeModule(window.get());
-    window.reset();
-  }
-  void frames(int n, float dt = 1.0f / 30) {
-    for (int i = 0; i < n; ++i) engine.frame(dt);
-  }
-  sk::ScreenImage shot() {
-    sk::ScreenImage out;
-    sk::captureNextFrame([&](const sk::ScreenImage& img) { out = img; });
-    frames(1);
-    return out;
-  }
+  void SetUp() override { openWindow(960, 540); }
   // The mean colour of a HUD object's rectangle against the same-sized strip of 3D view at
   // the screen's left edge, halfway down.
   void expectStandsOut(const sk::ScreenImage& img, const char* path) {

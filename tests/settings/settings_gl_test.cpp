@@ -24,6 +24,7 @@
 #include "platform/ui/toggle.h"
 #include "settings/Settings_Menu.h"
 #include "settings/graphics_keys.h"
+#include "support/game_window.h"
 #include "support/prefs_dir.h"
 #include "vehicle/cameraController.h"
 
@@ -46,47 +47,26 @@ double difference(const sk::ScreenImage& a, const sk::ScreenImage& b) {
   return difference(a, b, 0, 0, a.width, a.height);
 }
 
-class SettingsGlTest : public ::testing::Test {
+class SettingsGlTest : public sk::test::GameWindowTest {
  protected:
-  sk::test::PrefsDir prefsDir;
-  sk::AppConfig cfg;
-  sk::Engine engine;
   sk::Input input;
-  std::unique_ptr<sk::EngineModule> window;
-  std::unique_ptr<sk::GuiDevice> gui;
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     sk::quality().reset();
     // The size of the virtual screen: the garage asks for full screen, which a display without a
     // window manager cannot give a smaller window.
-    cfg.width = 1280;
-    cfg.height = 720;
-    engine.setService<const sk::AppConfig>(&cfg);
-    engine.setService(&prefsDir.store);
-    sk::installAssetFiles(engine);
-    window = sk::makeWindowDevice(cfg, engine);
-    if (!sk::native::window() || !sk::native::glContext()) GTEST_SKIP() << "no window could open";
-    engine.addModule(window.get());
+    openWindow(1280, 720);
+    if (IsSkipped()) return;
     engine.addModule(&input);
     engine.setService(&input);
-    gui = std::make_unique<sk::GuiDevice>(engine);
   }
   void TearDown() override {
-    engine.shutdown();
-    gui.reset();
     engine.removeModule(&input);
-    if (window) engine.removeModule(window.get());
-    window.reset();
+    GameWindowTest::TearDown();
     sk::quality().reset();
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(1.0f / 30);
-  }
   sk::ScreenImage shot(const char* keep = nullptr) {
-    sk::ScreenImage out;
-    sk::captureNextFrame([&](const sk::ScreenImage& img) { out = img; });
-    frames(1);
+    sk::ScreenImage out = GameWindowTest::shot();
     if (const char* dir = std::getenv("SK_SHOTS"); dir && keep)
       sk::writePng(out, std::string(dir) + "/" + keep);
     return out;
