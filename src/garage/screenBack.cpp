@@ -50,7 +50,8 @@ bool screenBack::backPressed() {
 
 void screenBack::onUpdate() {
   // A full-screen ad takes back for itself (it closes the ad).
-  if (const sk::ads::AdProvider* ads = sk::ads::AdProvider::of(engine()); ads && ads->showing()) return;
+  if (const sk::ads::AdProvider* ads = sk::ads::AdProvider::of(engine()); ads && ads->showing())
+    return;
   if (backPressed()) step();
   if (!asking_) return;
   sk::Input* in = engine().service<sk::Input>();
@@ -65,7 +66,7 @@ void screenBack::onGui() {
   const float h = static_cast<float>(sk::gui::screenHeight());
   const float s = std::min(w, h);
   sk::gui::box({0, 0, w, h}, {0, 0, 0, 0.6f});
-  const float bw = s * 0.9f, bh = s * 0.45f;
+  const float bw = std::min(w * 0.92f, s * 1.2f), bh = s * 0.5f;
   const sk::gui::Rect card{(w - bw) * 0.5f, (h - bh) * 0.5f, bw, bh};
   sk::gui::box(card, {0.08f, 0.1f, 0.14f, 0.96f}, s * 0.03f);
   sk::GuiStyle title;
@@ -76,8 +77,9 @@ void screenBack::onGui() {
   sk::GuiStyle hint = title;
   hint.fontSize = static_cast<int>(s * 0.032f);
   hint.fontStyle = sk::FontStyle::Normal;
-  sk::gui::label({card.x, card.y + bh * 0.36f, bw, bh * 0.16f},
-                 "Your progress is saved.  Return or pad A: leave.  Escape or pad B: stay.", &hint);
+  sk::gui::label({card.x, card.y + bh * 0.34f, bw, bh * 0.1f}, "Your progress is saved.", &hint);
+  sk::gui::label({card.x, card.y + bh * 0.45f, bw, bh * 0.1f},
+                 "Return or pad A: leave    Escape or pad B: stay", &hint);
   const float gap = bw * 0.06f, btnW = (bw - 3 * gap) * 0.5f, btnH = bh * 0.28f;
   const float y = card.y + bh - btnH - bh * 0.1f;
   if (sk::gui::button({card.x + gap, y, btnW, btnH}, "STAY")) asking_ = false;

@@ -67,7 +67,7 @@ trackRecovery::Trouble trackRecovery::check(Watch& w, float dt) {
 
   bool nearRoad = true;
   if (const trackRoad* r = road_.get()) {
-    float d = r->centreDistance(p);
+    float d = w.roadDistance = r->centreDistance(p);
     nearRoad = d <= r->width * 0.5f + r->kerbWidth + offRoadMargin;
     if (d <= r->width * 0.5f && im) w.lastRoadNode = im->currentNode;
   } else if (im) {
@@ -103,11 +103,8 @@ void trackRecovery::onFixedUpdate() {
       recover(*w.car);
     }
   }
-  if (player && road_) {
-    const trackRoad& r = *road_;
-    playerLost_ =
-        r.centreDistance(player->transform().position()) > r.width * 0.5f + r.kerbWidth + 2.0f;
-  }
+  const Watch* pw = player ? watchOf(*player) : nullptr;
+  if (pw && road_) playerLost_ = pw->roadDistance > road_->width * 0.5f + road_->kerbWidth + 2.0f;
 }
 
 void trackRecovery::recover(sk::GameObject& car) {
@@ -196,12 +193,19 @@ void trackRecovery::onGui() {
                 m->RR->transform().position();
   sk::Vec3 fwd = cam->transform().forward();
   float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
+  // A dark strip at the top centre, clear of the car, the rank and the pause button: the arrow
+  // beside the words.
   const float s = std::min(w, h);
-  sk::gui::arrow({w * 0.5f, h * 0.2f}, s * 0.07f, glm::degrees(angle), {1, 0.85f, 0.2f, 0.95f});
+  const sk::gui::Rect back{w * 0.5f - s * 0.33f, s * 0.04f, s * 0.66f, s * 0.11f};
+  sk::gui::box(back, {0.05f, 0.06f, 0.09f, 0.75f}, s * 0.02f);
+  sk::gui::arrow({back.x + s * 0.07f, back.y + back.height * 0.5f}, s * 0.04f, glm::degrees(angle),
+                 {1, 0.85f, 0.2f, 0.95f});
   sk::GuiStyle style;
   style.fontSize = static_cast<int>(s * 0.035f);
   style.alignment = sk::TextAnchor::MiddleCenter;
-  sk::gui::label({0, h * 0.2f + s * 0.06f, w, s * 0.06f}, "Back to the track  (R: reset)", &style);
+  style.fontStyle = sk::FontStyle::Bold;
+  sk::gui::label({back.x + s * 0.13f, back.y, back.width - s * 0.15f, back.height},
+                 "Back to the track  (R: reset)", &style);
 }
 
 }  // namespace game

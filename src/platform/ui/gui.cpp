@@ -149,8 +149,11 @@ void arrow(Vec2 centre, float size, float degrees, Color c) {
   auto at = [&](float x, float y) {
     return centre + Vec2(x * cs - y * sn, x * sn + y * cs) * size;
   };
-  const Vec2 head[4] = {at(0, -1), at(0.8f, 0.6f), at(0, 0.2f), at(-0.8f, 0.6f)};
+  // A triangular head and a shaft: two convex shapes, as the draw list fills convex ones only.
+  const Vec2 head[4] = {at(0, -1), at(0.75f, -0.15f), at(0, -0.15f), at(-0.75f, -0.15f)};
+  const Vec2 shaft[4] = {at(-0.28f, -0.16f), at(0.28f, -0.16f), at(0.28f, 0.9f), at(-0.28f, 0.9f)};
   f->kit.quad(head, c);
+  f->kit.quad(shaft, c);
 }
 
 Color backgroundColor() {
