@@ -4,7 +4,8 @@
 include(GNUInstallDirs)
 
 set(SKIDLINE_DATA_SUBFOLDER "${CMAKE_INSTALL_DATADIR}/skidline")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/core/assets_folder.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/core/assets_folder.cpp TARGET_DIRECTORY skidline_core
+  APPEND PROPERTY
   COMPILE_DEFINITIONS SKIDLINE_INSTALL_DATA_SUBFOLDER="${SKIDLINE_DATA_SUBFOLDER}")
 
 install(TARGETS skidline RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -8,6 +8,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autopilot.h"
+#include "autoplay/round_log.h"
+#include "autoplay/run_report.h"
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,10 +19,7 @@
 #include "platform/ui/gui_device.h"
 #include "platform/ui/text.h"
 #include "platform/vehiclekit/car_controller.h"
-#include "race/round_log.h"
 #include "showroom/CarSelectionSystem.h"
-#include "vehicle/autopilot.h"
-#include "vehicle/run_report.h"
 #include "vehicle/trackWaypoints.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "platform/render/screen.h"
 #include "settings/Display_FPS.h"
 #include "settings/Load_Settings.h"
-#include "vehicle/run_report.h"
+#include "autoplay/run_report.h"
 
 namespace game {
 namespace {

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "autoplay/run_report.h"
 #include "platform/app/app_config.h"
 #include "platform/input/input.h"
 #include "platform/ui/gui.h"
-#include "vehicle/run_report.h"
 #include "vehicle/touchControls.h"
 
 namespace game {

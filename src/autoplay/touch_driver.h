@@ -6,8 +6,8 @@
 
 #include <functional>
 
+#include "autoplay/autopilot.h"
 #include "platform/core/engine.h"
-#include "vehicle/autopilot.h"
 
 namespace sk {
 class Input;

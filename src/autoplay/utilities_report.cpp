@@ -2,9 +2,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/run_report.h"
 #include "autoplay/utilities_log.h"
 #include "platform/core/engine.h"
-#include "vehicle/run_report.h"
 
 namespace game {
 namespace {

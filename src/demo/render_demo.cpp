@@ -5,11 +5,11 @@
 
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
-#include "platform/fx/particle_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/skybox.h"

@@ -11,7 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 class Camera;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/registry.h"
 #include "platform/fx/animator.h"
-#include "platform/io/registry.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace game {

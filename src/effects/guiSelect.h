@@ -8,7 +8,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/material.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/sprite.h"

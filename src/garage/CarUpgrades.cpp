@@ -3,11 +3,11 @@
 #include "garage/awakeManager.h"
 #include "garage/carModifier.h"
 #include "garage/profile.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/button.h"
-#include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/listeners.h"
 #include "platform/ui/text.h"

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "garage/profile.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/gui_device.h"
-#include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
 namespace game {

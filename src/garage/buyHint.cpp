@@ -2,9 +2,9 @@
 
 #include "garage/awakeManager.h"
 #include "garage/profile.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
-#include "race/vehicleList.h"
 #include "vehicle/controller.h"
 
 namespace game {

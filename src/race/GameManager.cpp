@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "garage/profile.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/rect_transform.h"
 #include "race/controls_hint.h"
 #include "race/number_format.h"
-#include "race/vehicleList.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
 #include "vehicle/trackWaypoints.h"

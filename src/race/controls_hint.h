@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/text_style.h"
 
 namespace game {

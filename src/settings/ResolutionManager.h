@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

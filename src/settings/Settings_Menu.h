@@ -5,7 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/post_process.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text_style.h"

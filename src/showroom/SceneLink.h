@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

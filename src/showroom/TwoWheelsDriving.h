@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/registry.h"
 #include "platform/input/key_code.h"
-#include "platform/io/registry.h"
 #include "platform/vehiclekit/car_controller.h"
 
 namespace sk {

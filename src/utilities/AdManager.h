@@ -8,7 +8,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

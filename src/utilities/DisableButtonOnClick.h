@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/ui/button.h"
 
 namespace game {

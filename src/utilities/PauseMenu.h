@@ -8,8 +8,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/input/key_code.h"
-#include "platform/io/registry.h"
 #include "platform/ui/button.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/curve.h"
 #include "platform/core/game_object.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "vehicle/drive_type.h"

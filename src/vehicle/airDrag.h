@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/rigidbody.h"
 
 namespace game {

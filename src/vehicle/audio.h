@@ -5,7 +5,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
-#include "platform/fx/particle_system.h"
-#include "platform/fx/trail_renderer.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/io/type_desc.h"
+#include "platform/core/type_desc.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "vehicle/smoothing.h"
 
 namespace game {

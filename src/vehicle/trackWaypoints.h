@@ -7,7 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "vehicle/node_grid.h"
 #include "vehicle/waypoint_steering.h"
 

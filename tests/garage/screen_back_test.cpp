@@ -7,10 +7,10 @@
 #include "garage/buyHint.h"
 #include "garage/profile.h"
 #include "garage/screenBack.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
-#include "race/vehicleList.h"
 #include "support/prefs_dir.h"
 #include "vehicle/controller.h"
 

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "garage/carModifier.h"
+#include "garage/vehicleList.h"
 #include "platform/io/asset_files.h"
 #include "platform/physics/colliders.h"
 #include "race/GameManager.h"
-#include "race/vehicleList.h"
 #include "support/prefs_dir.h"
 #include "vehicle/controller.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "garage/carModifier.h"
+#include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "race/GameManager.h"
 #include "race/finishTrigger.h"
-#include "race/vehicleList.h"
 #include "support/prefs_dir.h"
 #include "support/test_car.h"
 #include "vehicle/carEffects.h"

@@ -7,7 +7,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

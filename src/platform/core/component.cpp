@@ -6,8 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/io/registry.h"
 
 namespace sk {
 

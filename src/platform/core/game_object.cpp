@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/registry.h"
 #include "platform/core/scene.h"
-#include "platform/io/registry.h"
 
 namespace sk {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 namespace {

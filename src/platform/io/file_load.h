@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/registry.h"
 #include "platform/io/json_guard.h"
 #include "platform/io/operation_binding.h"
-#include "platform/io/registry.h"
 
 namespace sk {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/io/registry.h"
-#include "platform/io/type_desc.h"
+#include "platform/core/registry.h"
+#include "platform/core/type_desc.h"
 
 namespace sk {
 

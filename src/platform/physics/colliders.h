@@ -8,7 +8,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/core/mesh_data.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/physics/friction_curve.h"
 
 namespace sk {

@@ -1,5 +1,5 @@
-// Inside of the physics world, shared by its .cpp files only: the Bullet objects and what the
-// world keeps per body, collider and wheel. Never include this from a game header.
+// Platform-internal: the inside of the physics world, shared by its .cpp files only: the Bullet
+// objects and what the world keeps per body, collider and wheel.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

@@ -9,7 +9,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/texture.h"
 
 namespace sk {

@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/texture.h"
 
 namespace sk {

@@ -5,7 +5,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 #include "platform/render/material.h"
 
 namespace sk {

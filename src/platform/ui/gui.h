@@ -7,7 +7,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
-#include "platform/io/type_desc.h"
+#include "platform/core/type_desc.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text_style.h"
 

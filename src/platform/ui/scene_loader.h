@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

@@ -2,7 +2,7 @@
 // widget and the immediate-mode GUI styles.
 #pragma once
 
-#include "platform/io/type_desc.h"
+#include "platform/core/type_desc.h"
 
 namespace sk {
 

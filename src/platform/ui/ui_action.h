@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/core/scene.h"
-#include "platform/fx/particle_system.h"
-#include "platform/fx/trail_renderer.h"
 #include "platform/render/gl/gpu.h"
 #include "platform/render/gl/gpu_state.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_world.h"
+#include "platform/render/trail_renderer.h"
 
 namespace sk::render {
 namespace {

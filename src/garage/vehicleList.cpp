@@ -1,3 +1,3 @@
-#include "race/vehicleList.h"
+#include "garage/vehicleList.h"
 
 SK_REGISTER_COMPONENT(game::vehicleList)

@@ -1,4 +1,4 @@
-#include "utilities/sceneLook.h"
+#include "scenery/sceneLook.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 #include "platform/core/log.h"
 

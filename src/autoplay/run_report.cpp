@@ -1,4 +1,4 @@
-#include "vehicle/run_report.h"
+#include "autoplay/run_report.h"
 
 #include <cmath>
 #include <fstream>

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/round_log.h"
+#include "autoplay/run_report.h"
 #include "garage/profile.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
 #include "race/GameManager.h"
-#include "race/round_log.h"
 #include "vehicle/controller.h"
-#include "vehicle/run_report.h"
 
 namespace game {
 namespace {

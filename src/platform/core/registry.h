@@ -24,7 +24,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/io/type_desc.h"
+#include "platform/core/type_desc.h"
 
 namespace sk {
 

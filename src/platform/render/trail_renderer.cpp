@@ -1,4 +1,4 @@
-#include "platform/fx/trail_renderer.h"
+#include "platform/render/trail_renderer.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

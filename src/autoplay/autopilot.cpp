@@ -1,4 +1,4 @@
-#include "vehicle/autopilot.h"
+#include "autoplay/autopilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/io/type_desc.h"
+#include "platform/core/type_desc.h"
 
 namespace sk {
 

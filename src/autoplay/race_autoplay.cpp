@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "ad_units.h"
+#include "autoplay/round_log.h"
 #include "garage/CarUpgrades.h"
 #include "garage/awakeManager.h"
 #include "garage/carModifier.h"
 #include "garage/profile.h"
+#include "garage/vehicleList.h"
 #include "platform/ads/local_provider.h"
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gui_device.h"
 #include "race/GameManager.h"
-#include "race/round_log.h"
-#include "race/vehicleList.h"
 #include "showroom/CarSelectionSystem.h"
 #include "vehicle/controller.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "vehicle/run_report.h"
+#include "autoplay/run_report.h"
 
 namespace game::test {
 namespace {

@@ -3,10 +3,10 @@
 // rank text showed it.
 #include <nlohmann/json.hpp>
 
+#include "autoplay/run_report.h"
 #include "platform/core/engine.h"
 #include "race/GameManager.h"
 #include "vehicle/controller.h"
-#include "vehicle/run_report.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fx/particle_system.h"
+#include "platform/render/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
