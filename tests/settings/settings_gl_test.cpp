@@ -20,13 +20,17 @@
 #include "platform/render/quality.h"
 #include "platform/render/window_device.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/gui_device.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "settings/Settings_Menu.h"
 #include "settings/graphics_keys.h"
 #include "support/game_window.h"
 #include "support/prefs_dir.h"
 #include "vehicle/cameraController.h"
+#include "vehicle/touchControls.h"
 
 namespace game::test {
 namespace {
@@ -123,8 +127,7 @@ TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClose
   EXPECT_TRUE(sk::quality().fog().enabled);
   tap("menu/settings/displayFPS");
   shot("settings.png");
-  // By keys: the focus starts top left (the first switch), Return flips it back.
-  key(sk::Key::Down);
+  // By keys: the focus took the first switch when the screen opened; Return flips it back.
   key(sk::Key::Return);
   EXPECT_EQ(prefsDir.store.getInt(kDisplayFps), 0);
   tap("menu/settings/scaleOpen");
@@ -137,6 +140,39 @@ TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClose
   key(sk::Key::Escape);  // the screen's BACK
   EXPECT_FALSE(find("menu/settings").activeInHierarchy());
   EXPECT_TRUE(find("menu/default").activeInHierarchy());
+}
+
+// The touch page: the controls can be shown for good; tilt steering is offered only once the
+// device has a motion sensor, and each choice is stored as it changes.
+TEST_F(SettingsGlTest, TheTouchPageStoresItsChoicesAndOffersTiltOnlyWithASensor) {
+  using sk::Key;
+  ASSERT_TRUE(engine.loadSceneNow("awakeScene"));
+  frames(3);
+  find("menu/default/settings").getComponent<sk::Button>()->click();
+  frames(2);
+  tap("menu/settings/touchOpen");
+  ASSERT_TRUE(find("menu/settings/touch").activeInHierarchy());
+  EXPECT_FALSE(find("menu/settings/touch/tilt").activeInHierarchy()) << "a desktop has no sensor";
+  EXPECT_TRUE(find("menu/settings/touch/noSensor").activeInHierarchy());
+  tap("menu/settings/touch/alwaysShow");
+  EXPECT_EQ(prefsDir.store.getInt(touchControls::kShowKey), 1);
+  key(Key::Escape);  // the page's DONE
+  EXPECT_FALSE(find("menu/settings/touch").activeInHierarchy());
+
+  input.accelerometerEvent({0, -9.81f, 0});                // a sensor reports
+  prefsDir.store.setFloat(touchControls::kTiltKey, 7.0f);  // out of range: shown as the most
+  tap("menu/settings/touchOpen");
+  ASSERT_TRUE(find("menu/settings/touch/tilt").activeInHierarchy());
+  EXPECT_FALSE(find("menu/settings/touch/noSensor").activeInHierarchy());
+  EXPECT_TRUE(find("menu/settings/touch/alwaysShow").getComponent<sk::Toggle>()->isOn());
+  auto* strength = find("menu/settings/touch/tilt/sensitivity").getComponent<sk::Slider>();
+  EXPECT_FLOAT_EQ(strength->value(), 2.0f);
+  find("menu/settings/touch/tilt/steering").getComponent<sk::Dropdown>()->setValue(1);
+  EXPECT_EQ(prefsDir.store.getInt(touchControls::kSteeringKey), 1);
+  strength->setValue(1.5f);
+  EXPECT_FLOAT_EQ(prefsDir.store.getFloat(touchControls::kTiltKey), 1.5f);
+  EXPECT_EQ(find("menu/settings/touch/tilt/readout").getComponent<sk::Text>()->text, "1.5x");
+  shot("settings_touch.png");
 }
 
 // The pause menu's SETTINGS opens the same screen in a race; Escape goes back to the pause menu

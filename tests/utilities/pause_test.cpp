@@ -120,6 +120,22 @@ TEST_F(PauseTest, EverySourcePausesAndResumesAndTheCountdownWaitsMeanwhile) {
   }
 }
 
+// The arrows steer and Space is the handbrake: driving by keys never focuses or presses the
+// HUD's pause button, and the menu the keys open starts on RESUME.
+TEST_F(PauseTest, DrivingByKeysNeverPressesTheHudButtons) {
+  frames(30);
+  for (sk::Key k : {sk::Key::Up, sk::Key::Left, sk::Key::Space, sk::Key::Return, sk::Key::Down,
+                    sk::Key::Space}) {
+    key(k);
+    expectRunning();
+  }
+  EXPECT_EQ(gui.focused(), nullptr);
+  key(sk::Key::Escape);
+  expectPaused();
+  frames(1);
+  EXPECT_EQ(gui.focused(), &at("pause/menu/panel/resume"));
+}
+
 TEST_F(PauseTest, PressingPauseOrResumeTwiceDoesNoHarm) {
   ASSERT_EQ(menu().pauseButtons.size(), 1u);
   menu().pauseButtons[0]->click();

@@ -16,9 +16,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_race_content import (POST_LAYER, catmull_rom, graphics_loader, heading, image,  # noqa: E402
-                               material, mesh, pause_ui, post_volume, settings_screen, sky, text,
-                               ui, write)
+from make_race_content import (POST_LAYER, button_flags, catmull_rom, graphics_loader,  # noqa: E402
+                               heading, image, material, mesh, pause_ui, post_volume,
+                               settings_screen, sky, text, ui, unfocusable, write)
 
 # --- palettes --------------------------------------------------------------------------------
 
@@ -382,9 +382,10 @@ def hud():
                           (1, 1), (1, 1))
     pause = pause_ui("hud/pause", ["hud/settings"])
     relabel(pause, "restart", "RESTART")
+    # The arrows and Space drive here: the panel and the corner buttons are for the pointer.
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [panel("carSelection"), dash, hint] + stunt + [reset, garage, pause,
-                                                                        settings_screen("hud")]}
+            "children": unfocusable([panel("carSelection"), dash, hint] + stunt + [reset, garage]) +
+            [pause, settings_screen("hud")]}
 
 
 def relabel(node, name, label):
@@ -493,8 +494,8 @@ def yard_ui(scene, title, drive_to, controls):
     top = [ui("title", (24, -24), (900, 70), anchor=(0, 1), pivot=(0, 1),
               components=[text(title, 48, align="middleLeft", style="bold")]),
            small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
-           small_button("drive", (-30, 30), (300, 110), "DRIVE", [link("exit", drive_to)], (1, 0), (1, 0),
-                        tone="accent", font=40)]
+           button_flags(small_button("drive", (-30, 30), (300, 110), "DRIVE", [link("exit", drive_to)],
+                                     (1, 0), (1, 0), tone="accent", font=40), defaultFocus=True)]
     return {"name": "ui", "components": [{"type": "Canvas"}], "children": top + tabs + controls}
 
 
@@ -547,7 +548,8 @@ def yard_scenes():
                 small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
                 ui("title", (0, -40), (700, 60), anchor=(0.5, 1), pivot=(0.5, 1),
                    components=[text(title, 36, style="bold")])]
-        objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}], "children": back}]
+        objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}],
+                                                 "children": unfocusable(back)}]
         write("scenes/%s.json" % name, {"format": 1, "objects": objects})
     spawn = {"spawnPosition": [x, 0.6, z + 6], "spawnRotation": {"euler": [0, 0, 0]}}
     track("yardTrack", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [

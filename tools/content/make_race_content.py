@@ -358,7 +358,8 @@ def button(actions, tone="primary"):
 
 OWNERS = {"garage": "awakeManager", "menu/shop": "CarUpgrades", "gameManager": "GameManager",
           "hud/pause": "SceneLoader", "ads": "AdManager", "graphics": "Load_Settings",
-          "menu/settings": "Settings_Menu", "hud/settings": "Settings_Menu"}
+          "menu/settings": "Settings_Menu", "hud/settings": "Settings_Menu",
+          "menu/settings/touch": "touchSettings", "hud/settings/touch": "touchSettings"}
 
 
 def call(target, op, arg=None):
@@ -479,7 +480,8 @@ def pause_ui(path, blockers):
         ui("panel", (-330, 0), (640, 720), components=[image((0.06, 0.07, 0.1, 0.94), 28)],
            children=[
             ui("title", (0, 280), (560, 90), components=[text("PAUSED", 72, style="bold")]),
-            labelled_button("resume", (0, 140), (480, 110), "RESUME", [], tone="accent"),
+            button_flags(labelled_button("resume", (0, 140), (480, 110), "RESUME", [], tone="accent"),
+                         defaultFocus=True),
             labelled_button("restart", (0, 10), (480, 100), "RESTART RACE",
                             [call(P, "reloadScene")], tone="secondary"),
             labelled_button("garage", (0, -110), (480, 100), "GARAGE",
@@ -494,8 +496,9 @@ def pause_ui(path, blockers):
         music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music"),
     ]))
     source = music_source("music", P + "/menu/player")
-    button = labelled_button("button", (-40, -30), (110, 110), "II", [], tone="secondary",
-                             font=48, anchor=(1, 1), pivot=(1, 1))
+    button = button_flags(labelled_button("button", (-40, -30), (110, 110), "II", [],
+                                          tone="secondary", font=48, anchor=(1, 1), pivot=(1, 1)),
+                          focusable=False)
     refs = lambda names: [{"object": P + "/" + n} for n in names]
     return stretch(ui("pause", (0, 0), (0, 0), components=[
         {"type": "PauseMenu", "fields": {
@@ -841,6 +844,30 @@ def labelled_button(name, pos, size, label, actions, tone="primary", font=34, an
               children=kids, active=active)
 
 
+def button_flags(node, **flags):
+    """Sets fields of a widget's Button: defaultFocus (where keys start on its screen),
+    focusable (False on a driving screen, whose arrows and Space drive), cancel."""
+    for c in node["components"]:
+        if c["type"] == "Button":
+            c["fields"].update(flags)
+    return node
+
+
+def child(node, path):
+    for name in path.split("/"):
+        node = next(k for k in node["children"] if k["name"] == name)
+    return node
+
+
+def unfocusable(nodes):
+    """Every button under these nodes is left to the pointer: the keys drive there."""
+    for n in nodes:
+        if any(c["type"] == "Button" for c in n.get("components", [])):
+            button_flags(n, focusable=False)
+        unfocusable(n.get("children", []))
+    return nodes
+
+
 def money_label(pos=(-40, -30)):
     return ui("money", pos, (420, 80), anchor=(1, 1), pivot=(1, 1),
               components=[text("$0", 54, (1, 0.85, 0.2, 1), "middleRight", "bold")])
@@ -953,6 +980,11 @@ def garage_ui():
     for screen in (browse, maps, shop):
         f = screen["components"][0]["fields"]
         f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
+    # Where the keys start on each screen: its main action (buy or race, whichever shows).
+    for screen, names in ((default, ["race"]), (browse, ["buy", "start"]), (maps, ["superMarioMap"]),
+                          (shop, ["kinds/engineUpgrade"])):
+        for name in names:
+            button_flags(child(screen, name), defaultFocus=True)
     # The shop hides DONE while a kind's levels show: then back leaves the levels (KINDS).
     backs = ["menu/shop/exit", "menu/shop/levelsBack", "menu/browse/back", "menu/maps/back"]
     return {"name": "menu", "components": [
@@ -1019,8 +1051,12 @@ def settings_screen(canvas):
         labelled_button("scaleOpen", (420, -280), (560, 90), "RENDER SCALE",
                         [call_with_object("graphics", "Enable_Object", me + "/scale")],
                         tone="secondary", font=30),
+        labelled_button("touchOpen", (420, -390), (560, 90), "TOUCH CONTROLS",
+                        [call_with_object("graphics", "Enable_Object", me + "/touch")],
+                        tone="secondary", font=30),
         labelled_button("back", (-700, -420), (260, 90), "BACK", back, tone="secondary"),
         render_scale_page(me),
+        touch_page(me),
     ])
     f = panel["components"][0]["fields"]
     f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
@@ -1029,9 +1065,51 @@ def settings_screen(canvas):
         **{field: {"object": me + "/" + field}
            for field in ("qualityLevel", "resolutionQuality", "antiAliasing")},
         "globalVolume": {"object": "postVolume"}}})
-    back_button = panel["children"][-2]
+    back_button = child(panel, "back")
     back_button["components"][1]["fields"]["cancel"] = True
     return panel
+
+
+def touch_page(me):
+    """Driving on a touch screen: the controls always shown or not; steering by buttons or by
+    tilt, and its strength, only where the device has a motion sensor."""
+    page = me + "/touch"
+    hint = (0.75, 0.8, 0.88, 1)
+    label = lambda name, pos, value: ui(name, pos, (700, 44), components=[
+        text(value, 32, align="middleLeft", style="bold")])
+    always = ui("alwaysShow", (-300, 200), (900, 70), components=[
+        {"type": "Toggle", "fields": {"onValueChanged": [call(page, "Set_Always_Show")]}}], children=[
+        ui("label", (120, 0), (800, 70), components=[
+            text("Always show the on-screen controls", 34, align="middleLeft")])])
+    tilt = ui("tilt", (0, 0), (0, 0), children=[
+        label("steeringLabel", (-400, 90), "Steering"),
+        ui("steering", (-400, 20), (560, 76), components=[{"type": "Dropdown", "fields": {
+            "options": ["Buttons", "Tilt the device"],
+            "onValueChanged": [call(page, "Set_Steering")]}}]),
+        label("sensitivityLabel", (-400, -90), "Tilt sensitivity"),
+        ui("sensitivity", (-250, -160), (860, 50), components=[{"type": "Slider", "fields": {
+            "minValue": 0.5, "maxValue": 2.0, "value": 1.0,
+            "onValueChanged": [call(page, "Set_Tilt_Sensitivity")]}}]),
+        ui("readout", (300, -160), (160, 50), components=[text("1.0x", 34, style="bold")]),
+    ])
+    note = ui("noSensor", (0, 20), (1500, 50), components=[text(
+        "No motion sensor here: steering uses the on-screen buttons.", 30, hint)])
+    done = button_flags(labelled_button("done", (-700, -420), (260, 90), "DONE",
+                                        [call_with_object(me, "Disable_Object", page)],
+                                        tone="secondary"), cancel=True)
+    return stretch(ui("touch", (0, 0), (0, 0), active=False,
+                      components=[image((0.03, 0.04, 0.06, 0.97), 0), {"type": "touchSettings", "fields": {
+                          "alwaysShow": {"object": page + "/alwaysShow"},
+                          "steering": {"object": page + "/tilt/steering"},
+                          "tiltSensitivity": {"object": page + "/tilt/sensitivity"},
+                          "sensitivityReadout": {"object": page + "/tilt/readout"},
+                          "tiltRows": {"object": page + "/tilt"},
+                          "noSensorNote": {"object": page + "/noSensor"}}}], children=[
+        ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
+           components=[text("TOUCH CONTROLS", 54, align="middleLeft", style="bold")]),
+        ui("hint", (0, 340), (1500, 50), components=[text(
+            "The pedals and steering show on screen as soon as you touch it.", 30, hint)]),
+        always, tilt, note, done]))
 
 
 def render_scale_page(me):

@@ -77,7 +77,7 @@ def quiet_pause():
             {"type": "RectTransform", "fields": {
                 "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
                 "anchoredPosition": [x, -30], "sizeDelta": [150, 90]}},
-            {"type": "Button", "fields": {"tone": "secondary"}}],
+            {"type": "Button", "fields": {"tone": "secondary", "focusable": False}}],
             "children": [{"name": "label", "components": [
                 {"type": "RectTransform", "fields": {"sizeDelta": [150, 90]}},
                 {"type": "Text", "fields": {"text": label, "fontSize": 30, "fontStyle": "bold"}}]}]}

@@ -22,7 +22,9 @@ class Button : public Component {
 
   bool interactable = true;
   ButtonTone tone = ButtonTone::Primary;  // none: only the image or the children give the look
-  bool cancel = false;  // Escape, a phone's back and the pad's East button press it
+  bool cancel = false;        // Escape, a phone's back and the pad's East button press it
+  bool defaultFocus = false;  // where the keys and pads start when its screen opens
+  bool focusable = true;      // false: keys and pads pass it by (a driving screen's buttons)
   std::vector<UiAction> onClick;
 
   ListenerId addListener(std::function<void()> fn) { return listeners_.add(std::move(fn)); }
@@ -37,6 +39,8 @@ class Button : public Component {
     b.field("interactable", &Button::interactable)
         .field("tone", &Button::tone)
         .field("cancel", &Button::cancel)
+        .field("defaultFocus", &Button::defaultFocus)
+        .field("focusable", &Button::focusable)
         .field("onClick", &Button::onClick)
         .op("click", &Button::click);
   }

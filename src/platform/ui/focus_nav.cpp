@@ -28,32 +28,49 @@ bool pressable(const UiNode& n) {
                                    usableWidget<Dropdown>(o) || usableWidget<Slider>(o));
 }
 
-// The cancel button of the focus's canvas: the last one drawn, which sits on top.
-const UiNode* cancelButton(const std::vector<const UiNode*>& all) {
-  const UiNode* found = nullptr;
-  for (const UiNode* n : all)
-    if (const Button* b = enabledComponent<Button>(*n->object); b && b->interactable && b->cancel)
-      found = n;
-  return found;
+bool focusable(const UiNode& n) {
+  const Button* b = enabledComponent<Button>(*n.object);
+  return !b || b->focusable;
 }
 
-// The buttons of the top canvas that has any.
-std::vector<const UiNode*> candidates(const UiLayout& layout) {
+// The pressable widgets of the top canvas that has any; the cancel button may be one that keys
+// never focus.
+struct TopCanvas {
+  std::vector<const UiNode*> focusable;
+  const UiNode* cancel = nullptr;  // the last one drawn, which sits on top
+};
+
+TopCanvas topCanvas(const UiLayout& layout) {
   int top = -1;
   for (const UiNode& n : layout.nodes)
     if (pressable(n)) top = std::max(top, n.canvas);
-  std::vector<const UiNode*> out;
-  for (const UiNode& n : layout.nodes)
-    if (n.canvas == top && pressable(n)) out.push_back(&n);
+  TopCanvas out;
+  for (const UiNode& n : layout.nodes) {
+    if (n.canvas != top || !pressable(n)) continue;
+    if (focusable(n)) out.focusable.push_back(&n);
+    if (const Button* b = enabledComponent<Button>(*n.object); b && b->cancel) out.cancel = &n;
+  }
   return out;
-}
-
-bool overlap(float a0, float a1, float b0, float b1) {
-  return a0 < b1 && b0 < a1;
 }
 
 Vec2 centre(const UiNode& n) {
   return (n.screenMin() + n.screenMax()) * 0.5f;
+}
+
+// A screen's first focus: its button marked as the main one, else the top-left widget.
+const UiNode* mainWidget(const std::vector<const UiNode*>& all) {
+  for (const UiNode* n : all)
+    if (const Button* b = enabledComponent<Button>(*n->object); b && b->defaultFocus) return n;
+  const UiNode* first = all.front();
+  for (const UiNode* n : all) {
+    Vec2 a = centre(*n), b = centre(*first);
+    if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = n;
+  }
+  return first;
+}
+
+bool overlap(float a0, float a1, float b0, float b1) {
+  return a0 < b1 && b0 < a1;
 }
 
 }  // namespace
@@ -66,6 +83,7 @@ FocusKeys FocusNavigator::read(const Input& in) {
   if (in.getKeyDown(Key::Right)) k.move = {1, 0};
   k.press = in.getKeyDown(Key::Return) || in.getKeyDown(Key::Space);
   k.back = in.getKeyDown(Key::Escape);
+  k.keysInUse = in.lastSource() == InputSource::Keyboard || in.lastSource() == InputSource::Gamepad;
   for (int pad = 0; pad < Input::kMaxPads; ++pad) {
     auto& was = padHeld_[pad];
     float sx = in.gamepadAxis(pad, GamepadAxis::LeftX),
@@ -107,38 +125,31 @@ bool FocusNavigator::adjustWidget(const FocusKeys& keys, Dropdown* open) {
   return true;
 }
 
+const UiNode* FocusNavigator::settle(const std::vector<const UiNode*>& all, bool keysInUse) {
+  for (const UiNode* n : all)
+    if (n->object == focus_.get()) return n;
+  const UiNode* main = mainWidget(all);
+  focus_ = main->object;
+  if (keysInUse) visible_ = true;
+  return main;
+}
+
 GameObject* FocusNavigator::update(const UiLayout& layout, const FocusKeys& keys, Dropdown* open) {
   bool moving = keys.move.x != 0 || keys.move.y != 0;
-  if (!moving && !keys.press && !keys.back) return nullptr;
-  if (adjustWidget(keys, open)) return nullptr;
-  std::vector<const UiNode*> all = candidates(layout);
-  if (all.empty()) {
+  bool acted = moving || keys.press || keys.back;
+  if (acted && open && adjustWidget(keys, open)) return nullptr;
+  TopCanvas top = topCanvas(layout);
+  if (keys.back) return top.cancel ? top.cancel->object : nullptr;
+  if (top.focusable.empty()) {
     focus_.reset();
     return nullptr;
   }
-  if (keys.back) {
-    const UiNode* cancel = cancelButton(all);
-    return cancel ? cancel->object : nullptr;
-  }
-  const UiNode* current = nullptr;
-  for (const UiNode* n : all)
-    if (n->object == focus_.get()) current = n;
-  if (!current) {
-    // The first key shows the focus on the top-left button; it does not press yet.
-    const UiNode* first = all.front();
-    for (const UiNode* n : all) {
-      Vec2 a = centre(*n), b = centre(*first);
-      if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = n;
-    }
-    focus_ = first->object;
-    visible_ = true;
-    return nullptr;
-  }
-  if (!visible_) {
-    visible_ = true;
-    return nullptr;
-  }
+  const UiNode* current = settle(top.focusable, keys.keysInUse);
+  if (!acted) return nullptr;
+  visible_ = true;
+  if (adjustWidget(keys, nullptr)) return nullptr;
   if (keys.press) return current->object;
+  const std::vector<const UiNode*>& all = top.focusable;
   // The nearest button that way, favouring ones in line with the focus.
   Vec2 from = centre(*current);
   Vec2 lo = current->screenMin(), hi = current->screenMax();

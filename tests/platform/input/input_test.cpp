@@ -124,6 +124,14 @@ TEST(InputKeys, DownHeldUpAcrossFrames) {
   EXPECT_TRUE(in.getKeyDown(Key::X));
   EXPECT_TRUE(in.getKeyUp(Key::X));
   EXPECT_FALSE(in.getKey(Key::X));
+  in.clearFrame();
+  // Two keys pressed in the same frame: both are seen.
+  in.keyEvent(Key::A, true);
+  in.keyEvent(Key::Return, true);
+  in.update(0.016f);
+  EXPECT_TRUE(in.getKeyDown(Key::A));
+  EXPECT_TRUE(in.getKeyDown(Key::Return));
+  in.clearFrame();
 
   in.mouseButtonEvent(MouseButton::Left, true, {5, 6});
   EXPECT_TRUE(in.getMouseButtonDown(MouseButton::Left));

@@ -54,8 +54,7 @@ TEST_F(FocusTest, ArrowsWalkAGridSkipDisabledButtonsAndReturnPresses) {
   button(c, "far", {700, -100});
   frame();
 
-  key(Key::Down);  // the first key only shows the focus, on the top-left button
-  key(Key::Return);
+  key(Key::Return);  // the first key works at once, on the top-left button
   EXPECT_EQ(clicks["tl"], 1);
   key(Key::Right);
   key(Key::Space);
@@ -87,9 +86,7 @@ TEST_F(FocusTest, OnlyTheTopCanvasIsWalkedAndAPointerHidesTheFocusUntilAKey) {
 
   tapAt(px({-300, 300}));  // the mouse: a normal click, the highlight goes
   EXPECT_EQ(clicks["a"], 1);
-  key(Key::Return);  // shows the focus again, presses nothing
-  EXPECT_EQ(clicks["b"], 1);
-  key(Key::Return);
+  key(Key::Return);  // the focus was hidden, not lost: the key presses where it stayed
   EXPECT_EQ(clicks["b"], 2);
 
   top.setActive(false);  // the focused button went: the next key starts on the canvas below
@@ -129,8 +126,7 @@ TEST_F(FocusTest, KeysWorkTogglesSlidersAndDropDownsAndBackPressesCancel) {
   button(c, "back", {0, -300}).getComponent<Button>()->cancel = true;
   button(c, "other", {500, -300});
   frame();
-  key(Key::Down);  // shows the focus on the toggle
-  key(Key::Return);
+  key(Key::Return);  // the top widget, the toggle, has the focus from the start
   EXPECT_TRUE(toggle.isOn());
   key(Key::Down);
   key(Key::Right);
@@ -155,6 +151,65 @@ TEST_F(FocusTest, KeysWorkTogglesSlidersAndDropDownsAndBackPressesCancel) {
   pad(GamepadButton::East);
   EXPECT_EQ(clicks["back"], 2);
   EXPECT_EQ(clicks["other"], 0);
+}
+
+// Screens that swap on one canvas: the focus goes to the new screen's main button, shown when
+// keys brought the screen and hidden when the mouse did; the first key then moves it.
+TEST_F(FocusTest, ANewScreensMainButtonTakesTheFocusAndTheFirstKeyMovesIt) {
+  GameObject& c = makeCanvas();
+  GameObject& first = makeRect(c, "first", {0, 0}, {0, 0});
+  GameObject& second = makeRect(c, "second", {0, 0}, {0, 0});
+  second.setActive(false);
+  auto swap = [&](bool toSecond) {
+    first.setActive(!toSecond);
+    second.setActive(toSecond);
+  };
+  button(first, "open", {0, 0}).getComponent<Button>()->addListener([&] { swap(true); });
+  button(second, "top", {0, 300});
+  GameObject& main = button(second, "main", {0, 0});
+  main.getComponent<Button>()->defaultFocus = true;
+  button(second, "below", {0, -300});
+  button(second, "close", {600, -300}).getComponent<Button>()->addListener([&] { swap(false); });
+  frame();
+
+  key(Key::Return);  // opens the second screen by keys
+  EXPECT_EQ(gui.focused(), &main);
+  key(Key::Down);  // one press moves the ring off the main button
+  key(Key::Return);
+  EXPECT_EQ(clicks["below"], 1);
+  EXPECT_EQ(clicks["main"], 0);
+
+  // By mouse: the focus still follows the screens, hidden, and the first key moves it.
+  input.mouseButtonEvent(MouseButton::Left, true, px({600, -300}));
+  input.mouseButtonEvent(MouseButton::Left, false, px({600, -300}));
+  tapAt(px({600, -300}));
+  tapAt(px({0, 0}));
+  frame();
+  EXPECT_EQ(clicks["open"], 2);
+  EXPECT_EQ(gui.focused(), &main);
+  key(Key::Up);
+  key(Key::Return);
+  EXPECT_EQ(clicks["top"], 1);
+  EXPECT_EQ(clicks["main"], 0);
+}
+
+// A driving screen's buttons are not for the arrows and the handbrake's Space; its cancel
+// button still answers Escape.
+TEST_F(FocusTest, UnfocusableButtonsIgnoreArrowsAndPressesButCancelStillAnswersBack) {
+  GameObject& c = makeCanvas();
+  button(c, "pause", {800, 450}).getComponent<Button>()->focusable = false;
+  Button& leave = *button(c, "leave", {-800, 450}).getComponent<Button>();
+  leave.focusable = false;
+  leave.cancel = true;
+  frame();
+  key(Key::Up);
+  key(Key::Space);
+  key(Key::Return);
+  EXPECT_EQ(clicks["pause"], 0);
+  EXPECT_EQ(clicks["leave"], 0);
+  EXPECT_EQ(gui.focused(), nullptr);
+  key(Key::Escape);
+  EXPECT_EQ(clicks["leave"], 1);
 }
 
 }  // namespace
