@@ -37,6 +37,9 @@ env -u SKIDLINE_ASSETS unshare --mount --map-root-user sh -c '
 fail() { echo "FAIL: $1"; cat "$tmp/run.log"; exit 1; }
 [ "$status" -eq 0 ] || fail "the installed game exited with $status"
 grep -q "the round is over after 2 races" "$tmp/run.log" || fail "the round did not end"
-! grep -qi "error\|warning" "$tmp/run.log" || fail "the installed game reported problems"
+# A file the installed game cannot find shows as an error or a warning; how the autoplay judged
+# its own driving ("warning: autoplay: ...") is the round tests' business, not the install's.
+! grep -i "error\|warning" "$tmp/run.log" | grep -qv "warning: autoplay: " ||
+  fail "the installed game reported problems"
 [ "$(grep -c '"finished": true' "$tmp/report.json")" -eq 2 ] || fail "not both races finished"
 echo "installed round played from $tmp/prefix"
