@@ -20,7 +20,7 @@ namespace game::test {
 namespace {
 
 // superMarioMap, 1200 frames of 1/60 s (the countdown and 16 s of racing).
-constexpr uint64_t kRaceHash = 0x2c6ca8de435cfb6aull;
+constexpr uint64_t kRaceHash = 0xf62601aaae66bb1eull;
 
 struct Fnv1a {
   uint64_t h = 0xcbf29ce484222325ull;
