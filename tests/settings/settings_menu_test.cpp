@@ -34,8 +34,8 @@ class SettingsMenuTest : public SettingsTest {
   static void addMenu(sk::Scene& s) {
     auto& panel = s.createObject("panel");
     auto& menu = panel.addComponent<Settings_Menu>();
-    auto bind = [&](std::vector<sk::UiAction>& actions, const char* op) {
-      sk::UiAction a;
+    auto bind = [&](std::vector<sk::OperationBinding>& actions, const char* op) {
+      sk::OperationBinding a;
       a.target = &menu;
       a.op = op;
       actions.push_back(a);

@@ -252,8 +252,8 @@ void FieldReader::read(const TypeDesc& t, void* p, const Json& j, const Site& si
 }
 
 void FieldReader::readRecord(const TypeDesc& t, void* p, const Json& j, const Site& site) {
-  if (&t == &typeOf<OperationBinding>())
-    return readBinding(*static_cast<OperationBinding*>(p), j, site);
+  bool binding = &t == &typeOf<OperationBinding>();
+  if (binding) *static_cast<OperationBinding*>(p) = OperationBinding{};
   if (!j.is_object()) expected(j, "an object with the fields of " + t.name);
   for (auto& [name, v] : j.items()) {
     const FieldDesc* f = nullptr;
@@ -266,19 +266,8 @@ void FieldReader::readRecord(const TypeDesc& t, void* p, const Json& j, const Si
     }
     read(*f->type, f->address(p), v, site);
   }
-}
-
-void FieldReader::readBinding(OperationBinding& b, const Json& j, const Site& site) {
-  if (!j.is_object()) expected(j, "a binding {\"target\", \"operation\", \"argument\"}");
-  for (auto& [name, v] : j.items())
-    if (name != "target" && name != "operation" && name != "argument")
-      fault(j, "unknown key '" + name + "' in a binding (target, operation, argument)");
-  if (!j.contains("target") || j["target"].is_null()) fault(j, "the binding has no target");
-  if (!j.contains("operation")) fault(j, "the binding has no operation");
-  b = OperationBinding{};
-  read(typeOf<Ref<Component>>(), &b.target, j["target"], site);
-  b.operation = readString(j["operation"]);
-  bindings_.push_back({&b, &j, site});
+  // Checked once its references are resolved.
+  if (binding) bindings_.push_back({static_cast<OperationBinding*>(p), &j, site});
 }
 
 // ---- references ----
@@ -350,34 +339,81 @@ Object* FieldReader::resolveRef(const TypeDesc& t, const Json& j) {
   return found;
 }
 
-void FieldReader::bindArgument(OperationBinding& b, const Operation& op, const Json& j) {
-  bool given = j.contains("argument") && !j["argument"].is_null();
+namespace {
+
+const Json& member(const Json& j, const char* key) {
+  return j.contains(key) ? j[key] : j;
+}
+
+bool given(const Json& j, const char* key) {
+  return j.contains(key) && !j[key].is_null();
+}
+
+const char* fixedArgumentKey(BindingArg a) {
+  switch (a) {
+    case BindingArg::Int:
+      return "intArg";
+    case BindingArg::Float:
+      return "floatArg";
+    case BindingArg::String:
+      return "stringArg";
+    case BindingArg::Object:
+      return "objectArg";
+    case BindingArg::None:
+    case BindingArg::Value:
+      break;
+  }
+  return "";
+}
+
+const std::string& argName(BindingArg a) {
+  return skEnumNames(static_cast<BindingArg*>(nullptr))[static_cast<size_t>(a)];
+}
+
+// The operation the binding calls on its receiver, or a fault at the place in the file.
+const Operation& boundOperation(const OperationBinding& b, const Json& j) {
+  bool byComponent = given(j, "target"), byObject = given(j, "targetObject");
+  if (byComponent == byObject)
+    fault(j, byComponent ? "the binding has both a target and a targetObject; give one"
+                         : "the binding has no target (target or targetObject)");
+  if (b.op.empty()) fault(member(j, "op"), "the binding has no operation (op)");
+  if (byObject) {
+    Component* c = b.receiver();
+    if (!c)
+      fault(member(j, "op"), "no component of '" + objectPathOf(*b.targetObject.get()) +
+                                 "' has an operation '" + b.op + "'");
+    return *componentRegistry().typeOf(*c)->operation(b.op);
+  }
+  const ComponentType* type = componentRegistry().typeOf(*b.target.get());
+  if (!type) fault(j["target"], "the target is not a registered component");
+  const Operation* op = type->operation(b.op);
+  if (!op) {
+    std::vector<std::string> names;
+    for (auto& [n, o] : type->operations) names.push_back(n);
+    fault(j["op"], type->name + " has no operation '" + b.op + "'" +
+                       (names.empty() ? "" : " (operations: " + joinNames(names) + ")"));
+  }
+  return *op;
+}
+
+void checkArgument(const OperationBinding& b, const Operation& op, const Json& j) {
+  for (const char* key : {"intArg", "floatArg", "stringArg", "objectArg"})
+    if (j.contains(key) && std::string_view(key) != fixedArgumentKey(b.arg))
+      fault(j[key], std::string(key) + " is given but arg is '" + argName(b.arg) + "'");
+  // A passed-on value is known only when the widget calls.
+  if (b.arg == BindingArg::Value) return;
   if (op.arg == OpArgKind::None) {
-    if (given) fault(j["argument"], "'" + op.name + "' takes no argument");
+    if (b.arg != BindingArg::None) fault(j["arg"], "'" + op.name + "' takes no argument");
     return;
   }
-  if (!given) fault(j, "'" + op.name + "' needs an argument (" + argumentWhat(op.arg) + ")");
-  const Json& a = j["argument"];
-  switch (op.arg) {
-    case OpArgKind::Int:
-      b.setArgument(a.is_boolean() ? int(a.get<bool>()) : readInt(a));
-      break;
-    case OpArgKind::Float:
-      b.setArgument(readFloat(a));
-      break;
-    case OpArgKind::String:
-      b.setArgument(readString(a));
-      break;
-    case OpArgKind::Object: {
-      checkRefShape(typeOf<Ref<GameObject>>(), a);
-      b.setArgument(
-          Ref<GameObject>(static_cast<GameObject*>(resolveRef(typeOf<Ref<GameObject>>(), a))));
-      break;
-    }
-    case OpArgKind::None:
-      break;
-  }
+  if (b.arg == BindingArg::None)
+    fault(j, "'" + op.name + "' needs an argument (" + argumentWhat(op.arg) + ")");
+  if (!argumentFits(op.arg, b.argument()))
+    fault(j["arg"],
+          "'" + op.name + "' takes " + argumentWhat(op.arg) + ", not '" + argName(b.arg) + "'");
 }
+
+}  // namespace
 
 void FieldReader::resolve() {
   for (auto& r : refs_) {
@@ -389,19 +425,7 @@ void FieldReader::resolve() {
   }
   for (auto& pb : bindings_) {
     try {
-      const Json& j = *pb.value;
-      Component* c = pb.binding->target.get();
-      const ComponentType* type = c ? componentRegistry().typeOf(*c) : nullptr;
-      if (!type) fault(j["target"], "the target is not a registered component");
-      const std::string& name = pb.binding->operation;
-      const Operation* op = type->operation(name);
-      if (!op) {
-        std::vector<std::string> names;
-        for (auto& [n, o] : type->operations) names.push_back(n);
-        fault(j["operation"], type->name + " has no operation '" + name + "'" +
-                                  (names.empty() ? "" : " (operations: " + joinNames(names) + ")"));
-      }
-      bindArgument(*pb.binding, *op, j);
+      checkArgument(*pb.binding, boundOperation(*pb.binding, *pb.value), *pb.value);
     } catch (FieldFault& f) {
       throw std::make_pair(pb.site, std::move(f));
     }

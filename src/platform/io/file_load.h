@@ -78,10 +78,8 @@ class FieldReader {
   };
 
   void readRecord(const TypeDesc& type, void* value, const Json& j, const Site& site);
-  void readBinding(OperationBinding& b, const Json& j, const Site& site);
   void checkRefShape(const TypeDesc& type, const Json& j);
   Object* resolveRef(const TypeDesc& type, const Json& j);
-  void bindArgument(OperationBinding& b, const Operation& op, const Json& j);
 
   Engine& engine_;
   const FileIndex& index_;

@@ -8,8 +8,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/io/operation_binding.h"
 #include "platform/ui/listeners.h"
-#include "platform/ui/ui_action.h"
 
 namespace sk {
 
@@ -25,7 +25,7 @@ class Button : public Component {
   bool cancel = false;        // Escape, a phone's back and the pad's East button press it
   bool defaultFocus = false;  // where the keys and pads start when its screen opens
   bool focusable = true;      // false: keys and pads pass it by (a driving screen's buttons)
-  std::vector<UiAction> onClick;
+  std::vector<OperationBinding> onClick;
 
   ListenerId addListener(std::function<void()> fn) { return listeners_.add(std::move(fn)); }
   bool removeListener(ListenerId id) { return listeners_.remove(id); }

@@ -9,8 +9,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/io/operation_binding.h"
 #include "platform/ui/listeners.h"
-#include "platform/ui/ui_action.h"
 
 namespace sk {
 
@@ -20,8 +20,8 @@ class Dropdown : public Component {
 
   std::vector<std::string> options;
   bool interactable = true;
-  float fontSize = 34;                   // canvas units
-  std::vector<UiAction> onValueChanged;  // ActionArg::Value passes the new index (int)
+  float fontSize = 34;                           // canvas units
+  std::vector<OperationBinding> onValueChanged;  // BindingArg::Value passes the new index (int)
 
   int value() const;
   void setValue(int index);

@@ -9,8 +9,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/io/operation_binding.h"
 #include "platform/ui/listeners.h"
-#include "platform/ui/ui_action.h"
 
 namespace sk {
 
@@ -21,7 +21,7 @@ struct EventTriggerEntry {
   static constexpr const char* kTypeName = "EventTriggerEntry";
 
   EventTriggerType eventID = EventTriggerType::PointerDown;
-  std::vector<UiAction> actions;
+  std::vector<OperationBinding> actions;
   Listeners<> callback;  // run-time only
 
   static void describe(RecordBuilder<EventTriggerEntry>& b) {

@@ -8,9 +8,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/io/operation_binding.h"
 #include "platform/ui/listeners.h"
 #include "platform/ui/palette.h"
-#include "platform/ui/ui_action.h"
 
 namespace sk {
 
@@ -24,7 +24,7 @@ class Slider : public Component {
   bool interactable = true;
   bool showHandle = true;
   Color fillColor = palette::kFill;
-  std::vector<UiAction> onValueChanged;  // ActionArg::Value passes the new value (float)
+  std::vector<OperationBinding> onValueChanged;  // BindingArg::Value passes the new value (float)
 
   float value() const { return constrain(value_); }
   void setValue(float v);

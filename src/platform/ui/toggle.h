@@ -7,8 +7,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/io/operation_binding.h"
 #include "platform/ui/listeners.h"
-#include "platform/ui/ui_action.h"
 
 namespace sk {
 
@@ -17,7 +17,7 @@ class Toggle : public Component {
   static constexpr const char* kTypeName = "Toggle";
 
   bool interactable = true;
-  std::vector<UiAction> onValueChanged;  // ActionArg::Value passes 1 (on) or 0 (off)
+  std::vector<OperationBinding> onValueChanged;  // BindingArg::Value passes 1 (on) or 0 (off)
 
   bool isOn() const { return isOn_; }
   void setIsOn(bool on);

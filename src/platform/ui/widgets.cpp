@@ -23,7 +23,7 @@ std::string who(const Component& c, const char* kind) {
 }  // namespace
 
 void Button::click() {
-  runActions(onClick, {}, who(*this, "button"));
+  invokeAll(onClick, {}, who(*this, "button"));
   listeners_.notify();
 }
 
@@ -43,7 +43,7 @@ void Slider::setValue(float v) {
   float before = value();
   value_ = constrain(v);
   if (value_ == before) return;
-  runActions(onValueChanged, value_, who(*this, "slider"));
+  invokeAll(onValueChanged, value_, who(*this, "slider"));
   listeners_.notify(value_);
 }
 
@@ -63,7 +63,7 @@ void Slider::setNormalizedValue(float t) {
 void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;
-  runActions(onValueChanged, on ? 1 : 0, who(*this, "toggle"));
+  invokeAll(onValueChanged, on ? 1 : 0, who(*this, "toggle"));
   listeners_.notify(on);
 }
 
@@ -80,7 +80,7 @@ void Dropdown::setValue(int index) {
   int before = value();
   value_ = clamp(index);
   if (value_ == before) return;
-  runActions(onValueChanged, value_, who(*this, "drop-down"));
+  invokeAll(onValueChanged, value_, who(*this, "drop-down"));
   listeners_.notify(value_);
 }
 
@@ -96,7 +96,7 @@ void EventTrigger::fire(EventTriggerType type) {
   size_t n = triggers.size();
   for (size_t i = 0; i < n && i < triggers.size(); ++i) {
     if (triggers[i].eventID != type) continue;
-    runActions(triggers[i].actions, {}, who(*this, "event trigger"));
+    invokeAll(triggers[i].actions, {}, who(*this, "event trigger"));
     triggers[i].callback.notify();
   }
 }

@@ -95,19 +95,50 @@ std::vector<Broken> brokenScenes() {
       {"missing asset", carWith(R"("clip": "siren")"),
        kZoo + "field 'clip': cannot load testclip 'siren': no clip file"},
       {"unknown operation",
-       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}, "operation": "explode"}])"),
-       kZoo + "field 'onClick[0].operation': TestFieldZoo has no operation 'explode' (operations: "
+       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "explode"}])"),
+       kZoo + "field 'onClick[0].op': TestFieldZoo has no operation 'explode' (operations: "
               "poke, say, "
               "select, setCount, setSpeed)"},
-      {"operation argument",
+      {"no component of the object offers it",
+       carWith(R"("onClick": [{"targetObject": {"object": "car/wheels"}, "op": "poke"}])"),
+       kZoo + "field 'onClick[0].op': no component of 'car/wheels' has an operation 'poke'"},
+      {"wrong argument kind",
        carWith(
-           R"("onClick": [{"target": {"object": "car/wheels/0"}, "operation": "setCount", "argument": "five"}])"),
-       kZoo + "field 'onClick[0].argument': expected a whole number, got \"five\""},
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "setCount", "arg": "string", "stringArg": "five"}])"),
+       kZoo + "field 'onClick[0].arg': 'setCount' takes a whole number, not 'string'"},
+      {"argument value of the wrong type",
+       carWith(
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "setCount", "arg": "int", "intArg": "five"}])"),
+       kZoo + "field 'onClick[0].intArg': expected a whole number, got \"five\""},
+      {"argument to an operation without one",
+       carWith(
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "poke", "arg": "int"}])"),
+       kZoo + "field 'onClick[0].arg': 'poke' takes no argument"},
       {"missing argument",
-       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}, "operation": "say"}])"),
+       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "say"}])"),
        kZoo + "field 'onClick[0]': 'say' needs an argument (a string)"},
-      {"binding without target", carWith(R"("onClick": [{"operation": "poke"}])"),
-       kZoo + "field 'onClick[0]': the binding has no target"},
+      {"argument in another kind's key",
+       carWith(
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "say", "arg": "string", "intArg": 3}])"),
+       kZoo + "field 'onClick[0].intArg': intArg is given but arg is 'string'"},
+      {"unknown argument kind",
+       carWith(
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "op": "say", "arg": "text"}])"),
+       kZoo + "field 'onClick[0].arg': unknown value 'text', expected one of none, int, float, "
+              "string, object, value"},
+      {"the old keys",
+       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}, "operation": "poke"}])"),
+       kZoo + "field 'onClick[0]': unknown field 'operation' of OperationBinding (fields: target, "
+              "targetObject, op, arg,"},
+      {"binding without target", carWith(R"("onClick": [{"op": "poke"}])"),
+       kZoo + "field 'onClick[0]': the binding has no target (target or targetObject)"},
+      {"binding with two targets",
+       carWith(
+           R"("onClick": [{"target": {"object": "car/wheels/0"}, "targetObject": {"object": "car"}, "op": "poke"}])"),
+       kZoo + "field 'onClick[0]': the binding has both a target and a targetObject; give one"},
+      {"binding without operation",
+       carWith(R"("onClick": [{"target": {"object": "car/wheels/0"}}])"),
+       kZoo + "field 'onClick[0]': the binding has no operation (op)"},
       {"object key", R"({"objects": [{"name": "car", "positon": [0, 0, 0]}]})",
        "object 'car': unknown key 'positon'"},
       {"transform",

@@ -103,27 +103,27 @@ TEST_F(WidgetValues, FileActionsCallOperationsWithTheirArguments) {
   auto& rec = scene().createObject("menu").addComponent<ActionRecorder>();
   GameObject& panel = scene().createObject("panel");
   auto& b = obj.addComponent<Button>();
-  auto action = [&](std::string op, ActionArg arg) {
-    UiAction a;
+  auto action = [&](std::string op, BindingArg arg) {
+    OperationBinding a;
     a.target = &rec;
     a.op = std::move(op);
     a.arg = arg;
     return a;
   };
-  b.onClick.push_back(action("hit", ActionArg::None));
-  b.onClick.push_back(action("takeInt", ActionArg::Int));
+  b.onClick.push_back(action("hit", BindingArg::None));
+  b.onClick.push_back(action("takeInt", BindingArg::Int));
   b.onClick.back().intArg = 7;
-  b.onClick.push_back(action("takeFloat", ActionArg::Float));
+  b.onClick.push_back(action("takeFloat", BindingArg::Float));
   b.onClick.back().floatArg = 0.5f;
-  b.onClick.push_back(action("takeString", ActionArg::String));
+  b.onClick.push_back(action("takeString", BindingArg::String));
   b.onClick.back().stringArg = "ComunityMap";
-  b.onClick.push_back(action("takeObject", ActionArg::Object));
+  b.onClick.push_back(action("takeObject", BindingArg::Object));
   b.onClick.back().objectArg = &panel;
   // By object: the first component that offers the operation.
-  UiAction byObject;
+  OperationBinding byObject;
   byObject.targetObject = &rec.gameObject();
   byObject.op = "takeInt";
-  byObject.arg = ActionArg::Int;
+  byObject.arg = BindingArg::Int;
   byObject.intArg = 3;
   b.onClick.push_back(byObject);
   int runtime = 0;
@@ -138,10 +138,10 @@ TEST_F(WidgetValues, FileActionsCallOperationsWithTheirArguments) {
 TEST_F(WidgetValues, ControlsPassTheirNewValueToBoundOperations) {
   auto& rec = scene().createObject("player").addComponent<ActionRecorder>();
   auto& s = obj.addComponent<Slider>();
-  UiAction a;
+  OperationBinding a;
   a.target = &rec;
   a.op = "takeFloat";
-  a.arg = ActionArg::Value;
+  a.arg = BindingArg::Value;
   s.onValueChanged.push_back(a);
   auto& d = obj.addComponent<Dropdown>();
   d.options = {"a", "b"};
@@ -157,7 +157,7 @@ TEST_F(WidgetValues, ABrokenActionIsLoggedAndTheOthersStillRun) {
   int sink = addLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
   auto& rec = scene().createObject("menu").addComponent<ActionRecorder>();
   auto& b = obj.addComponent<Button>();
-  UiAction a;
+  OperationBinding a;
   a.op = "hit";  // no target
   b.onClick.push_back(a);
   a.target = &rec;
@@ -166,10 +166,10 @@ TEST_F(WidgetValues, ABrokenActionIsLoggedAndTheOthersStillRun) {
   a.op = "noSuchOperation";
   b.onClick.push_back(a);
   a.op = "takeString";  // an int where a string is wanted
-  a.arg = ActionArg::Int;
+  a.arg = BindingArg::Int;
   b.onClick.push_back(a);
   a.op = "hit";
-  a.arg = ActionArg::None;
+  a.arg = BindingArg::None;
   b.onClick.push_back(a);
   b.click();
   removeLogSink(sink);
@@ -184,7 +184,7 @@ TEST_F(WidgetValues, ABrokenActionIsLoggedAndTheOthersStillRun) {
 TEST_F(WidgetValues, CopiesKeepFileActionsButNotRunTimeListeners) {
   auto& rec = scene().createObject("menu").addComponent<ActionRecorder>();
   auto& b = obj.addComponent<Button>();
-  UiAction a;
+  OperationBinding a;
   a.target = &rec;
   a.op = "hit";
   b.onClick.push_back(a);
