@@ -26,7 +26,7 @@
 
 namespace game::test {
 
-struct CarSpec {
+struct CatalogueCar {
   std::string name;
   int price = 0;
   bool modifier = true;  // false: a template without a carModifier
@@ -46,7 +46,7 @@ inline std::shared_ptr<sk::Material> paintOf(int level) {
 }
 
 // The template: controller with name and price; body, spoilers and wheel sets as children.
-inline void dressGarageCar(sk::GameObject& root, const CarSpec& c) {
+inline void dressGarageCar(sk::GameObject& root, const CatalogueCar& c) {
   sk::Scene& s = root.scene();
   root.name = c.name;
   root.tag = "Player";
@@ -81,7 +81,7 @@ inline void dressGarageCar(sk::GameObject& root, const CarSpec& c) {
     m.L_colorUpgrade.emplace_back(paintOf(static_cast<int>(i)));
 }
 
-inline std::vector<CarSpec> defaultCatalogue() {
+inline std::vector<CatalogueCar> defaultCatalogue() {
   return {
       {"Blue", 0, true, {0, 100, 250, 400}, {}, {0, 150}, {}, {}, {0, 0, 80}},
       {"Red", 2500, true, {0, 300}, {0, 200}, {0, 100}, {0, 250}, {0, 120, 240}, {0, 90}},
@@ -104,7 +104,7 @@ class GarageTest : public ::testing::Test {
  public:
   sk::test::PrefsDir prefsDir;
   sk::Engine engine;
-  std::vector<CarSpec> catalogue = defaultCatalogue();
+  std::vector<CatalogueCar> catalogue = defaultCatalogue();
 
   void SetUp() override {
     engine.setService(&prefsDir.store);
@@ -115,7 +115,7 @@ class GarageTest : public ::testing::Test {
 
   GarageView load() {
     for (size_t i = 0; i < catalogue.size(); ++i) {
-      CarSpec c = catalogue[i];
+      CatalogueCar c = catalogue[i];
       engine.registerTemplate("car" + std::to_string(i),
                               [c](sk::GameObject& root) { dressGarageCar(root, c); });
     }

@@ -23,12 +23,12 @@ struct Device {
   DeviceFactory make;
 };
 struct Command {
-  OptionSpec option;
+  OptionInfo option;
   AppCommand run;
 };
 
-std::vector<OptionSpec>& options() {
-  static std::vector<OptionSpec> o;
+std::vector<OptionInfo>& options() {
+  static std::vector<OptionInfo> o;
   return o;
 }
 std::vector<Command>& commands() {
@@ -40,7 +40,7 @@ std::vector<Device>& devices() {
   return d;
 }
 
-const OptionSpec kBuiltins[] = {
+const OptionInfo kBuiltins[] = {
     {"--headless", "", "run without window, GPU or sound card, with a fixed frame duration"},
     {"--frame-time", "S", "frame duration of a headless run in seconds (default 1/60)"},
     {"--frames", "N", "stop after N frames"},
@@ -122,11 +122,11 @@ std::string sceneList() {
 
 }  // namespace
 
-void registerOption(OptionSpec option) {
+void registerOption(OptionInfo option) {
   options().push_back(std::move(option));
 }
 
-void registerCommand(OptionSpec option, AppCommand run) {
+void registerCommand(OptionInfo option, AppCommand run) {
   commands().push_back({std::move(option), std::move(run)});
 }
 
@@ -139,7 +139,7 @@ void registerDevice(std::string name, int order, DeviceFactory make) {
 std::string usageText() {
   std::ostringstream s;
   s << "usage: skidline [options]\n\nPlays Skidline, starting in the garage.\n\noptions:\n";
-  auto line = [&](const OptionSpec& o) {
+  auto line = [&](const OptionInfo& o) {
     std::string left = o.name + (o.argName.empty() ? "" : " " + o.argName);
     s << "  " << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << o.help
       << "\n";
@@ -167,7 +167,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
       value = a.substr(eq + 1);
       a = a.substr(0, eq);
     }
-    auto takesArg = [&](const std::string& name) -> const OptionSpec* {
+    auto takesArg = [&](const std::string& name) -> const OptionInfo* {
       for (auto& o : kBuiltins)
         if (o.name == name) return &o;
       for (auto& o : options())
@@ -176,7 +176,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
         if (c.option.name == name) return &c.option;
       return nullptr;
     };
-    const OptionSpec* option = takesArg(a);
+    const OptionInfo* option = takesArg(a);
     if (!option) return fail("unknown option '" + a + "' (see --help)");
     if (!option->argName.empty() && !inlineValue) {
       // An argName of several words ("N FILE") takes that many values, joined by newlines.

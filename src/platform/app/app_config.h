@@ -39,16 +39,16 @@ struct AppConfig {
 
 // An option a module understands; argName empty for a flag. An argName of several words
 // ("N FILE") takes as many values, stored joined by '\n'.
-struct OptionSpec {
+struct OptionInfo {
   std::string name;
   std::string argName;
   std::string help;
 };
-void registerOption(OptionSpec option);
+void registerOption(OptionInfo option);
 
 // A command that runs instead of the game (for example --check-assets); returns the exit code.
 using AppCommand = std::function<int(const AppConfig&, Engine&)>;
-void registerCommand(OptionSpec option, AppCommand run);
+void registerCommand(OptionInfo option, AppCommand run);
 
 // A device end (window and renderer, input, audio, GUI, ...) created at start-up, in order.
 using DeviceFactory = std::function<std::unique_ptr<EngineModule>(const AppConfig&, Engine&)>;

@@ -20,7 +20,7 @@ void tag(std::vector<uint8_t>& b, const char* t) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
 }
 
-struct WavSpec {
+struct WavFormat {
   uint16_t format = 1, channels = 1, bits = 16;
   uint32_t rate = 22050;
   std::vector<uint8_t> data;
@@ -28,7 +28,7 @@ struct WavSpec {
   int64_t claimData = -1;  // a data size that differs from the bytes there
 };
 
-std::vector<uint8_t> wav(const WavSpec& w) {
+std::vector<uint8_t> wav(const WavFormat& w) {
   std::vector<uint8_t> b;
   tag(b, "RIFF");
   put32(b, 0);  // readers do not need the RIFF size
@@ -53,7 +53,7 @@ std::vector<uint8_t> wav(const WavSpec& w) {
 }
 
 TEST(AudioClipDecode, PcmWavOfEightAndSixteenBits) {
-  WavSpec mono16;
+  WavFormat mono16;
   for (int i = 0; i < 2205; ++i) put16(mono16.data, static_cast<uint16_t>(i * 10));
   mono16.junkChunk = true;
   std::string err;
@@ -64,7 +64,7 @@ TEST(AudioClipDecode, PcmWavOfEightAndSixteenBits) {
   EXPECT_FLOAT_EQ(a->length(), 0.1f);
   EXPECT_EQ(a->samples()[3], 30);
 
-  WavSpec stereo8;
+  WavFormat stereo8;
   stereo8.channels = 2;
   stereo8.bits = 8;
   stereo8.rate = 8000;
@@ -76,18 +76,18 @@ TEST(AudioClipDecode, PcmWavOfEightAndSixteenBits) {
 }
 
 TEST(AudioClipDecode, BrokenFilesAreRefusedWithAReason) {
-  WavSpec ok;
+  WavFormat ok;
   ok.data.assign(100, 0);
   auto cut = [](std::vector<uint8_t> v, size_t n) {
     v.resize(n);
     return v;
   };
-  WavSpec floatFmt = ok;
+  WavFormat floatFmt = ok;
   floatFmt.format = 3;
   floatFmt.bits = 32;
-  WavSpec bits24 = ok;
+  WavFormat bits24 = ok;
   bits24.bits = 24;
-  WavSpec channels6 = ok;
+  WavFormat channels6 = ok;
   channels6.channels = 6;
   std::vector<uint8_t> noData = cut(wav(ok), 36);
   std::vector<uint8_t> ogg = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
@@ -117,7 +117,7 @@ TEST(AudioClipDecode, BrokenFilesAreRefusedWithAReason) {
 }
 
 TEST(AudioClipDecode, ATruncatedDataChunkPlaysWhatIsThere) {
-  WavSpec w;
+  WavFormat w;
   w.data.assign(400, 0);
   w.claimData = 1 << 30;
   std::string err;
