@@ -35,7 +35,7 @@ void saturate(Signal& x, double drive) {
 
 }  // namespace
 
-Signal engineLoop(const EngineSpec& e, int rate) {
+Signal engineLoop(const EngineVoice& e, int rate) {
   const bool on = e.onThrottle;
   // A four-cylinder four-stroke fires twice per turn of the crank.
   const double firePerSecond = e.rpm / 60.0 * 2;

@@ -6,14 +6,14 @@
 
 namespace soundgen {
 
-struct EngineSpec {
+struct EngineVoice {
   double rpm;
   bool onThrottle;
   double seconds;  // about; the loop holds a whole number of firings
   uint64_t seed;
 };
 
-Signal engineLoop(const EngineSpec& e, int rate);
+Signal engineLoop(const EngineVoice& e, int rate);
 Signal skidLoop(double seconds, int rate, uint64_t seed);
 
 }  // namespace soundgen

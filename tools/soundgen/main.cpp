@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
 
   struct {
     const char* name;
-    EngineSpec params;
+    EngineVoice params;
   } engines[] = {
       {"engine_low_on", {1000, true, 1.5, 11}},
       {"engine_low_off", {1000, false, 1.5, 12}},
