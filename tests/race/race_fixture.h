@@ -31,7 +31,7 @@ namespace game::test {
 inline controller& dressRaceCar(sk::GameObject& root, const std::string& carName,
                                 const std::string& tag) {
   sk::Scene& s = root.scene();
-  const sk::test::TestCarSpec dims;
+  const sk::test::TestCarBuild dims;
   root.name = carName;
   root.tag = tag;
   auto& body = root.addComponent<sk::Rigidbody>();

@@ -16,7 +16,7 @@
 
 namespace sk::test {
 
-struct TestCarSpec {
+struct TestCarBuild {
   float mass = 1200;
   float wheelRadius = 0.34f;
   float wheelMass = 20;
@@ -37,7 +37,7 @@ struct TestCar {
   std::array<WheelCollider*, 4> wheels{};
 
   // Height of the car's origin above flat ground once it rests on its suspension.
-  static float restHeight(const TestCarSpec& s = {}) {
+  static float restHeight(const TestCarBuild& s = {}) {
     return s.wheelRadius + s.suspensionDistance * (1 - s.spring.targetPosition) - s.mountHeight;
   }
   void drive(float motor, float brake, float steer = 0) const {
@@ -52,7 +52,7 @@ struct TestCar {
 };
 
 inline TestCar buildTestCar(Scene& scene, Vec3 position, Quat rotation = Quat(1, 0, 0, 0),
-                            const TestCarSpec& s = {}) {
+                            const TestCarBuild& s = {}) {
   TestCar car;
   car.root = &scene.createObject("car");
   car.root->transform().setPositionAndRotation(position, rotation);

@@ -26,7 +26,7 @@ class AIcontrollerTest : public CarFixture {
   }
   // A test car with the meshes and centre of mass the driver looks for, and the driver itself.
   AIcontroller& aiCar(sk::Vec3 at, const std::string& tag = "AI") {
-    sk::test::TestCarSpec dims;
+    sk::test::TestCarBuild dims;
     dims.mountHeight = sk::test::TestCar::restHeight(dims);
     sk::test::TestCar car = sk::test::buildTestCar(scene(), at, sk::Quat(1, 0, 0, 0), dims);
     car.root->tag = tag;
