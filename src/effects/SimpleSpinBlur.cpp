@@ -35,6 +35,12 @@ float blurAlpha(float alphaOffset, int samples) {
   return std::abs(alphaOffset + 2.0f / static_cast<float>(samples));
 }
 
+bool unseen(std::deque<sk::Quat>& history) {
+  if (sk::graphics::drawsPictures()) return false;
+  history.clear();
+  return true;
+}
+
 bool Target::take(sk::Component& owner, int submesh, bool instancing) {
   auto* r = owner.gameObject().getComponent<sk::MeshRenderer>();
   if (!r || !r->mesh || r->materials.empty()) {
@@ -89,7 +95,7 @@ void SimpleSpinBlur::onStart() {
 
 void SimpleSpinBlur::onUpdate() {
   lastCopies_ = 0;
-  if (!ready_) return;
+  if (!ready_ || spinblur::unseen(rotationQueue)) return;
   if (!spinblur::settingsUsable(*this, "SimpleSpinBlur", shutterSpeed, Samples, warned_)) return;
   sk::Quat current = transform().rotation();
   spinblur::pushRotation(rotationQueue, shutterSpeed, current);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/registry.h"
+#include "platform/render/graphics.h"
 #include "vehicle/smoothing.h"
 
 namespace game {
@@ -22,6 +23,8 @@ void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetreP
 
 void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
                      const std::array<sk::Ref<sk::GameObject>, 4>& meshes) {
+  // Only the picture shows them; the pose is taken afresh from the wheels whenever it is drawn.
+  if (!sk::graphics::drawsPictures()) return;
   for (int i = 0; i < 4; ++i) {
     sk::Vec3 pos;
     sk::Quat rot;

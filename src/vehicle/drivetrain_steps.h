@@ -24,7 +24,7 @@ SteerAngles ackermannAngles(float horizontal, float radius);
 // A force against the car's up axis growing with its speed (value per metre per second).
 void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetrePerSecond);
 
-// Each visible wheel takes its physics wheel's world pose.
+// Each visible wheel takes its physics wheel's world pose, in frames that draw a picture.
 void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
                      const std::array<sk::Ref<sk::GameObject>, 4>& meshes);
 

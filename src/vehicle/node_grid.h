@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "vehicle/cell_grid.h"
 
 namespace game {
 
@@ -17,11 +18,7 @@ class NodeGrid {
   int nearest(const std::vector<sk::Vec3>& positions, sk::Vec3 p) const;
 
  private:
-  sk::Vec2 origin_{0, 0};
-  float cell_ = 1;
-  int nx_ = 0, nz_ = 0;
-  std::vector<int> start_;  // per cell (x-major), its first entry in items_; one more at the end
-  std::vector<int> items_;  // node indices, cell by cell, ascending within a cell
+  CellGrid grid_;
 };
 
 // The plain scan over every position (also what the grid falls back to far off the track).

@@ -1,5 +1,6 @@
 #include "vehicle/trackRoad.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/core/game_object.h"
@@ -28,6 +29,13 @@ void trackRoad::onCreate() {
     if (bank > 180) bank -= 360;
     nodes.push_back({transform().inverseTransformPoint(p), width, bank});
   }
+  std::vector<CellGrid::Box> boxes;
+  for (size_t i = 0; i < centre_.size(); ++i) {
+    sk::Vec3 a = centre_[i], b = centre_[(i + 1) % centre_.size()];
+    boxes.push_back({sk::Vec2(std::min(a.x, b.x), std::min(a.z, b.z)),
+                     sk::Vec2(std::max(a.x, b.x), std::max(a.z, b.z))});
+  }
+  stretches_.build(boxes);
   if (nodes.size() < 3) {
     sk::logError("trackRoad on '", gameObject().name, "': the track has ", nodes.size(),
                  " nodes; a road needs at least 3");
@@ -44,16 +52,27 @@ bool trackRoad::onRoad(sk::Vec3 p) const {
   return centreDistance(p) <= width * 0.5f;
 }
 
-float trackRoad::centreDistance(sk::Vec3 p) const {
-  float best = std::numeric_limits<float>::infinity();
+float trackRoad::stretchDistance(size_t i, sk::Vec2 q) const {
   const size_t n = centre_.size();
-  for (size_t i = 0; i < n; ++i) {
-    sk::Vec2 a(centre_[i].x, centre_[i].z), b(centre_[(i + 1) % n].x, centre_[(i + 1) % n].z);
-    sk::Vec2 q(p.x, p.z), ab = b - a;
-    float len2 = glm::dot(ab, ab);
-    float s = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    best = std::min(best, glm::length(q - (a + ab * s)));
-  }
+  sk::Vec2 a(centre_[i].x, centre_[i].z), b(centre_[(i + 1) % n].x, centre_[(i + 1) % n].z);
+  sk::Vec2 ab = b - a;
+  float len2 = glm::dot(ab, ab);
+  float s = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(q - (a + ab * s));
+}
+
+float trackRoad::centreDistanceByScan(sk::Vec3 p) const {
+  float best = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < centre_.size(); ++i) best = std::min(best, stretchDistance(i, {p.x, p.z}));
+  return best;
+}
+
+float trackRoad::centreDistance(sk::Vec3 p) const {
+  const sk::Vec2 q(p.x, p.z);
+  float best = std::numeric_limits<float>::infinity();
+  auto visit = [&](int i) { best = std::min(best, stretchDistance(static_cast<size_t>(i), q)); };
+  auto nearer = [&](float reach) { return best < reach; };
+  if (!stretches_.search(q, visit, nearer)) return centreDistanceByScan(p);
   return best;
 }
 

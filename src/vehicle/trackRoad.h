@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/mesh_data.h"
 #include "platform/core/registry.h"
+#include "vehicle/cell_grid.h"
 
 namespace game {
 
@@ -26,8 +27,11 @@ class trackRoad : public sk::Component {
   const std::shared_ptr<sk::MeshData>& mesh() const { return mesh_; }
   // Whether a world point lies on the road surface (inside the width, kerbs excluded).
   bool onRoad(sk::Vec3 p) const;
-  // Metres from a world point to the centre line, across the ground (height ignored).
+  // Metres from a world point to the centre line, across the ground (height ignored). Only the
+  // stretches near the point are measured; the answer is that of measuring every stretch.
   float centreDistance(sk::Vec3 p) const;
+  // The same by measuring every stretch.
+  float centreDistanceByScan(sk::Vec3 p) const;
 
   static void describe(sk::ComponentBuilder<trackRoad>& b) {
     b.field("width", &trackRoad::width)
@@ -38,7 +42,10 @@ class trackRoad : public sk::Component {
 
  private:
   std::shared_ptr<sk::MeshData> mesh_;
+  float stretchDistance(size_t i, sk::Vec2 q) const;
+
   std::vector<sk::Vec3> centre_;  // the centre line, world space, closed
+  CellGrid stretches_;            // stretch i runs from centre_[i] to the next point
 };
 
 }  // namespace game

@@ -29,15 +29,39 @@ void trackWaypoints::collectNodes() {
   walk(gameObject());
 }
 
+bool trackWaypoints::nodesStayedPut() const {
+  if (placedAtStep_ < 0 || positions_.size() != nodes.size() || placedNodes_ != nodes) return false;
+  for (const auto& [root, changes] : trees_) {
+    const sk::GameObject* o = root.get();
+    if (!o || o->transform().parent() || o->transform().treeChanges() != changes) return false;
+  }
+  return true;
+}
+
+void trackWaypoints::watchTrees() {
+  placedNodes_ = nodes;
+  trees_.clear();
+  for (const sk::Ref<sk::GameObject>& n : nodes) {
+    sk::Transform& root = n->transform().root();
+    sk::Ref<sk::GameObject> r(&root.gameObject());
+    bool known = false;
+    for (const auto& t : trees_) known = known || t.first == r;
+    if (!known) trees_.emplace_back(r, root.treeChanges());
+  }
+}
+
 const std::vector<sk::Vec3>& trackWaypoints::nodePositions() {
   const sk::Time& t = time();
   if (t.frameCount == placedInFrame_ && t.fixedTime == placedAtStep_ &&
       positions_.size() == nodes.size())
     return positions_;
-  placeNodes(nodes, placing_);
-  if (placing_ != positions_) {
-    positions_.swap(placing_);
-    gridStale_ = true;
+  if (!nodesStayedPut()) {
+    placeNodes(nodes, placing_);
+    if (placing_ != positions_) {
+      positions_.swap(placing_);
+      gridStale_ = true;
+    }
+    watchTrees();
   }
   placedInFrame_ = t.frameCount;
   placedAtStep_ = t.fixedTime;

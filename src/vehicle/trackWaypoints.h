@@ -27,8 +27,9 @@ class trackWaypoints : public sk::Component {
   const std::vector<sk::Ref<sk::GameObject>>& nodeList();
   // The editor's collection: every active descendant, depth first, without the track itself.
   void collectNodes();
-  // The nodes' world positions, placed once per physics step however many cars ask. A node
-  // that is gone is a fault of the step that asks.
+  // The nodes' world positions, placed again only when a node (or what it hangs from) moved or
+  // the list changed; once per physics step at most however many cars ask. A node that is gone
+  // is a fault of the step that asks.
   const std::vector<sk::Vec3>& nodePositions();
   // The positions as the latest physics step placed them (placed now if never): for readers
   // outside the step, such as the autopilot, that need not place every node again each frame.
@@ -44,7 +45,14 @@ class trackWaypoints : public sk::Component {
   }
 
  private:
+  bool nodesStayedPut() const;
+  void watchTrees();
+
   std::vector<sk::Vec3> positions_, placing_;
+  // What the positions were placed from: the list, and each tree the nodes hang in with its
+  // change count then.
+  std::vector<sk::Ref<sk::GameObject>> placedNodes_;
+  std::vector<std::pair<sk::Ref<sk::GameObject>, uint64_t>> trees_;
   NodeGrid grid_;
   bool collected_ = false;
   bool gridStale_ = true;  // the nodes moved since the grid was built

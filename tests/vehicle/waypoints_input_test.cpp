@@ -2,7 +2,9 @@
 // steering towards a target, the keyboard of the player's car and the constant throttle of AI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -79,6 +81,40 @@ TEST(NodeGridSearch, AgreesWithThePlainScanEverywhere) {
       EXPECT_EQ(grid.nearest(tracks[t], p), nearestByScan(tracks[t], p));
     }
   }
+}
+
+// The node positions are kept between steps while nothing moves; whatever moves a node, its
+// parents or the list must be seen at the next step, as a fresh scan of the nodes sees it.
+TEST_F(WaypointsTest, WhateverMovesTheNodesIsSeenAtTheNextStep) {
+  trackWaypoints& t = straightTrack(20);
+  sk::GameObject& path = *scene().find("path");
+  sk::GameObject& stand = scene().createObject("stand");
+  auto node = [&](int i) -> sk::Transform& { return t.nodes[i]->transform(); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a node", [&] { node(15).setPosition(sk::Vec3(2, 0, 71)); }},
+      {"the track", [&] { path.transform().setPosition(sk::Vec3(0, 0, -30)); }},
+      {"the track turned", [&] { path.transform().setEulerAngles(sk::Vec3(0, 180, 0)); }},
+      {"the track under a stand", [&] { path.transform().setParent(&stand.transform()); }},
+      {"the stand", [&] { stand.transform().setPosition(sk::Vec3(0, 0, 150)); }},
+      {"a node taken out", [&] { node(3).setParent(nullptr, false); }},
+      {"that node", [&] { node(3).setPosition(sk::Vec3(1, 0, 72)); }},
+      {"the list", [&] { std::reverse(t.nodes.begin(), t.nodes.end()); }},
+  };
+  const sk::Vec3 p(1, 0, 71);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    frames(1);
+    NearestNode kept = t.nearestNode(p, 5), fresh = findNearestNode(t.nodes, p, 5);
+    EXPECT_EQ(kept.index, fresh.index);
+    EXPECT_EQ(kept.target, fresh.target);
+  }
+  EXPECT_EQ(t.nearestNode(p, 5).index, 16) << "node 3, last of the reversed list";
 }
 
 TEST(SteerTowards, SidewaysShareOfTheUnitDirection) {

@@ -9,9 +9,14 @@
 namespace sk {
 
 void Transform::markDirty() {
+  for (Transform* t = this; t; t = t->parent_) ++t->treeChanges_;
+  markTreeDirty();
+}
+
+void Transform::markTreeDirty() {
   if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->markDirty();
+  for (Transform* c : children_) c->markTreeDirty();
 }
 
 void Transform::refresh() const {
@@ -143,6 +148,8 @@ Transform& Transform::root() {
 
 void Transform::detachFromParent() {
   if (!parent_) return;
+  // The tree it leaves changes too.
+  for (Transform* t = parent_; t; t = t->parent_) ++t->treeChanges_;
   auto& c = parent_->children_;
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
   parent_ = nullptr;

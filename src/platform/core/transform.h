@@ -1,6 +1,7 @@
 // Placement of a scene object: local position, rotation and scale under an optional parent.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ class Transform {
   int siblingIndex() const;
   void setSiblingIndex(int index);
   bool isChildOf(const Transform& other) const;
+  // How often the placement (local values or parent) of this transform or of one below it has
+  // changed. A root's count that stayed the same says that nothing in its tree moved.
+  uint64_t treeChanges() const { return treeChanges_; }
 
  private:
   friend class GameObject;
@@ -83,6 +87,7 @@ class Transform {
   void detachFromParent();
   // The world placement is cached; a change here or above marks this subtree for a refresh.
   void markDirty();
+  void markTreeDirty();
   void refresh() const;
 
   GameObject* owner_;
@@ -95,6 +100,7 @@ class Transform {
   mutable bool dirty_ = true;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
+  uint64_t treeChanges_ = 0;
 };
 
 }  // namespace sk

@@ -42,6 +42,8 @@ class FrameRenderer {
   // One camera, now, listeners included.
   virtual void renderCamera(Camera& c) = 0;
   virtual const FrameStats& stats() const = 0;
+  // Whether this frame's cameras end in a picture or a draw list that someone reads.
+  virtual bool drawsPictures() const { return true; }
 };
 
 FrameRenderer* active();

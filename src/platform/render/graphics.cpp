@@ -77,5 +77,10 @@ bool hasGpu() {
   return gpu::contextAlive();
 }
 
+bool drawsPictures() {
+  const render::FrameRenderer* r = render::active();
+  return !r || r->drawsPictures();
+}
+
 }  // namespace graphics
 }  // namespace sk

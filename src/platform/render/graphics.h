@@ -26,5 +26,9 @@ std::shared_ptr<Texture> globalTexture(const std::string& name);
 
 // Whether a GPU is drawing (false headless).
 bool hasGpu();
+// Whether anything looks at what the cameras see this frame: false in a headless run, whose
+// renderer neither draws nor lists draws, so work that only feeds the picture (posing meshes,
+// blur copies) can wait. True without any renderer, where the queued draws are all there is.
+bool drawsPictures();
 
 }  // namespace sk::graphics

@@ -49,6 +49,7 @@ class Renderer : public FrameRenderer {
   void renderScene(Scene& s) override;
   void renderCamera(Camera& c) override;
   const FrameStats& stats() const override { return stats_; }
+  bool drawsPictures() const override { return gpu_ || listsWithoutGpu_; }
   // Drops GPU copies of meshes that went away (after a scene change).
   void sweep();
 
