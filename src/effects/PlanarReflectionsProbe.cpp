@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
+#include "platform/render/quality.h"
 #include "platform/render/skybox.h"
 #include "platform/render/texture.h"
 
@@ -149,6 +150,8 @@ bool PlanarReflectionsProbe::CheckCamera(sk::Camera& cam) const {
 
 void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
   if (CheckCamera(cam)) return;
+  // The cheapest level draws no mirrors: the surfaces reflect their surroundings instead.
+  if (!sk::quality().current().planarReflections) return;
   // Cameras of other scenes (a loading screen) have nothing to do with this plane.
   if (&cam.scene() != &scene()) return;
   if (!_probe) InitializeProbe();

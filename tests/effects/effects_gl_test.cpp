@@ -30,6 +30,7 @@ class EffectsGl : public sk::test::RenderFixture {
 };
 
 TEST_F(EffectsGl, FloorMirrorShowsTheCarWhereItsMirrorImageIs) {
+  sk::quality().setLevel(1);  // the cheapest level draws no mirrors
   sk::Camera& cam = start([](sk::Scene& s) {
     auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
     floor->setFloat("_Reflectivity", 0.9f);

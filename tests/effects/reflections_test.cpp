@@ -96,6 +96,7 @@ class PlanarProbe : public ::testing::Test {
  protected:
   void SetUp() override {
     sk::quality().reset();
+    sk::quality().setLevel(1);  // the cheapest level draws no mirrors
     cfg.headless = true;
     cfg.width = 640;
     cfg.height = 360;
@@ -207,6 +208,19 @@ TEST_F(PlanarProbe, TextureSizeIsTheCamerasTimesTheQualityTruncated) {
   probe().reflectionsQuality = 0;
   for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60);
   EXPECT_EQ(log.count("draws nothing"), 1);
+}
+
+TEST_F(PlanarProbe, TheCheapestLevelDrawsNoMirror) {
+  load();
+  Seen seen;
+  watch(seen, "_PlanarReflectionsTex1");
+  sk::quality().setLevel(0);
+  engine.frame(1.0f / 60);
+  EXPECT_EQ(seen.tex, nullptr) << "the surfaces reflect their surroundings instead";
+  sk::quality().setLevel(1);
+  engine.frame(1.0f / 60);
+  unwatch(seen);
+  EXPECT_NE(seen.tex, nullptr);
 }
 
 TEST_F(PlanarProbe, SkipsReflectionSceneViewAndIgnoredCameras) {

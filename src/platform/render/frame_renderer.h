@@ -32,6 +32,7 @@ struct FrameStats {
   size_t culledRenderers = 0;
   size_t stateChanges = 0;  // program or material switches
   size_t cameras = 0;
+  size_t triangles = 0;
 };
 
 class FrameRenderer {

@@ -10,10 +10,11 @@ namespace {
 std::vector<QualityLevel> builtinLevels() {
   // Each level up adds what it costs: lighting per pixel, then hard shadows, then soft
   // shadows with multisampling, then more of both.
-  // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting
+  // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting,
+  // planar reflections
   constexpr LightingQuality vertex = LightingQuality::PerVertex, pixel = LightingQuality::PerPixel;
   return {
-      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex},
+      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex, false},
       {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel},
       {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel},
       {"High", ShadowQuality::All, 2048, 60, 2, 0, 1.5f, 1000, false, pixel},

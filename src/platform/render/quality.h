@@ -26,6 +26,7 @@ struct QualityLevel {
   int particleBudget = 1000;    // live particles per system at most
   bool softParticles = false;
   LightingQuality lighting = LightingQuality::PerPixel;
+  bool planarReflections = true;  // mirrors draw the scene a second time
 };
 
 struct Fog {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -391,10 +392,28 @@ class WindowDevice : public EngineModule {
     if (now < statsFrom_) {
       render::resetPassTimes();
       statsLast_ = now;
+      cpuFrom_ = cpuSeconds();
       return;
     }
     ++statsFrames_;
     statsLast_ = now;
+    cpuLast_ = cpuSeconds();
+    const render::FrameStats& f = renderer_->stats();
+    drawTotals_.cameras += f.cameras;
+    drawTotals_.drawCalls += f.drawCalls;
+    drawTotals_.instancedDraws += f.instancedDraws;
+    drawTotals_.visibleRenderers += f.visibleRenderers;
+    drawTotals_.culledRenderers += f.culledRenderers;
+    drawTotals_.stateChanges += f.stateChanges;
+    drawTotals_.triangles += f.triangles;
+  }
+
+  // The processor time of the whole process (every driver thread): a frame's cost that other
+  // programs on the same cores do not inflate.
+  static double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
 
   void printFrameStats() {
@@ -404,10 +423,11 @@ class WindowDevice : public EngineModule {
     float scale = quality().renderScale();
     std::printf(
         "skidline frames: fps=%.2f frames=%ld seconds=%.2f quality=%d scale=%.2f "
-        "window=%dx%d scene=%dx%d\n",
+        "window=%dx%d scene=%dx%d cpu_ms=%.2f\n",
         statsFrames_ / std::max(s, 1e-6), statsFrames_, s, quality().level(), scale, d.drawableW,
         d.drawableH, std::max(1, static_cast<int>(d.width * scale)),
-        std::max(1, static_cast<int>(d.height * scale)));
+        std::max(1, static_cast<int>(d.height * scale)),
+        (cpuLast_ - cpuFrom_) * 1000.0 / static_cast<double>(statsFrames_));
     const auto& t = render::passTimeTotals();
     if (render::passTiming() && t.frames > 0) {
       std::printf("skidline pass ms per frame:");
@@ -416,6 +436,13 @@ class WindowDevice : public EngineModule {
                     t.ms[i] / t.frames);
       std::printf("\n");
     }
+    const render::FrameStats& a = drawTotals_;
+    double n = static_cast<double>(statsFrames_);
+    std::printf(
+        "skidline draws per frame: cameras=%.1f draws=%.1f instanced=%.1f visible=%.1f "
+        "culled=%.1f state_changes=%.1f triangles=%.0f\n",
+        a.cameras / n, a.drawCalls / n, a.instancedDraws / n, a.visibleRenderers / n,
+        a.culledRenderers / n, a.stateChanges / n, a.triangles / n);
     std::fflush(stdout);
     frameStats_ = false;
   }
@@ -454,6 +481,8 @@ class WindowDevice : public EngineModule {
   std::string shotFile_;
   bool frameStats_ = false, statsStarted_ = false;
   long statsFrames_ = 0;
+  render::FrameStats drawTotals_;
+  double cpuFrom_ = 0, cpuLast_ = 0;
   std::chrono::steady_clock::time_point statsFrom_, statsLast_;
 };
 

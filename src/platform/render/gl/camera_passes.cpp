@@ -311,6 +311,7 @@ void Gpu::submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(first * 4));
   }
   ++r.stats_.drawCalls;
+  r.stats_.triangles += static_cast<size_t>(count / 3) * n;
 }
 
 // Draws of the sorted list in [begin, end): runs of one mesh, material and submesh that allow

@@ -200,9 +200,15 @@ Program* program(const std::string& shader, uint32_t variant) {
   }
   std::string d = header() + src->second.defines + variantDefines(variant);
   std::string lit = src->second.lit ? shaders::kLitShading : "";
+  // The vertex-lit levels, drawing untextured and unfogged surfaces straight to the screen, put
+  // out display colours from the vertices; the reflective one mixes in its mirror per pixel.
+  bool vertexDisplay = src->second.lit && (variant & kVertexLit) && (variant & kDisplayOut) &&
+                       !(variant & (kTextured | kFog)) &&
+                       src->second.defines.find("REFLECTIVE") == std::string::npos;
+  if (vertexDisplay) d += "#define VERTEX_DISPLAY 1\n";
   std::string err;
-  auto p = link(d + lit + src->second.vertex, d + shaders::kDisplayOut + lit + src->second.fragment,
-                err);
+  auto p = link(d + shaders::kDisplayOut + lit + src->second.vertex,
+                d + shaders::kDisplayOut + lit + src->second.fragment, err);
   if (!p) {
     logError("renderer: shader '", shader,
              "' does not compile; drawing in the fallback colour: ", err);

@@ -132,6 +132,11 @@ layout(location = 4) in mat4 a_instanceModel;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform vec4 _MainTex_ST;
+#ifdef VERTEX_DISPLAY
+uniform float _RimAmt;
+uniform float _RimPwr;
+uniform vec4 _RimColor;
+#endif
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -140,6 +145,9 @@ out vec3 v_localPos;
 out vec3 v_localNormal;
 #ifdef VERTEX_LIT
 out vec3 v_lit;
+#endif
+#ifdef VERTEX_DISPLAY
+out float v_alpha;
 #endif
 invariant gl_Position;
 void main() {
@@ -171,6 +179,19 @@ void main() {
   v_lit = lightSurface(albedo, N, V, world.xyz, 1.0, F0, NdotV) + _EmissionColor.rgb;
 #endif
 #endif
+#ifdef VERTEX_DISPLAY
+  // Nothing left to do per pixel: the vertex's display colour (rim light and tone mapping
+  // included) is only blended across the triangle.
+  if (_RimAmt > 0.0) {
+    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - world.xyz)), 0.0);
+    v_lit += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+  }
+  v_alpha = _Color.a * a_color.a;
+#ifdef _ALPHAPREMULTIPLY_ON
+  v_lit *= v_alpha;
+#endif
+  v_lit = toDisplay(v_lit);
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
@@ -184,6 +205,9 @@ in vec3 v_localPos;
 in vec3 v_localNormal;
 #ifdef VERTEX_LIT
 in vec3 v_lit;
+#endif
+#ifdef VERTEX_DISPLAY
+in float v_alpha;
 #endif
 out vec4 o_color;
 uniform float _Cutoff;
@@ -241,6 +265,14 @@ float shadowAt(vec3 worldPos, vec3 n) {
 }
 
 void main() {
+#ifdef VERTEX_DISPLAY
+  // Lit, tone-mapped and faded at the vertices.
+#ifdef _ALPHATEST_ON
+  if (v_alpha < _Cutoff) discard;
+#endif
+  o_color = vec4(v_lit, v_alpha);
+  return;
+#endif
 #ifdef TEXTURED
   vec4 tex = texture(_MainTex, v_uv);
 #else
