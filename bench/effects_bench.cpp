@@ -1,14 +1,17 @@
 // Frame cost of the effects: the race view and the garage at 1280x720 in a window (Xvfb and
 // Mesa without a display of its own), with and without the planar mirrors, the cube probes that
 // keep paint reflections fresh and the wheel spin blur, at a chosen quality level (default 2,
-// medium). Prints the median frame time of each case, measured in interleaved rounds so that a busy
-// spell on the machine spoils a round, not a case.
-//   effects_bench [SCENE ...] [--quality N] [--frames N]
+// medium). Prints the median frame time (wall clock and processor time) of each case, measured
+// in short interleaved blocks so that a busy spell on the machine spoils a block, not a case, and
+// every case sees the same stretch of the race.
+//   effects_bench [SCENE ...] [--quality N] [--frames N] [--rounds N] [--cases mirrors,"cube
+//   probes",...]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,10 +22,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/io/asset_files.h"
+#include "platform/prefs/preferences.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
 #include "platform/render/reflection_probe.h"
 #include "platform/render/window_device.h"
+#include "settings/graphics_keys.h"
 
 namespace {
 
@@ -53,16 +58,38 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The process's processor time (every thread, Mesa's rasteriser threads included): unlike the
+// wall clock it does not count the time spent waiting for a core on a busy machine.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// "none" is always measured: the other cases are figured against it.
+bool wanted(const std::string& only, int c) {
+  if (only.empty() || c == 0) return true;
+  std::string list = "," + only + ",";
+  return list.find("," + std::string(kCases[c].name) + ",") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> scenes;
-  int level = 2, frames = 90, rounds = 3;
+  // Short blocks of each case in turn: the race moves on while it is measured, so every case
+  // has to sample the same stretch of it.
+  int level = 2, frames = 6, rounds = 15;
+  std::string only;  // comma-separated case names; empty: all
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) {
       level = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--cases") && i + 1 < argc) {
+      only = argv[++i];
     } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
-      frames = std::max(10, std::atoi(argv[++i]));
+      frames = std::max(2, std::atoi(argv[++i]));
     } else {
       scenes.push_back(argv[i]);
     }
@@ -80,6 +107,12 @@ int main(int argc, char** argv) {
   cfg.height = 720;
   sk::Engine engine;
   sk::installAssetFiles(engine);
+  // The scenes' settings loader and the garage read the player's store: an in-memory one that
+  // holds the level asked for, past the first-run defaults.
+  sk::PreferencesStore prefs;
+  prefs.setInt(game::settings::kFirstRun, 1);
+  prefs.setInt(game::settings::kQualityLevel, level);
+  engine.setService(&prefs);
   auto device = sk::makeWindowDevice(cfg, engine);
   engine.addModule(device.get());
   if (!sk::graphics::hasGpu()) {
@@ -96,22 +129,31 @@ int main(int argc, char** argv) {
     }
     // Past a race's countdown, so that the cars are moving and their wheels spin.
     for (int i = 0; i < 420; ++i) engine.frame(1.0f / 60);
-    std::vector<double> ms[kCaseCount];
+    // The scenes hold the game to the display's rate; the bench measures the work.
+    sk::quality().setTargetFrameRate(-1);
+    sk::quality().setVSyncCount(0);
+    std::vector<double> ms[kCaseCount], cpu[kCaseCount];
     for (int r = 0; r < rounds; ++r)
       for (int c = 0; c < kCaseCount; ++c) {
+        if (!wanted(only, c)) continue;
         apply(engine.scene(), kCases[c]);
-        for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);
+        for (int i = 0; i < 2; ++i) engine.frame(1.0f / 60);
         auto t0 = Clock::now();
+        double c0 = processCpuMs();
         for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60);
         ms[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() /
                         frames);
+        cpu[c].push_back((processCpuMs() - c0) / frames);
       }
-    double base = median(ms[0]);
+    double base = median(ms[0]), cpuBase = median(cpu[0]);
     std::printf("%s\n", scene.c_str());
     for (int c = 0; c < kCaseCount; ++c) {
-      double m = median(ms[c]);
-      std::printf("  %-12s %7.2f ms/frame", kCases[c].name, m);
-      if (c > 0 && m > 0) std::printf("   effects %5.1f%% of the frame", 100.0 * (m - base) / m);
+      if (!wanted(only, c)) continue;
+      double m = median(ms[c]), mc = median(cpu[c]);
+      std::printf("  %-12s %7.2f ms/frame %7.2f cpu ms", kCases[c].name, m, mc);
+      if (c > 0 && m > 0 && mc > 0)
+        std::printf("   effects %5.1f%% of the frame (%5.1f%% of its cpu)", 100.0 * (m - base) / m,
+                    100.0 * (mc - cpuBase) / mc);
       std::printf("\n");
     }
   }

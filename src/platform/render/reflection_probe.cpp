@@ -114,13 +114,15 @@ void ReflectionProbe::beforeCamera(Camera& cam) {
   lastFrame_ = frame;
   int budget = std::min(pending_, facesPerFrame(quality().level()));
   for (int i = 0; i < budget; ++i) {
-    renderFace(nextFace_);
-    nextFace_ = (nextFace_ + 1) % 6;
     --pending_;
+    // The mips once a round: rebuilding them after every face made a software GPU wait for
+    // each face before the paint that samples the cube could draw.
+    renderFace(nextFace_, nextFace_ == 5 || pending_ == 0);
+    nextFace_ = (nextFace_ + 1) % 6;
   }
 }
 
-void ReflectionProbe::renderFace(int face) {
+void ReflectionProbe::renderFace(int face, bool refreshMips) {
   int size = faceSize();
   uint32_t cube = gpu::ensureCubeMap(cube_, cubeGen_, cubeSize_, size);
   if (cube != cube_) filled_ = 0;
@@ -156,8 +158,10 @@ void ReflectionProbe::renderFace(int face) {
   t.setRotation(lookRotation(f.forward, f.up));
   c.render();
   if (cube_) {
-    gpu::copyToCubeFace(*faceTarget_, cube_, f.glFace);
+    bool wasComplete = complete();
     filled_ |= 1 << face;
+    // Nothing samples the cube before it is complete.
+    gpu::copyToCubeFace(*faceTarget_, cube_, f.glFace, complete() && (refreshMips || !wasComplete));
   }
   ++rendered_;
 }

@@ -46,6 +46,11 @@ class ReflectionProbe : public Component {
   static int facesPerFrame(int qualityLevel);
   static int framesPerFace(int qualityLevel);
   static int faceResolution(int qualityLevel);
+  // Whether the lit shader looks the cube up at every pixel (else at every vertex), and
+  // whether planar mirrors are blurred by roughness (else read in one tap): on a phone's GPU
+  // these texture reads cost more than the rest of the lighting.
+  static bool lookupPerPixel(int qualityLevel) { return qualityLevel >= 3; }
+  static bool blurredMirrors(int qualityLevel) { return qualityLevel >= 3; }
 
   // The enabled probe nearest to p among those whose radius holds p; nullptr if none.
   static ReflectionProbe* nearest(Scene& s, Vec3 p);
@@ -61,7 +66,7 @@ class ReflectionProbe : public Component {
 
  private:
   void beforeCamera(Camera& cam);
-  void renderFace(int face);
+  void renderFace(int face, bool refreshMips);
   void releaseGpu();
 
   Ref<GameObject> cameraObject_;

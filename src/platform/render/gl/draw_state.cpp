@@ -6,6 +6,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
+#include "platform/render/reflection_probe.h"
 
 namespace sk::render::passes {
 namespace {
@@ -50,9 +51,11 @@ void bindTexture(int unit, Texture* t, Texture* fallback) {
 uint32_t levelVariant() {
   const QualityLevel& q = quality().current();
   uint32_t v = quality().fog().enabled ? gl::kFog : 0u;
+  if (!ReflectionProbe::blurredMirrors(quality().level())) v |= gl::kSharpMirror;
   if (q.lighting == LightingQuality::PerVertex) return v | gl::kVertexLit;
   if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
   if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
+  if (!ReflectionProbe::lookupPerPixel(quality().level())) v |= gl::kProbePerVertex;
   return v;
 }
 

@@ -104,6 +104,8 @@ enum Variant : uint32_t {
   kSoftShadows = 128,  // nine
   kClearCoat = 256,
   kFog = 512,
+  kProbePerVertex = 1024,  // the cube probe looked up per vertex (the pixels blend it)
+  kSharpMirror = 2048,     // the planar reflection in one tap, unblurred
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

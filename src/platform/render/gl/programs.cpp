@@ -136,6 +136,8 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kSoftShadows) d += "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n";
   if (v & gl::kClearCoat) d += "#define CLEAR_COAT 1\n";
   if (v & gl::kFog) d += "#define FOG 1\n";
+  if (v & gl::kProbePerVertex) d += "#define PROBE_PER_VERTEX 1\n";
+  if (v & gl::kSharpMirror) d += "#define SHARP_MIRROR 1\n";
   return d;
 }
 

@@ -35,7 +35,7 @@ uint32_t ensureCubeMap(uint32_t current, uint32_t& generation, int& size, int wa
   return tex;
 }
 
-void copyToCubeFace(RenderTexture& rt, uint32_t cube, int face) {
+void copyToCubeFace(RenderTexture& rt, uint32_t cube, int face, bool refreshMips) {
   if (!contextAlive() || !cube || !prepareRenderTexture(rt)) return;
   int n = std::min(rt.gpuW, rt.gpuH);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, rt.gpuFbo);
@@ -43,7 +43,7 @@ void copyToCubeFace(RenderTexture& rt, uint32_t cube, int face) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
   glCopyTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + std::clamp(face, 0, 5), 0, 0, 0, 0, 0, n, n);
   // Rougher surfaces read smaller mips: blurrier reflections for free.
-  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+  if (refreshMips) glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 

@@ -61,16 +61,30 @@ vec3 skyAt(vec3 d, float rough) {
   return mix(c, avg, rough * rough);
 }
 
-// What a surface at P reflects in direction d: the nearest cube-map probe's picture within its
-// radius (blurred by roughness through its mips), fading to the sky gradient at its edge.
-vec3 envAt(vec3 P, vec3 d, float rough) {
-  vec3 sky = skyAt(d, rough);
-  if (u_probeInfo.x < 0.5) return sky;
+// The nearest cube-map probe's picture in direction d from P (blurred by roughness through its
+// mips) and its weight, which fades to 0 at the probe's radius.
+vec4 probeAt(vec3 P, vec3 d, float rough) {
+  if (u_probeInfo.x < 0.5) return vec4(0.0);
   float w = clamp((u_probePos.w - length(P - u_probePos.xyz)) / max(u_probePos.w * 0.25, 1e-3), 0.0, 1.0);
-  if (w <= 0.0) return sky;
+  if (w <= 0.0) return vec4(0.0);
   // The cube's faces are laid out for a right-handed world: z flips.
-  vec3 probe = textureLod(u_probeCube, vec3(d.x, d.y, -d.z), rough * u_probeInfo.z).rgb;
-  return mix(sky, probe * u_probeInfo.y, w);
+  return vec4(textureLod(u_probeCube, vec3(d.x, d.y, -d.z), rough * u_probeInfo.z).rgb * u_probeInfo.y, w);
+}
+
+// With PROBE_PER_VERTEX the vertices look the probe up (for the material's roughness and for
+// the clear coat) and the pixels blend what they found over their own sky gradient.
+vec4 g_vertexProbe = vec4(0.0);
+vec4 g_vertexProbeCoat = vec4(0.0);
+
+// What a surface at P reflects in direction d: the probe's picture, fading to the sky gradient.
+vec3 envAt(vec3 P, vec3 d, float rough, vec4 vertexProbe) {
+  vec3 sky = skyAt(d, rough);
+#ifdef PROBE_PER_VERTEX
+  vec4 probe = vertexProbe;
+#else
+  vec4 probe = probeAt(P, d, rough);
+#endif
+  return mix(sky, probe.rgb, probe.a);
 }
 
 float ggx(float NdotH, float a) {
@@ -107,7 +121,7 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
   vec3 R = reflect(-V, N);
   vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
   float occl = mix(0.55, 1.0, sh);
-  vec3 env = envAt(P, R, rough) * Fr * u_reflectionIntensity * occl;
+  vec3 env = envAt(P, R, rough, g_vertexProbe) * Fr * u_reflectionIntensity * occl;
   vec3 color = direct + kd * albedo * hemi + env;
 
   // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
@@ -116,7 +130,7 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
     float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
     float coatGloss = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
     color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05) * u_reflectionIntensity * occl);
+            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05, g_vertexProbeCoat) * u_reflectionIntensity * occl);
   }
 #endif
   return color;
@@ -149,6 +163,10 @@ out vec3 v_lit;
 #ifdef VERTEX_DISPLAY
 out float v_alpha;
 #endif
+#ifdef PROBE_PER_VERTEX
+out vec4 v_probe;
+out vec4 v_probeCoat;
+#endif
 invariant gl_Position;
 void main() {
 #ifdef INSTANCED
@@ -166,6 +184,17 @@ void main() {
   v_color = a_color;
   v_localPos = a_position;
   v_localNormal = a_normal;
+#ifdef PROBE_PER_VERTEX
+  {
+    vec3 R = reflect(normalize(world.xyz - u_cameraPos), normalize(v_normal));
+    v_probe = probeAt(world.xyz, R, clamp(1.0 - _Glossiness, 0.04, 1.0));
+#ifdef CLEAR_COAT
+    v_probeCoat = probeAt(world.xyz, R, 0.05);
+#else
+    v_probeCoat = vec4(0.0);
+#endif
+  }
+#endif
 #ifdef VERTEX_LIT
   // The cheapest levels light each vertex; the pixels only blend between them.
   vec3 albedo = _Color.rgb * a_color.rgb;
@@ -208,6 +237,10 @@ in vec3 v_lit;
 #endif
 #ifdef VERTEX_DISPLAY
 in float v_alpha;
+#endif
+#ifdef PROBE_PER_VERTEX
+in vec4 v_probe;
+in vec4 v_probeCoat;
 #endif
 out vec4 o_color;
 uniform float _Cutoff;
@@ -273,6 +306,10 @@ void main() {
   o_color = vec4(v_lit, v_alpha);
   return;
 #endif
+#ifdef PROBE_PER_VERTEX
+  g_vertexProbe = v_probe;
+  g_vertexProbeCoat = v_probeCoat;
+#endif
 #ifdef TEXTURED
   vec4 tex = texture(_MainTex, v_uv);
 #else
@@ -320,11 +357,15 @@ void main() {
     if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
     vec2 r = vec2(rough * rough * 0.04);
     r.x *= u_viewport.y / u_viewport.x;
+#ifdef SHARP_MIRROR
+    vec3 refl = texture(_ReflectionTex, sc).rgb;
+#else
     vec3 refl = texture(_ReflectionTex, sc).rgb * 0.36;
     refl += texture(_ReflectionTex, sc + vec2(r.x, 0.5 * r.y)).rgb * 0.16;
     refl += texture(_ReflectionTex, sc + vec2(-r.x, -0.5 * r.y)).rgb * 0.16;
     refl += texture(_ReflectionTex, sc + vec2(-0.5 * r.x, r.y)).rgb * 0.16;
     refl += texture(_ReflectionTex, sc + vec2(0.5 * r.x, -r.y)).rgb * 0.16;
+#endif
     float R0 = clamp(_Reflectivity, 0.0, 1.0);
     float fr = R0 + (max(1.0 - rough, R0) - R0) * pow5(1.0 - NdotV);
     color = mix(color, refl, fr);
