@@ -102,8 +102,12 @@ TEST_F(EffectsGl, SpinningWheelDrawsItsCopiesAndAWheelAtRestDoesNot) {
   EXPECT_NEAR(covered(spun), atRest, atRest / 10);
 }
 
-TEST_F(EffectsGl, CubeProbeReflectsEachSideOnItsSideOfAChromeBall) {
-  sk::quality().setLevel(5);  // all six faces in one frame
+// High looks the cube up at every pixel, Medium at every vertex (one face every few frames).
+class EffectsGlLevels : public EffectsGl, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EffectsGlLevels, CubeProbeReflectsEachSideOnItsSideOfAChromeBall) {
+  const int level = GetParam();
+  sk::quality().setLevel(level);
   start([](sk::Scene& s) {
     auto chrome = litMaterial({0.95f, 0.95f, 0.95f, 1});
     chrome->setFloat("_Metallic", 1);
@@ -121,10 +125,13 @@ TEST_F(EffectsGl, CubeProbeReflectsEachSideOnItsSideOfAChromeBall) {
     addMesh(s, sk::makeBox(Vec3(1, 8, 8)), unlit({0, 0, 1, 1}), Vec3(-4, 0, 4), "blue left");
     addMesh(s, sk::makeBox(Vec3(8, 1, 8)), unlit({0, 1, 0, 1}), Vec3(0, 4, 4), "green top");
   });
-  engine.scene().find("probe")->getComponent<sk::ReflectionProbe>()->RenderProbe();
+  auto* rp = engine.scene().find("probe")->getComponent<sk::ReflectionProbe>();
+  rp->RenderProbe();
+  int frames =
+      6 / sk::ReflectionProbe::facesPerFrame(level) * sk::ReflectionProbe::framesPerFace(level) + 2;
   sk::ScreenImage img;
-  for (int i = 0; i < 3; ++i) img = frame();
-  ASSERT_TRUE(engine.scene().find("probe")->getComponent<sk::ReflectionProbe>()->complete());
+  for (int i = 0; i < frames; ++i) img = frame();
+  ASSERT_TRUE(rp->complete());
   // Seen from -z the ball's right edge mirrors what is to its right, and so on.
   const uint8_t* right = img.at(kW / 2 + 20, kH / 2);
   const uint8_t* left = img.at(kW / 2 - 20, kH / 2);
@@ -133,6 +140,8 @@ TEST_F(EffectsGl, CubeProbeReflectsEachSideOnItsSideOfAChromeBall) {
   EXPECT_GT(left[2], left[0] + 40) << "blue on the left";
   EXPECT_GT(top[1], top[0] + 40) << "green on top";
 }
+
+INSTANTIATE_TEST_SUITE_P(PerPixelAndPerVertex, EffectsGlLevels, ::testing::Values(5, 2));
 
 }  // namespace
 }  // namespace game::test
