@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "race/controls_hint.h"
 #include "race/number_format.h"
+#include "race/opponents.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
 #include "vehicle/trackWaypoints.h"
@@ -76,6 +77,7 @@ void GameManager::onCreate() {
   presentVehicleObjects.clear();
   for (sk::GameObject* ai : scene().findGameObjectsWithTag("AI"))
     presentVehicleObjects.emplace_back(ai);
+  fieldOpponents();
   // 6 (built first so that records can refer to their car).
   fullArray = presentVehicleObjects;
   fullArray.emplace_back(player);
@@ -90,6 +92,41 @@ void GameManager::onCreate() {
   nodeCount_ = track ? static_cast<int>(track->nodeList().size()) : 0;
   // 7.
   startRoutine(timedLoop());
+}
+
+// As many computer-driven cars as the command line asks for: those standing nearest the
+// player's start race, so that the grid stays closed up; the others leave before the first
+// step. Asking for more than the grid holds is an error that ends the game.
+void GameManager::fieldOpponents() {
+  std::optional<int> asked = opponentsAsked(engine());
+  const int grid = static_cast<int>(presentVehicleObjects.size());
+  if (!asked || *asked == grid) return;
+  if (*asked > grid) {
+    sk::logError("--opponents ", *asked, ": the grid of ", scene().name(), " holds 0 to ", grid,
+                 " computer-driven cars");
+    engine().quit(2);
+    return;
+  }
+  const sk::Vec3 start = startPosition->transform().position();
+  std::vector<std::pair<float, int>> byDistance;
+  for (int i = 0; i < grid; ++i)
+    byDistance.emplace_back(glm::length(presentVehicleObjects[i]->transform().position() - start),
+                            i);
+  std::sort(byDistance.begin(), byDistance.end());
+  std::vector<bool> keep(static_cast<size_t>(grid), false);
+  for (int k = 0; k < *asked; ++k) keep[static_cast<size_t>(byDistance[k].second)] = true;
+  std::vector<sk::Ref<sk::GameObject>> kept;
+  for (int i = 0; i < grid; ++i) {
+    sk::GameObject& car = *presentVehicleObjects[i];
+    if (keep[static_cast<size_t>(i)]) {
+      kept.push_back(&car);
+      continue;
+    }
+    car.setActive(false);
+    scene().destroy(car);
+  }
+  presentVehicleObjects = std::move(kept);
+  sk::logInfo("race: ", *asked, " of the grid's ", grid, " computer-driven cars race");
 }
 
 vehicle GameManager::recordOf(int car) const {

@@ -60,6 +60,7 @@ class GameManager : public sk::Component {
 
  private:
   sk::Routine timedLoop();
+  void fieldOpponents();
   void sortArray();
   void displayArray();
   void generateList(int index, bool num, const std::string& nameValue);

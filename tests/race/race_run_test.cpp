@@ -17,8 +17,10 @@ namespace game::test {
 namespace {
 
 struct MapCase {
+  const char* name;
   const char* scene;
   size_t cars;
+  const char* options;
 };
 
 class RaceRun : public ::testing::TestWithParam<MapCase> {};
@@ -30,7 +32,7 @@ TEST_P(RaceRun, AutoplayFinishesTheRaceAndReportsTheStandings) {
   // --seconds only bounds a broken run; the race ends it well before.
   sk::test::GameRun run =
       sk::test::runGame(std::string("--headless --autoplay --scene ") + c.scene + " --report '" +
-                        report + "' --seconds 400 --data-dir '" + data.dir + "'");
+                        report + "' --seconds 400 --data-dir '" + data.dir + "' " + c.options);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream in(report);
   ASSERT_TRUE(in) << report;
@@ -77,9 +79,13 @@ TEST_P(RaceRun, AutoplayFinishesTheRaceAndReportsTheStandings) {
   EXPECT_EQ(store.getInt("currency"), race["prize"].get<int>());
 }
 
+// The maps' whole grids, and fewer cars asked for on the command line: alone, and with two.
 INSTANTIATE_TEST_SUITE_P(Maps, RaceRun,
-                         ::testing::Values(MapCase{"superMarioMap", 8}, MapCase{"ComunityMap", 6}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         ::testing::Values(MapCase{"superMarioMap", "superMarioMap", 8, ""},
+                                           MapCase{"ComunityMap", "ComunityMap", 6, ""},
+                                           MapCase{"alone", "superMarioMap", 1, "--opponents 0"},
+                                           MapCase{"withTwo", "superMarioMap", 3, "--opponents 2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game::test

@@ -31,6 +31,10 @@ std::vector<OptionInfo>& options() {
   static std::vector<OptionInfo> o;
   return o;
 }
+std::map<std::string, OptionCheck>& optionChecks() {
+  static std::map<std::string, OptionCheck> c;
+  return c;
+}
 std::vector<Command>& commands() {
   static std::vector<Command> c;
   return c;
@@ -124,6 +128,11 @@ std::string sceneList() {
 
 void registerOption(OptionInfo option) {
   options().push_back(std::move(option));
+}
+
+void registerOption(OptionInfo option, OptionCheck check) {
+  optionChecks()[option.name] = std::move(check);
+  registerOption(std::move(option));
 }
 
 void registerCommand(OptionInfo option, AppCommand run) {
@@ -242,6 +251,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
         if (!r.command.empty()) return fail("only one of " + r.command + " and " + a);
         r.command = a;
       }
+      if (auto check = optionChecks().find(a); check != optionChecks().end())
+        if (std::string why = check->second(value); !why.empty()) return fail(why);
       cfg.options[a] = value;
     }
   }

@@ -45,6 +45,11 @@ struct OptionInfo {
   std::string help;
 };
 void registerOption(OptionInfo option);
+// The same with a check of its value: what is wrong with it, empty if nothing. It runs while
+// the command line is parsed, so that a bad value stops the game at once, as a bad built-in
+// option does.
+using OptionCheck = std::function<std::string(const std::string& value)>;
+void registerOption(OptionInfo option, OptionCheck check);
 
 // A command that runs instead of the game (for example --check-assets); returns the exit code.
 using AppCommand = std::function<int(const AppConfig&, Engine&)>;
