@@ -130,6 +130,43 @@ struct WheelContact {
   TyreState state;
 };
 
+// The car's frame at the start of a wheel step.
+struct WheelFrame {
+  const btMatrix3x3& basis;
+  btVector3 com;  // the body's centre of mass, world
+  btVector3 up{0, 1, 0}, down{0, -1, 0}, bodyFwd{0, 0, 1};
+  btVector3 objOrigin{0, 0, 0};  // the object's origin, world
+};
+
+// The body as the wheels see it during one step: its velocities, moved on by each impulse the
+// wheels give, and the sums of those impulses, which Bullet gets at the end as one force.
+struct WheelBody {
+  WheelBody(const btRigidBody& body, float mass)
+      : v(body.getLinearVelocity()),
+        av(body.getAngularVelocity()),
+        mass(mass),
+        invMass(body.getInvMass()),
+        invI(body.getInvInertiaTensorWorld()) {}
+  btVector3 v, av;
+  const float mass, invMass;
+  const btMatrix3x3& invI;
+  btVector3 linImpulse{0, 0, 0}, angImpulse{0, 0, 0};
+
+  void apply(const btVector3& j, const btVector3& arm) {
+    btVector3 aj = arm.cross(j);
+    v += j * invMass;
+    av += invI * aj;
+    linImpulse += j;
+    angImpulse += aj;
+  }
+  // kg, of the body pushed along dir at arm.
+  float effectiveMass(const btVector3& dir, const btVector3& arm) const {
+    btVector3 rd = arm.cross(dir);
+    float k = invMass + rd.dot(invI * rd);
+    return k > 0 ? 1 / k : mass;
+  }
+};
+
 struct BodyRecord : PhysicsOwner {
   BodyRecord() : PhysicsOwner{Kind::Body} {}
   Rigidbody* rb = nullptr;
@@ -206,6 +243,15 @@ struct PhysicsWorldImpl {
   void stepAllWheels(float dt);
   void stepWheels(BodyRecord& b, float dt);
   void refreshWheelConfig(WheelRecord& w);
+  // The phases of stepWheels, in order; the sub-step ones run once per sub-step of h seconds.
+  bool readWheelInputs(BodyRecord& b);
+  void findWheelContacts(BodyRecord& b, const WheelFrame& f);
+  void followBody(BodyRecord& b);
+  void suspension(BodyRecord& b, const WheelFrame& f, WheelBody& body, float h);
+  void beginTyres(BodyRecord& b, const WheelBody& body, float h);
+  void tyreForces(size_t n, WheelBody& body, int passes, float h);
+  void integrateSpin(BodyRecord& b, float h);
+  void applyWheelStep(BodyRecord& b, const WheelBody& body, float dt);
 
   // Queries.
   bool castRay(Vec3 from, Vec3 to, RaycastHit& hit, const btCollisionObject* ignore,

@@ -135,13 +135,8 @@ void PhysicsWorldImpl::refreshWheelConfig(WheelRecord& w) {
   w.curvesChecked = true;
 }
 
-void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
-  if (b.wheels.empty()) return;
-  btRigidBody& body = *b.body;
-  Rigidbody& rb = *b.rb;
-  const size_t n = b.wheels.size();
-
-  // Inputs, cleaned; a change of any of them wakes a sleeping car.
+// Inputs, cleaned; true if any of them changed (which wakes a sleeping car).
+bool PhysicsWorldImpl::readWheelInputs(BodyRecord& b) {
   bool inputChanged = false;
   for (WheelRecord* w : b.wheels) {
     refreshWheelConfig(*w);
@@ -156,18 +151,13 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
       inputChanged = true;
     w->lastMotor = motor, w->lastBrake = brake, w->lastSteer = steer;
   }
-  if (inputChanged && !b.kinematic) body.activate(true);
-  const bool simulate = !b.kinematic && body.isActive();
+  return inputChanged;
+}
 
-  const btTransform& xf = body.getWorldTransform();
-  const btMatrix3x3& basis = xf.getBasis();
-  const btVector3 com = xf.getOrigin();
-  const btVector3 up = basis.getColumn(1);
-  const btVector3 down = -up;
-  const btVector3 bodyFwd = basis.getColumn(2);
-  const btVector3 objOrigin = com - basis * toBt(b.com);
-  const Transform& bodyT = rb.transform();
-
+// One suspension ray per wheel, all in one query; fills contacts and arms.
+void PhysicsWorldImpl::findWheelContacts(BodyRecord& b, const WheelFrame& f) {
+  const size_t n = b.wheels.size();
+  const Transform& bodyT = b.rb->transform();
   contacts.resize(n);
   arms.resize(n);
   rayFrom.resize(n);
@@ -183,10 +173,10 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
     relativePose(wc.transform(), bodyT, lp, lq);
     arms[i] = lp - b.com;
     c.travel = std::max(0.0f, finiteOr(wc.suspensionDistance, 0));
-    rayFrom[i] = objOrigin + basis * toBt(lp);
-    rayTo[i] = rayFrom[i] + down * (c.travel + w.radius);
+    rayFrom[i] = f.objOrigin + f.basis * toBt(lp);
+    rayTo[i] = rayFrom[i] + f.down * (c.travel + w.radius);
   }
-  castWheelRays(&body, static_cast<int>(n), rayFrom.data(), rayTo.data(), wheelRays.data());
+  castWheelRays(b.body.get(), static_cast<int>(n), rayFrom.data(), rayTo.data(), wheelRays.data());
   for (size_t i = 0; i < n; ++i) {
     WheelRecord& w = *b.wheels[i];
     WheelCollider& wc = *w.wheel;
@@ -198,166 +188,146 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
     c.point = rayFrom[i] + (rayTo[i] - rayFrom[i]) * ray.fraction;
     c.normal = ray.normal;
     c.compression = c.travel - (ray.fraction * length - w.radius);
-    c.arm = c.point - com;
-    c.forceArm = c.arm + up * finiteOr(wc.forceAppPointDistance, 0);
+    c.arm = c.point - f.com;
+    c.forceArm = c.arm + f.up * finiteOr(wc.forceAppPointDistance, 0);
     c.groundCollider = colliderOf(ray.object, ray.child);
     if (BodyRecord* g = bodyOf(ray.object))
       if (!g->kinematic) c.ground = g->body.get();
     // Wheel directions on the ground plane, steered about the body's up axis.
-    btVector3 fwd = bodyFwd.rotate(up, w.lastSteer * kDegToRad);
+    btVector3 fwd = f.bodyFwd.rotate(f.up, w.lastSteer * kDegToRad);
     fwd -= c.normal * fwd.dot(c.normal);
-    if (fwd.length2() < 1e-8f) fwd = basis.getColumn(0).cross(c.normal);  // facing a wall
+    if (fwd.length2() < 1e-8f) fwd = f.basis.getColumn(0).cross(c.normal);  // facing a wall
     c.fwd = fwd.normalized();
     c.side = c.normal.cross(c.fwd);
   }
+}
 
-  if (!simulate) {
-    // Kinematic or asleep: the wheels only follow the body.
-    for (size_t i = 0; i < n; ++i) {
-      WheelRecord& w = *b.wheels[i];
-      WheelContact& c = contacts[i];
-      w.grounded = c.hit;
-      w.compression = c.hit ? std::clamp(c.compression, 0.0f, c.travel) : 0;
-      if (b.kinematic) w.omega = 0;
-      if (c.hit) {
-        w.hit.point = toVec(c.point), w.hit.normal = toVec(c.normal);
-        w.hit.forwardDir = toVec(c.fwd), w.hit.sidewaysDir = toVec(c.side);
-        w.hit.collider = c.groundCollider;
-        w.hit.forwardSlip = w.hit.sidewaysSlip = 0;
-        if (b.kinematic) w.hit.force = 0;
-      }
+// Kinematic or asleep: the wheels only follow the body.
+void PhysicsWorldImpl::followBody(BodyRecord& b) {
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelContact& c = contacts[i];
+    w.grounded = c.hit;
+    w.compression = c.hit ? std::clamp(c.compression, 0.0f, c.travel) : 0;
+    if (b.kinematic) w.omega = 0;
+    if (c.hit) {
+      w.hit.point = toVec(c.point), w.hit.normal = toVec(c.normal);
+      w.hit.forwardDir = toVec(c.fwd), w.hit.sidewaysDir = toVec(c.side);
+      w.hit.collider = c.groundCollider;
+      w.hit.forwardSlip = w.hit.sidewaysSlip = 0;
+      if (b.kinematic) w.hit.force = 0;
     }
-    return;
   }
+}
 
-  const float mass = b.usedMass;
-  const float invMass = body.getInvMass();
-  const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
-  const float weight = b.gravity ? glm::length(gravity) : 0;
-  sprungMasses(arms, mass, sprung);
-  for (size_t i = 0; i < n; ++i) contacts[i].preload = sprung[i] * weight;
-
-  btVector3 v = body.getLinearVelocity();
-  btVector3 av = body.getAngularVelocity();
-  const btVector3 accel =
-      (b.gravity ? toBt(gravity) : btVector3(0, 0, 0)) + body.getTotalForce() * invMass;
-  const btVector3 angAccel = invI * body.getTotalTorque();
-  btVector3 linImpulse(0, 0, 0), angImpulse(0, 0, 0);
-  auto apply = [&](const btVector3& j, const btVector3& arm) {
-    btVector3 aj = arm.cross(j);
-    v += j * invMass;
-    av += invI * aj;
-    linImpulse += j;
-    angImpulse += aj;
-  };
-  auto effectiveMass = [&](const btVector3& dir, const btVector3& arm) {
-    btVector3 rd = arm.cross(dir);
-    float k = invMass + rd.dot(invI * rd);
-    return k > 0 ? 1 / k : mass;
-  };
-
-  const int steps = rb.vehicleSubsteps(v.length());
-  const float h = dt / static_cast<float>(steps);
-  // Near rest every contact sticks and the wheels share the car: more passes let them agree.
-  const int passes = v.length() < kSettleSpeed ? 4 : 1;
-  for (int k = 0; k < steps; ++k) {
-    int stops = 0;
-    for (size_t i = 0; i < n; ++i) {
-      WheelRecord& w = *b.wheels[i];
-      WheelCollider& wc = *w.wheel;
-      WheelContact& c = contacts[i];
-      if (!c.hit) {
-        w.omega = spinInAir(w.omega, w.lastMotor, w.lastBrake, w.inertia, h);
-        w.omega = std::clamp(w.omega, -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
-        w.spinDegrees += w.omega * h * kRadToDeg;
-        continue;
-      }
-      c.groundVel =
-          c.ground
-              ? c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition())
-              : btVector3(0, 0, 0);
-      // Suspension: spring about the rest point, preloaded with the wheel's share of the
-      // weight so that the car rests at targetPosition; damper; a hard stop at full travel.
-      // All wheels read the velocity of the sub-step's start: these are forces, not a solve.
-      const JointSpring& sp = wc.suspensionSpring;
-      float spring = std::max(0.0f, finiteOr(sp.spring, 0));
-      float damper = std::max(0.0f, finiteOr(sp.damper, 0));
-      float target = std::clamp(finiteOr(sp.targetPosition, 0.5f), 0.0f, 1.0f) * c.travel;
-      btVector3 pv = v + av.cross(c.arm) - c.groundVel;
-      // Compression speed: how fast the mount closes on the ground plane along the suspension,
-      // so that sliding over the ground with the body leaning does not read as travel.
-      float rate = pv.dot(c.normal) / std::min(down.dot(c.normal), -0.1f);
-      float x = std::min(c.compression, c.travel);
-      float load = c.preload + spring * (x - target) + damper * rate;
-      c.stop = c.compression >= c.travel && rate > 0 ? rate * effectiveMass(up, c.arm) / h : 0;
-      if (c.stop > 0) ++stops;
-      c.load = std::max(0.0f, load);
-      c.compression += rate * h;
+// Suspension: spring about the rest point, preloaded with the wheel's share of the weight so
+// that the car rests at targetPosition; damper; a hard stop at full travel. All wheels read the
+// velocity of the sub-step's start: these are forces, not a solve. Wheels in the air spin free.
+void PhysicsWorldImpl::suspension(BodyRecord& b, const WheelFrame& f, WheelBody& body, float h) {
+  const size_t n = b.wheels.size();
+  int stops = 0;
+  for (size_t i = 0; i < n; ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelCollider& wc = *w.wheel;
+    WheelContact& c = contacts[i];
+    if (!c.hit) {
+      w.omega = spinInAir(w.omega, w.lastMotor, w.lastBrake, w.inertia, h);
+      w.omega = std::clamp(w.omega, -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
+      w.spinDegrees += w.omega * h * kRadToDeg;
+      continue;
     }
+    c.groundVel =
+        c.ground ? c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition())
+                 : btVector3(0, 0, 0);
+    const JointSpring& sp = wc.suspensionSpring;
+    float spring = std::max(0.0f, finiteOr(sp.spring, 0));
+    float damper = std::max(0.0f, finiteOr(sp.damper, 0));
+    float target = std::clamp(finiteOr(sp.targetPosition, 0.5f), 0.0f, 1.0f) * c.travel;
+    btVector3 pv = body.v + body.av.cross(c.arm) - c.groundVel;
+    // Compression speed: how fast the mount closes on the ground plane along the suspension,
+    // so that sliding over the ground with the body leaning does not read as travel.
+    float rate = pv.dot(c.normal) / std::min(f.down.dot(c.normal), -0.1f);
+    float x = std::min(c.compression, c.travel);
+    float load = c.preload + spring * (x - target) + damper * rate;
+    c.stop = c.compression >= c.travel && rate > 0 ? rate * body.effectiveMass(f.up, c.arm) / h : 0;
+    if (c.stop > 0) ++stops;
+    c.load = std::max(0.0f, load);
+    c.compression += rate * h;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    WheelContact& c = contacts[i];
+    if (!c.hit) continue;
+    // Stops that act together share the work of halting the body.
+    if (c.stop > 0) c.load += c.stop / static_cast<float>(stops);
+    btVector3 j = f.up * (c.load * h);
+    body.apply(j, c.arm);
+    c.impulse += j;
+  }
+}
+
+// The tyres' inputs at the sub-step's start: speeds over the ground, the load, the torques.
+void PhysicsWorldImpl::beginTyres(BodyRecord& b, const WheelBody& body, float h) {
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelContact& c = contacts[i];
+    if (!c.hit) continue;
+    float load = c.load;
+    btVector3 pv = body.v + body.av.cross(c.forceArm) - c.groundVel;
+    TyreInput& in = c.tyre;
+    in.forwardSpeed = pv.dot(c.fwd);
+    in.sidewaysSpeed = pv.dot(c.side);
+    in.load = load;
+    in.radius = w.radius;
+    in.inertia = w.inertia;
+    in.motorTorque = w.lastMotor;
+    in.brakeTorque = w.lastBrake;
+    in.forwardMass = body.effectiveMass(c.fwd, c.forceArm);
+    in.sidewaysMass = body.effectiveMass(c.side, c.forceArm);
+    in.dt = h;
+    in.forward = &w.forward;
+    in.sideways = &w.sideways;
+    c.state = beginTyreStep(in, w.omega);
+  }
+}
+
+// The tyres' forces, in passes over all wheels so that they agree on the body's motion.
+void PhysicsWorldImpl::tyreForces(size_t n, WheelBody& body, int passes, float h) {
+  for (int pass = 0; pass < passes; ++pass)
     for (size_t i = 0; i < n; ++i) {
       WheelContact& c = contacts[i];
       if (!c.hit) continue;
-      // Stops that act together share the work of halting the body.
-      if (c.stop > 0) c.load += c.stop / static_cast<float>(stops);
-      btVector3 j = up * (c.load * h);
-      apply(j, c.arm);
+      btVector3 pv = body.v + body.av.cross(c.forceArm) - c.groundVel;
+      c.tyre.forwardSpeed = pv.dot(c.fwd);
+      c.tyre.sidewaysSpeed = pv.dot(c.side);
+      float df = 0, ds = 0;
+      passTyre(c.state, c.tyre, df, ds);
+      btVector3 j = (c.fwd * df + c.side * ds) * h;
+      body.apply(j, c.forceArm);
       c.impulse += j;
     }
-    for (size_t i = 0; i < n; ++i) {
-      WheelRecord& w = *b.wheels[i];
-      WheelContact& c = contacts[i];
-      if (!c.hit) continue;
-      float load = c.load;
-      btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
-      TyreInput& in = c.tyre;
-      in.forwardSpeed = pv.dot(c.fwd);
-      in.sidewaysSpeed = pv.dot(c.side);
-      in.load = load;
-      in.radius = w.radius;
-      in.inertia = w.inertia;
-      in.motorTorque = w.lastMotor;
-      in.brakeTorque = w.lastBrake;
-      in.forwardMass = effectiveMass(c.fwd, c.forceArm);
-      in.sidewaysMass = effectiveMass(c.side, c.forceArm);
-      in.dt = h;
-      in.forward = &w.forward;
-      in.sideways = &w.sideways;
-      c.state = beginTyreStep(in, w.omega);
-    }
-    // Gravity and the other forces join after the springs (so that the dampers do not read the
-    // weight as motion) and before the tyres (so that a braked car holds on a slope).
-    v += accel * h;
-    av += angAccel * h;
-    for (int pass = 0; pass < passes; ++pass)
-      for (size_t i = 0; i < n; ++i) {
-        WheelContact& c = contacts[i];
-        if (!c.hit) continue;
-        btVector3 pv = v + av.cross(c.forceArm) - c.groundVel;
-        c.tyre.forwardSpeed = pv.dot(c.fwd);
-        c.tyre.sidewaysSpeed = pv.dot(c.side);
-        float df = 0, ds = 0;
-        passTyre(c.state, c.tyre, df, ds);
-        btVector3 j = (c.fwd * df + c.side * ds) * h;
-        apply(j, c.forceArm);
-        c.impulse += j;
-      }
-    for (size_t i = 0; i < n; ++i) {
-      WheelRecord& w = *b.wheels[i];
-      WheelContact& c = contacts[i];
-      if (!c.hit) continue;
-      settleSlips(c.state, c.tyre);
-      w.hit.forwardSlip = c.state.forwardSlip;
-      w.hit.sidewaysSlip = c.state.sidewaysSlip;
-      w.omega = std::clamp(spinOf(c.state, c.tyre), -kMaxTreadSpeed / w.radius,
-                           kMaxTreadSpeed / w.radius);
-      w.spinDegrees += w.omega * h * kRadToDeg;
-    }
-  }
+}
 
-  // The step's impulses go to Bullet as a force and torque over the step.
-  body.applyCentralForce(linImpulse / dt);
-  body.applyTorque(angImpulse / dt);
-  for (size_t i = 0; i < n; ++i) {
+// Each grounded wheel's slips and spin at the sub-step's end.
+void PhysicsWorldImpl::integrateSpin(BodyRecord& b, float h) {
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    WheelRecord& w = *b.wheels[i];
+    WheelContact& c = contacts[i];
+    if (!c.hit) continue;
+    settleSlips(c.state, c.tyre);
+    w.hit.forwardSlip = c.state.forwardSlip;
+    w.hit.sidewaysSlip = c.state.sidewaysSlip;
+    w.omega =
+        std::clamp(spinOf(c.state, c.tyre), -kMaxTreadSpeed / w.radius, kMaxTreadSpeed / w.radius);
+    w.spinDegrees += w.omega * h * kRadToDeg;
+  }
+}
+
+// The step's impulses go to Bullet as a force and torque over the step (the reaction to the
+// ground's body), and each wheel's state to its component.
+void PhysicsWorldImpl::applyWheelStep(BodyRecord& b, const WheelBody& body, float dt) {
+  b.body->applyCentralForce(body.linImpulse / dt);
+  b.body->applyTorque(body.angImpulse / dt);
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
     WheelRecord& w = *b.wheels[i];
     WheelContact& c = contacts[i];
     w.spinDegrees = std::fmod(w.spinDegrees, 360.0f);
@@ -376,6 +346,48 @@ void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
       c.ground->activate(true);
     }
   }
+}
+
+void PhysicsWorldImpl::stepWheels(BodyRecord& b, float dt) {
+  if (b.wheels.empty()) return;
+  btRigidBody& body = *b.body;
+  const size_t n = b.wheels.size();
+
+  if (readWheelInputs(b) && !b.kinematic) body.activate(true);
+  const bool simulate = !b.kinematic && body.isActive();
+
+  const btTransform& xf = body.getWorldTransform();
+  WheelFrame f{xf.getBasis(), xf.getOrigin()};
+  f.up = f.basis.getColumn(1);
+  f.down = -f.up;
+  f.bodyFwd = f.basis.getColumn(2);
+  f.objOrigin = f.com - f.basis * toBt(b.com);
+  findWheelContacts(b, f);
+  if (!simulate) return followBody(b);
+
+  const float weight = b.gravity ? glm::length(gravity) : 0;
+  sprungMasses(arms, b.usedMass, sprung);
+  for (size_t i = 0; i < n; ++i) contacts[i].preload = sprung[i] * weight;
+
+  WheelBody wb(body, b.usedMass);
+  const btVector3 accel =
+      (b.gravity ? toBt(gravity) : btVector3(0, 0, 0)) + body.getTotalForce() * wb.invMass;
+  const btVector3 angAccel = wb.invI * body.getTotalTorque();
+  const int steps = b.rb->vehicleSubsteps(wb.v.length());
+  const float h = dt / static_cast<float>(steps);
+  // Near rest every contact sticks and the wheels share the car: more passes let them agree.
+  const int passes = wb.v.length() < kSettleSpeed ? 4 : 1;
+  for (int k = 0; k < steps; ++k) {
+    suspension(b, f, wb, h);
+    beginTyres(b, wb, h);
+    // Gravity and the other forces join after the springs (so that the dampers do not read the
+    // weight as motion) and before the tyres (so that a braked car holds on a slope).
+    wb.v += accel * h;
+    wb.av += angAccel * h;
+    tyreForces(n, wb, passes, h);
+    integrateSpin(b, h);
+  }
+  applyWheelStep(b, wb, dt);
 }
 
 }  // namespace sk
