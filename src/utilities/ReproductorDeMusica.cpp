@@ -1,6 +1,7 @@
 #include "utilities/ReproductorDeMusica.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/audio/audio_listener.h"
@@ -61,6 +62,7 @@ void ReproductorDeMusica::onStart() {
 }
 
 void ReproductorDeMusica::showSong(int i) {
+  assert(playlistUsable() && i >= 0 && i < static_cast<int>(canciones.size()));
   const size_t k = static_cast<size_t>(i);
   audioSource->setClip(canciones[k]);
   if (sk::Image* img = imagenPortada.get()) img->sprite = imagenesDePortada[k];
@@ -84,6 +86,8 @@ void ReproductorDeMusica::Pausar() {
 }
 
 void ReproductorDeMusica::Avanzar() {
+  // A refused playlist keeps its buttons: they must not read past its shorter lists.
+  if (!playlistUsable()) return;
   if (cancionActual >= static_cast<int>(canciones.size()) - 1) return;
   cancelInvoke("ComenzarSiguienteCancion");
   showSong(++cancionActual);
@@ -91,6 +95,7 @@ void ReproductorDeMusica::Avanzar() {
 }
 
 void ReproductorDeMusica::Retroceder() {
+  if (!playlistUsable()) return;
   if (cancionActual <= 0) return;
   cancelInvoke("ComenzarSiguienteCancion");
   showSong(--cancionActual);
@@ -106,6 +111,7 @@ void ReproductorDeMusica::CambiarVolumen(float volumen) {
 }
 
 void ReproductorDeMusica::ComenzarSiguienteCancion() {
+  if (!playlistUsable()) return;
   if (++cancionActual >= static_cast<int>(canciones.size())) cancionActual = 0;
   showSong(cancionActual);
   audioSource->play();

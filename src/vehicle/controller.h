@@ -23,22 +23,22 @@ class carEffects;
 
 class controller : public sk::Component {
  public:
-  bool test = false;
-  float handBrakeFrictionMultiplier = 2;
-  float maxRPM = 0;
-  float minRPM = 0;
-  std::vector<float> gears;
-  std::vector<float> gearChangeSpeed;
-  sk::Curve enginePower;
-  int gearNum = 1;
-  bool playPauseSmoke = false;
+  bool test = false;                      // engine speed falling off the limiter
+  float handBrakeFrictionMultiplier = 2;  // grip factor per unit of drift (and of km/h / 300)
+  float maxRPM = 0;                       // rev/min: limiter, and shift up above it
+  float minRPM = 0;                       // rev/min: shift down below it
+  std::vector<float> gears;               // ratio by gear: engine rpm per 3.6 wheel rpm
+  std::vector<float> gearChangeSpeed;     // km/h by gear: the least speed to shift up from it
+  sk::Curve enginePower;                  // N m / 3.6 of drive over all wheels, by rev/min
+  int gearNum = 1;                        // index into gears
+  bool playPauseSmoke = false;            // a rear wheel slips more than 0.3
   bool hasFinished = false;
-  float KPH = 0;
-  float engineRPM = 0;
+  float KPH = 0;        // km/h
+  float engineRPM = 0;  // rev/min
   bool reverse = false;
-  float nitrusValue = 0;
+  float nitrusValue = 0;  // s of boost: drains 1/s, refills 0.5/s up to 10
   bool nitrusFlag = false;
-  int carPrice = 0;
+  int carPrice = 0;  // coins
   std::string carName;
 
   void onCreate() override;
@@ -83,18 +83,18 @@ class controller : public sk::Component {
   std::array<sk::Ref<sk::GameObject>, 4> wheelMesh;
   sk::Ref<sk::GameObject> centerOfMass;
   sk::Ref<sk::Rigidbody> rigidbody;
-  float smoothTime = 0.09f;
+  float smoothTime = 0.09f;  // s, for the engine speed to follow the wheels
   sk::WheelFrictionCurve forwardFriction;
   sk::WheelFrictionCurve sidewaysFriction;
-  float radius = 6;
-  float brakPower = 0;
-  float DownForceValue = 10;
-  float wheelsRPM = 0;
-  float driftFactor = 0;
-  float lastValue = 0;
-  float horizontal = 0;
-  float vertical = 0;
-  float totalPower = 0;
+  float radius = 6;           // m, turning radius; grows with speed
+  float brakPower = 0;        // N m per wheel
+  float DownForceValue = 10;  // N per m/s of speed
+  float wheelsRPM = 0;        // rev/min, the four wheels' average
+  float driftFactor = 0;      // the rear wheels' sideways slip, weighted by the steering
+  float lastValue = 0;        // rev/min, engine speed of the last frame
+  float horizontal = 0;       // -1..1
+  float vertical = 0;         // -1..1
+  float totalPower = 0;       // N m of drive over all driven wheels
   bool flag = false;
 };
 

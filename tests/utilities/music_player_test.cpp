@@ -148,6 +148,12 @@ TEST_F(MusicPlayerTest, AMismatchedPlaylistIsRefusedWithALogLine) {
   q.nombresDeCancion = p.nombresDeCancion;
   run(kFrame);
   EXPECT_FALSE(q.enabled());
+  // Its buttons still call it: they change nothing and read nothing past the shorter lists.
+  const int before = q.current();
+  q.Avanzar();
+  q.Retroceder();
+  sk::invokeOperation(q, "ComenzarSiguienteCancion");
+  EXPECT_EQ(q.current(), before);
 }
 
 TEST(GarageMusic, TheGaragePlaysFiveSongsOfAMinuteOrMoreEachWithItsCover) {

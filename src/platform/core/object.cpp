@@ -53,8 +53,12 @@ Object::~Object() {
 Object* resolveHandle(Handle h) {
   if (h.index == 0) return nullptr;
   auto& t = table();
+  // Only this table makes handles, and it never shrinks: an index past its end, or a
+  // generation its slot has not reached, is a handle made up or overwritten.
+  assert(h.index < t.slots.size());
   if (h.index >= t.slots.size()) return nullptr;
   const Slot& s = t.slots[h.index];
+  assert(h.generation <= s.generation);  // until 2^32 reuses of one slot wrap it
   return s.generation == h.generation ? s.ptr : nullptr;
 }
 

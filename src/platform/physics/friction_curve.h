@@ -6,11 +6,11 @@ namespace sk {
 // Rises from (0, 0) to (extremumSlip, extremumValue), falls to (asymptoteSlip, asymptoteValue)
 // with zero slope at both points, and stays flat beyond. Values are coefficients of the load.
 struct WheelFrictionCurve {
-  float extremumSlip = 0.4f;
-  float extremumValue = 1.0f;
-  float asymptoteSlip = 0.8f;
-  float asymptoteValue = 0.5f;
-  float stiffness = 1.0f;  // scales the whole curve
+  float extremumSlip = 0.4f;    // slip ratio of the peak
+  float extremumValue = 1.0f;   // times the load
+  float asymptoteSlip = 0.8f;   // slip ratio from which the curve stays flat
+  float asymptoteValue = 0.5f;  // times the load
+  float stiffness = 1.0f;       // scales the whole curve
 
   bool operator==(const WheelFrictionCurve&) const = default;
 

@@ -24,8 +24,8 @@ class Rigidbody : public Component {
   // Configuration, read at every physics step.
   float mass = 1;  // kg; a dynamic body needs mass > 0
   // Every step velocity *= 1 / (1 + drag * dt), and likewise the angular velocity.
-  float drag = 0;
-  float angularDrag = 0.05f;
+  float drag = 0;             // 1/s
+  float angularDrag = 0.05f;  // 1/s
   bool useGravity = true;
   // A kinematic body is moved only by its transform: forces, gravity and collisions leave it
   // alone. Clearing the flag lets it move again, from rest.

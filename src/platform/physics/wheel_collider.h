@@ -32,9 +32,9 @@ struct WheelHit {
   Vec3 normal{0, 1, 0};  // of the ground
   Vec3 forwardDir{0, 0, 1};
   Vec3 sidewaysDir{1, 0, 0};
-  float force = 0;  // suspension force, N
-  float forwardSlip = 0;
-  float sidewaysSlip = 0;
+  float force = 0;               // suspension force, N
+  float forwardSlip = 0;         // slip ratio, positive while braking
+  float sidewaysSlip = 0;        // slip ratio, signed along sidewaysDir
   Collider* collider = nullptr;  // the ground, valid until it is destroyed
 };
 
@@ -43,7 +43,7 @@ class WheelCollider : public Component {
   float radius = 0.5f;              // m
   float mass = 20;                  // kg, for the spin inertia (a disc)
   float suspensionDistance = 0.3f;  // travel, m
-  // Height above the contact at which the tyre forces act (0: at the contact).
+  // m above the contact at which the tyre forces act (0: at the contact).
   float forceAppPointDistance = 0;
   JointSpring suspensionSpring;
   WheelFrictionCurve forwardFriction = kDefaultForwardFriction;

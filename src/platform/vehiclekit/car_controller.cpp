@@ -1,6 +1,7 @@
 #include "platform/vehiclekit/car_controller.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
@@ -205,8 +206,10 @@ void CarController::driveAndBrake(float forwardSpeed) {
   float brake = std::max(0.0f, -pedal);
   // Holding still: a car at rest with no pedal keeps its brakes on.
   if (throttle == 0 && std::abs(forwardSpeed) < 0.3f) brake = std::max(brake, 0.3f);
-  const float ratio =
-      reversing ? reverseRatio : (gearRatios.empty() ? 0 : gearRatios[static_cast<size_t>(gear)]);
+  // gearbox() has just put the gear within the ratios (or found none).
+  const size_t g = static_cast<size_t>(gear);
+  assert(reversing || gearRatios.empty() || g < gearRatios.size());
+  const float ratio = reversing ? reverseRatio : (g < gearRatios.size() ? gearRatios[g] : 0);
   const float fade = clamp01(1 - std::abs(speedKph) / std::max(1.0f, topSpeed));
   float wheelTorque = engineTorque.evaluate(engineRPM) * ratio * finalDrive * throttle * fade;
   if (engineRPM >= maxRPM || shiftLeft_ > 0) wheelTorque = 0;

@@ -42,13 +42,15 @@ class CarController : public Component {
   DriveWheels drive = DriveWheels::Rear;
   Curve engineTorque =
       Curve::smooth({{1000, 220}, {3500, 300}, {5500, 320}, {7000, 250}});  // N m by rpm
-  float idleRPM = 900;
-  float maxRPM = 7000;
+  float idleRPM = 900;                                                      // rev/min
+  float maxRPM = 7000;                                                      // rev/min
+  // Engine turns per turn of the final drive, by forward gear; engine rpm = wheel rpm *
+  // ratio * finalDrive.
   std::vector<float> gearRatios{3.4f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
-  float reverseRatio = 3.2f;
-  float finalDrive = 3.7f;
-  float shiftUpRPM = 6300;
-  float shiftDownRPM = 2800;
+  float reverseRatio = 3.2f;     // as gearRatios
+  float finalDrive = 3.7f;       // ratio after the gearbox
+  float shiftUpRPM = 6300;       // rev/min
+  float shiftDownRPM = 2800;     // rev/min
   float shiftTime = 0.2f;        // s without drive while a gear changes
   float topSpeed = 190;          // km/h: drive fades to nothing here
   float brakeTorque = 2400;      // N m per wheel at full pedal
@@ -56,7 +58,7 @@ class CarController : public Component {
   float handbrakeGrip = 0.55f;   // rear sideways stiffness factor while the handbrake is on
   // Traction control: drive is cut back on a wheel spinning faster than this forward slip, so
   // that a full throttle out of a slow corner does not leave the rear tyres without grip.
-  float tractionSlip = 0.25f;        // 0 turns it off
+  float tractionSlip = 0.25f;        // slip ratio; 0 turns it off
   float maxSteerAngle = 34;          // degrees at a standstill
   float highSpeedSteerAngle = 8;     // degrees from steerFadeSpeed up
   float steerFadeSpeed = 150;        // km/h
@@ -71,14 +73,14 @@ class CarController : public Component {
   bool readInput = true;
 
   // --- state, read by the stunt and reset controls, the HUD and the run tools ---
-  float throttleInput = 0;  // > 0 while accelerating
-  float steerInput = 0;
+  float throttleInput = 0;  // -1..1, > 0 while accelerating
+  float steerInput = 0;     // -1..1, > 0 to the right
   bool handbrakeInput = false;
   bool isGrounded = false;  // any wheel on the ground
-  float speedKph = 0;       // forward speed, negative in reverse
-  float engineRPM = 0;
-  int gear = 0;          // 0.. forward gears, -1 reverse
-  float resetTimer = 0;  // s the car has lain tipped over
+  float speedKph = 0;       // km/h forward, negative in reverse
+  float engineRPM = 0;      // rev/min
+  int gear = 0;             // 0.. forward gears, -1 reverse
+  float resetTimer = 0;     // s the car has lain tipped over
 
   // Sets the inputs for the coming steps (autopilot, tests, touch); with readInput on, the
   // next step reads the axes over it.
