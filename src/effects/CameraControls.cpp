@@ -31,7 +31,8 @@ void CameraControls::onUpdate() {
     transform().setEulerAngles(sk::Vec3(pitch, yaw, 0));
   }
   if (in->getMouseButtonDown(sk::MouseButton::Left)) CatchOrReleaseMouse();
-  if (in->getKeyDown(sk::Key::Escape)) sk::screen::setFullscreen(!sk::screen::fullscreen());
+  if (escapeTogglesFullscreen && in->getKeyDown(sk::Key::Escape))
+    sk::screen::setFullscreen(!sk::screen::fullscreen());
 }
 
 }  // namespace game

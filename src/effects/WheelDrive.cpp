@@ -14,6 +14,8 @@ void WheelDrive::onStart() {
     if (sk::GameObject* shape = wheelShape.get()) {
       sk::GameObject& copy = scene().instantiate(*shape);
       copy.transform().setParent(&w->transform(), true);
+      // The template may be kept hidden in the scene; its copies show.
+      copy.setActive(true);
     }
   }
 }

@@ -4,17 +4,22 @@ content scripts (it edits their output and can run again: every object it adds i
 
 - every race and free-roam car template: the spin blur (SimpleSpinBlur2) on its wheels' rims;
 - assets/scenes/awakeScene.json: a polished floor and turntable mirroring the car, a cube-map
-  probe for the paint, a turning work light, and a Viewer button to the car viewer;
+  probe for the paint, a turning work light, and the Car Viewer and Test Pad buttons;
 - both race maps: a wet stretch over the start grid that mirrors the cars, a paint probe,
   billboard signs that face the camera, drifting clouds or traffic on a road beside the track,
   flags and cheering fans on random animations;
 - assets/templates/viewer_*.json and assets/scenes/carViewer.json: the car viewer, ten cars on a
-  mirror stage, shown one by one by an orbit camera with a tuning GUI.
+  mirror stage, shown one by one by an orbit camera with a tuning GUI;
+- assets/scenes/testPad.json: a skid pad with cones, ramps and a wet circle, where a simple car
+  on physics wheels (WheelDrive) drives and a free-look camera (CameraControls) flies.
 """
 import copy
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 ASSETS = os.path.join(ROOT, "assets")
@@ -182,28 +187,30 @@ def garage():
                                                [0.7, 0.25, 0.4])]}]})
     menu = find(objs, "menu")
     default = next(c for c in menu["children"] if c["name"] == "default")
-    viewer = button_like(default, "CAR VIEWER")
-    if viewer:
-        default["children"] = [c for c in default["children"] if c["name"] != "viewer"] + [viewer]
+    for name, label, pos, scene in (("viewer", "CAR VIEWER", (440, -275), "carViewer"),
+                                    ("testPad", "TEST PAD", (-440, -275), "testPad")):
+        b = button_like(default, name, label, pos, scene)
+        if b:
+            default["children"] = [c for c in default["children"] if c["name"] != name] + [b]
     write("scenes/awakeScene.json", doc)
 
 
-def button_like(panel, label):
-    """A button like the panel's settings button, under it, that opens the car viewer."""
+def button_like(panel, name, label, pos, scene):
+    """A button like the panel's settings button that opens another scene."""
     src = next((c for c in panel["children"] if c["name"] == "settings"), None)
     if src is None:
         return None
     b = copy.deepcopy(src)
-    b["name"] = "viewer"
+    b["name"] = name
     for c in b.get("components", []):
         if c["type"] == "RectTransform":
-            c["fields"]["anchoredPosition"] = [440, -275]
+            c["fields"]["anchoredPosition"] = list(pos)
             c["fields"]["sizeDelta"] = [380, 90]
         if c["type"] == "Button":
-            c["fields"]["onClick"] = [{"target": {"object": "menu/default/viewer",
+            c["fields"]["onClick"] = [{"target": {"object": "menu/default/" + name,
                                                   "component": "SceneLink"},
                                        "op": "loadScene", "arg": "string",
-                                       "stringArg": "carViewer"}]
+                                       "stringArg": scene}]
     b["components"] = [c for c in b["components"] if c["type"] != "SceneLink"]
     b["components"].append({"type": "SceneLink"})
     for ch in b.get("children", []):
@@ -500,6 +507,220 @@ def arrows():
         png(name, px, n)
 
 
+# --- the test pad ------------------------------------------------------------------------------
+
+def test_pad_materials():
+    material("pad_concrete", {"shader": "Standard", "colors": {"_Color": [0.33, 0.33, 0.34, 1]},
+                              "floats": {"_Glossiness": 0.3}})
+    material("pad_rubber", {"shader": "Standard", "colors": {"_Color": [0.07, 0.07, 0.075, 1]},
+                            "floats": {"_Glossiness": 0.2}})
+    material("pad_grass", {"shader": "Standard", "colors": {"_Color": [0.32, 0.42, 0.2, 1]},
+                           "floats": {"_Glossiness": 0.1}})
+    material("pad_line", {"shader": "Standard", "colors": {"_Color": [0.98, 0.82, 0.1, 1]},
+                          "floats": {"_Glossiness": 0.3}})
+    material("pad_cone", {"shader": "Standard", "colors": {"_Color": [1.0, 0.38, 0.05, 1]},
+                          "floats": {"_Glossiness": 0.55}})
+    material("pad_cone_band", {"shader": "Standard", "colors": {"_Color": [0.95, 0.95, 0.95, 1]},
+                               "floats": {"_Glossiness": 0.6}})
+    material("pad_ramp", {"shader": "Standard", "colors": {"_Color": [0.2, 0.45, 0.75, 1]},
+                          "floats": {"_Glossiness": 0.35, "_Metallic": 0.2}})
+    material("pad_barrier_red", {"shader": "Standard", "colors": {"_Color": [0.8, 0.1, 0.08, 1]},
+                                 "floats": {"_Glossiness": 0.4}})
+    material("pad_barrier_white", {"shader": "Standard", "colors": {"_Color": [0.92, 0.92, 0.9, 1]},
+                                   "floats": {"_Glossiness": 0.4}})
+    material("pad_tower", {"shader": "Standard", "colors": {"_Color": [0.3, 0.32, 0.36, 1]},
+                           "floats": {"_Glossiness": 0.3}})
+    material("pad_glass", {"shader": "Standard", "colors": {"_Color": [0.35, 0.7, 0.85, 1],
+                                                            "_EmissionColor": [0.1, 0.25, 0.3, 1]},
+                           "floats": {"_Glossiness": 0.9, "_Metallic": 0.4}})
+    material("pad_car_paint", {"shader": "Standard", "colors": {"_Color": [0.1, 0.75, 0.55, 1]},
+                               "floats": {"_Glossiness": 0.75, "_Metallic": 0.35, "_ClearCoat": 1}})
+    material("pad_sky", {"shader": "Skybox/Gradient",
+                         "colors": {"_SkyColor": [0.18, 0.42, 0.62, 1],
+                                    "_HorizonColor": [0.95, 0.72, 0.55, 1],
+                                    "_GroundColor": [0.25, 0.24, 0.2, 1]},
+                         "floats": {"_Exponent": 1.4, "_SunSize": 0.05}})
+
+
+def collider_box(name, mat, pos, scale, rot=None):
+    return mesh(name, "box", mat, pos, scale, rot, components=[{"type": "BoxCollider"}])
+
+
+def cone(name, x, z):
+    """A traffic cone that the car can knock over: a foot, a body and a white band."""
+    return {"name": name, "position": [x, 0.36, z],
+            "components": [{"type": "Rigidbody", "fields": {"mass": 4, "angularDrag": 0.3}},
+                           {"type": "BoxCollider", "fields": {"size": [0.42, 0.72, 0.42]}}],
+            "children": [mesh("foot", "box", "pad_cone", [0, -0.33, 0], [0.5, 0.06, 0.5]),
+                         mesh("body", "cylinder", "pad_cone", [0, 0, 0], [0.3, 0.66, 0.3]),
+                         mesh("band", "cylinder", "pad_cone_band", [0, 0.1, 0], [0.32, 0.12, 0.32])]}
+
+
+def pad_ramp(name, x, z, heading, width, length, rise):
+    a = math.atan2(rise, length)
+    top = math.hypot(length, rise)
+    h = math.radians(heading)
+    back = 0.25 * math.sin(a)
+    return {"name": name, "position": [round(x - math.sin(h) * back, 3),
+                                       round(rise / 2 - 0.25 * math.cos(a), 3),
+                                       round(z - math.cos(h) * back, 3)],
+            "rotation": {"euler": [round(-math.degrees(a), 3), heading, 0]},
+            "children": [collider_box("slab", "pad_ramp", [0, 0, 0], [width, 0.5, round(top, 3)])]}
+
+
+def pad_layout():
+    objs = [collider_box("pad", "pad_concrete", [0, -0.1, 0], [140, 0.2, 140]),
+            mesh("grass", "plane", "pad_grass", [0, -0.12, 0], [40, 1, 40])]
+    # The skid circle: a painted ring of dashes, a wet disc inside it that mirrors the car.
+    cx, cz, r = 22.0, 18.0, 16.0
+    dashes = []
+    for i in range(48):
+        a = 2 * math.pi * i / 48
+        dashes.append(mesh("dash%02d" % i, "box", "pad_line",
+                           [round(cx + r * math.sin(a), 3), 0.006, round(cz + r * math.cos(a), 3)],
+                           [0.25, 0.01, 1.2], [0, round(math.degrees(a) + 90, 2), 0]))
+    # Rubber laid down by earlier runs: dark arcs just outside the ring.
+    for i in range(30):
+        a = 2 * math.pi * i / 30 + 0.3 * math.sin(i * 1.7)
+        rr = r + 1.2 + 0.6 * math.sin(i * 2.3)
+        dashes.append(mesh("rubber%02d" % i, "box", "pad_rubber",
+                           [round(cx + rr * math.sin(a), 3), 0.003, round(cz + rr * math.cos(a), 3)],
+                           [0.35, 0.004, 3.4], [0, round(math.degrees(a) + 90, 2), 0]))
+    objs.append({"name": "skidCircle", "children": dashes})
+    objs.append(mesh("wetDisc", "cylinder", "wet_asphalt", [cx, 0.004, cz], [2 * r - 2, 0.004, 2 * r - 2]))
+    objs.append(mirror("wetMirror", [cx, 0.008, cz], quality=0.5, far=120))
+    objs.append(cube_probe("paintProbe", [cx, 1.2, cz], 30, far=90))
+    # A slalom of cones down the left lane and a gate of cones at its end.
+    cones = [cone("slalom%d" % i, -22 + (1.5 if i % 2 else -1.5), -30 + i * 9) for i in range(9)]
+    cones += [cone("gate%d" % i, -30 + i * 4, 52) for i in range(5)]
+    cones += [cone("circle%d" % i, round(cx + (r + 3) * math.sin(i * math.pi / 4), 2),
+                   round(cz + (r + 3) * math.cos(i * math.pi / 4), 2)) for i in range(8)]
+    objs.append({"name": "cones", "children": cones})
+    # Lane lines for the slalom and a start box.
+    objs.append({"name": "lanes", "children": [
+        mesh("laneL", "box", "pad_line", [-27, 0.006, 10], [0.2, 0.01, 90]),
+        mesh("laneR", "box", "pad_line", [-17, 0.006, 10], [0.2, 0.01, 90]),
+        mesh("startLine", "box", "pad_cone_band", [0, 0.006, -26], [8, 0.01, 0.4])]})
+    objs.append({"name": "ramps", "children": [
+        pad_ramp("kicker", 0, 20, 0, 5, 7, 1.2),
+        pad_ramp("jump", 0, 48, 0, 6, 10, 2.2),
+        pad_ramp("sideRamp", 40, -22, 270, 5, 8, 1.5)]})
+    # A low wall of red and white blocks around the pad.
+    blocks = []
+    for side in range(4):
+        for i in range(14):
+            t = -65 + i * 10
+            pos = [[t, 0.4, 68], [t, 0.4, -68], [68, 0.4, t], [-68, 0.4, t]][side]
+            size = [9.6, 0.8, 1] if side < 2 else [1, 0.8, 9.6]
+            blocks.append(collider_box("b%d_%02d" % (side, i),
+                                       "pad_barrier_red" if i % 2 else "pad_barrier_white",
+                                       [p for p in pos], size))
+    objs.append({"name": "barriers", "children": blocks})
+    # The control tower and four floodlights.
+    objs.append({"name": "tower", "position": [-48, 0, -48], "children": [
+        collider_box("base", "pad_tower", [0, 3, 0], [6, 6, 6]),
+        mesh("cab", "box", "pad_glass", [0, 7.2, 0], [7, 2.4, 7]),
+        mesh("roof", "box", "pad_tower", [0, 8.6, 0], [7.6, 0.4, 7.6]),
+        mesh("mast", "cylinder", "sign_post", [2.5, 10.5, 2.5], [0.12, 3.5, 0.12])]})
+    for i, (x, z) in enumerate([(-62, 62), (62, 62), (62, -62), (-62, -62)]):
+        objs.append({"name": "flood%d" % i, "position": [x, 0, z], "children": [
+            mesh("pole", "cylinder", "sign_post", [0, 6, 0], [0.3, 12, 0.3]),
+            mesh("lamp", "box", "work_light", [0, 12.2, 0], [1.6, 0.5, 0.8])]})
+    return objs
+
+
+def pad_car():
+    """The WheelDrive car: a body on a rigid body, four physics wheels, a wheel template that
+    WheelDrive copies onto each."""
+    from make_freeroam_content import CARS, part
+    car = CARS[0]
+    body = []
+    for p in car["parts"]:
+        name, kind, pos, scale, paint = p[:5]
+        mats = ["pad_car_paint", "car_glass", "car_trim"] if kind == "carBody" else \
+            ["pad_car_paint" if paint else "car_trim"]
+        body.append(part(name, kind, pos, scale, mats, p[6] if len(p) > 6 else None))
+    wheels = []
+    for name, side, z in (("a0l", -1, car["front"]), ("a0r", 1, car["front"]),
+                          ("a1l", -1, car["rear"]), ("a1r", 1, car["rear"])):
+        wheels.append({"name": name, "position": [side * car["half_track"], car["wheel_y"] + 0.1, z],
+                       "components": [{"type": "WheelCollider", "fields": {
+                           "radius": car["radius"], "mass": 20, "suspensionDistance": 0.22,
+                           "forceAppPointDistance": 0.1,
+                           "suspensionSpring": {"spring": car["mass"] * 30, "damper": car["mass"] * 3.4,
+                                                "targetPosition": 0.5},
+                           "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.4,
+                                               "asymptoteSlip": 0.8, "asymptoteValue": 1.0, "stiffness": 1},
+                           "sidewaysFriction": {"extremumSlip": 0.25, "extremumValue": 1.3,
+                                                "asymptoteSlip": 0.6, "asymptoteValue": 0.9,
+                                                "stiffness": 1}}}]})
+    shape = {"name": "wheelShape", "active": False, "scale": [1, car["radius"] / 0.34, car["radius"] / 0.34],
+             "components": [{"type": "MeshRenderer", "fields": {"mesh": "wheel",
+                                                                "materials": ["car_tyre", "car_rim"]}},
+                            SPIN_BLUR]}
+    root = {"name": "padCar", "tag": "SelectedCar", "position": [0, 0.6, -30],
+            "components": [{"type": "Rigidbody", "fields": {"mass": car["mass"], "angularDrag": 0.05}}]
+            + [{"type": "BoxCollider", "fields": {"size": sz, "center": c}} for sz, c in car["boxes"]]
+            + [{"type": "WheelDrive", "fields": {"maxAngle": 32, "maxTorque": 650, "brakeTorque": 6000,
+                                                 "wheelShape": {"object": "wheelShape"},
+                                                 "driveType": "RearWheelDrive"}}],
+            "children": [{"name": "body", "children": body}, {"name": "wheels", "children": wheels}]}
+    return [shape, root]
+
+
+def pad_hud():
+    from make_race_content import image, pause_ui, settings_screen, text, ui, unfocusable
+    from make_freeroam_content import relabel, small_button
+    hint = ui("hint", (0, -16), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
+        image((0.05, 0.06, 0.08, 0.55)),
+        text("Arrows drive  -  X handbrake  -  C or pad Y free view  -  Esc pause", 22,
+             (0.95, 0.95, 0.95, 0.9))])
+    free_hint = ui("freeHint", (0, -64), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), active=False,
+                   components=[image((0.05, 0.06, 0.08, 0.55)),
+                               text("Free view: mouse, right stick or a finger looks  -  arrows fly  -"
+                                    "  click frees the cursor", 22, (0.6, 0.95, 1.0, 0.95))])
+    title = ui("title", (24, -16), (400, 50), anchor=(0, 1), pivot=(0, 1),
+               components=[text("TEST PAD", 36, align="middleLeft", style="bold")])
+    view = small_button("view", (-170, -30), (200, 110), "VIEW", [], (1, 1), (1, 1), tone="accent", font=32)
+    pause = pause_ui("hud/pause", ["hud/settings"])
+    relabel(pause, "restart", "RESTART")
+    return {"name": "hud", "components": [{"type": "Canvas"}],
+            "children": unfocusable([title, hint, free_hint, view]) + [pause, settings_screen("hud")]}
+
+
+def test_pad():
+    from make_race_content import POST_LAYER, graphics_loader, post_volume
+    test_pad_materials()
+    sky_look = {"fogColor": [0.85, 0.7, 0.6, 1], "fogStart": 120, "fogEnd": 600,
+                "ambientSky": [0.42, 0.52, 0.66, 1], "ambientEquator": [0.6, 0.52, 0.45, 1],
+                "ambientGround": [0.24, 0.22, 0.18, 1]}
+    objs = [{"name": "sun", "rotation": {"euler": [32, 120, 0]},
+             "components": [{"type": "Light", "fields": {"intensity": 1.05, "color": [1, 0.9, 0.78, 1]}}]},
+            {"name": "look", "components": [{"type": "sceneLook", "fields": sky_look}]}]
+    objs += pad_layout() + pad_car()
+    objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.4, -38],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3,
+                                                              "farClipPlane": 900}},
+                                {"type": "Skybox", "fields": {"material": "pad_sky"}},
+                                {"type": "AudioListener"}, {"type": "FreeRoamCamera"}, POST_LAYER]})
+    objs.append({"name": "Free Camera", "active": False, "position": [0, 3.4, -38],
+                 "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.2,
+                                                              "farClipPlane": 900}},
+                                {"type": "Skybox", "fields": {"material": "pad_sky"}},
+                                {"type": "CameraControls", "fields": {"sensitivity": 0.3,
+                                                                      "escapeTogglesFullscreen": False}},
+                                POST_LAYER]})
+    objs.append(pad_hud())
+    objs.append(post_volume())
+    objs.append(graphics_loader(first_scene=False))
+    objs.append({"name": "touch", "components": [{"type": "touchControls", "fields": {"showNitrous": False}}]})
+    objs.append({"name": "views", "components": [{"type": "TestPadControls", "fields": {
+        "car": {"object": "padCar", "component": "WheelDrive"},
+        "chaseCamera": {"object": "Main Camera"}, "freeCamera": {"object": "Free Camera"},
+        "viewButton": {"object": "hud/view"}, "freeHint": {"object": "hud/freeHint"}}}]})
+    write("scenes/testPad.json", {"format": 1, "objects": objs})
+
+
 def main():
     materials()
     names = car_templates()
@@ -508,6 +729,7 @@ def main():
     race_map("ComunityMap", ("traffic", lambda nodes, sx, sz: traffic(nodes)))
     arrows()
     viewer(viewer_templates(names))
+    test_pad()
     print("effects content written")
 
 
