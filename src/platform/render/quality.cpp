@@ -8,18 +8,20 @@ namespace sk {
 namespace {
 
 std::vector<QualityLevel> builtinLevels() {
-  // Each level up adds what it costs: lighting per pixel, then hard shadows, then soft
-  // shadows with multisampling, then more of both.
+  // Each level up adds what it costs: lighting per pixel and mirrors, then hard shadows, then
+  // soft shadows with edges smoothed after the picture, then wider and finer shadows.
+  // Multisampling is the player's own setting (every level leaves it off): a software
+  // rasteriser pays for it in every pass.
   // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting,
-  // planar reflections
+  // planar reflections, post anti-aliasing
   constexpr LightingQuality vertex = LightingQuality::PerVertex, pixel = LightingQuality::PerPixel;
   return {
-      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex, false},
-      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel},
-      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel},
-      {"High", ShadowQuality::All, 2048, 60, 2, 0, 1.5f, 1000, false, pixel},
-      {"Very High", ShadowQuality::All, 2048, 90, 4, 0, 2.0f, 2000, true, pixel},
-      {"Ultra", ShadowQuality::All, 4096, 120, 8, 0, 2.5f, 4000, true, pixel},
+      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false},
+      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel, true, false},
+      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel, true, false},
+      {"High", ShadowQuality::All, 1024, 60, 0, 0, 1.5f, 1000, false, pixel, true, true},
+      {"Very High", ShadowQuality::All, 2048, 90, 0, 0, 2.0f, 2000, true, pixel, true, true},
+      {"Ultra", ShadowQuality::All, 2048, 120, 0, 0, 2.5f, 4000, true, pixel, true, true},
   };
 }
 

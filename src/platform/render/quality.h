@@ -27,6 +27,9 @@ struct QualityLevel {
   bool softParticles = false;
   LightingQuality lighting = LightingQuality::PerPixel;
   bool planarReflections = true;  // mirrors draw the scene a second time
+  // Edges smoothed by a pass over the finished picture: a fraction of what multisampling costs a
+  // GPU that pays for every sample's shading and memory (software, many phones).
+  bool postAntialiasing = false;
 };
 
 struct Fog {

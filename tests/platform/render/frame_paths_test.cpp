@@ -91,5 +91,42 @@ TEST_F(FramePaths, EveryQualityLevelLightsTheSceneAlike) {
   }
 }
 
+TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
+  startScene();
+  layer->setEnabled(false);
+  ScreenImage sharp = frame();
+  std::vector<QualityLevel> levels = quality().levels();
+  levels[0].postAntialiasing = true;
+  quality().setLevels(levels);
+  quality().setLevel(0);
+  ScreenImage smooth = frame();
+  // Near an edge: within two pixels of a pair of neighbours far apart in the sharp picture.
+  auto nearEdge = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        int nx = std::clamp(x + dx, 0, kW - 2), ny = std::clamp(y + dy, 0, kH - 2);
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(sharp.at(nx, ny)[c] - sharp.at(nx + 1, ny)[c]) > 30 ||
+              std::abs(sharp.at(nx, ny)[c] - sharp.at(nx, ny + 1)[c]) > 30)
+            return true;
+      }
+    return false;
+  };
+  int changed = 0, awayFromEdges = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (maxDiff(sharp, smooth, x, y) <= 8) continue;
+      ++changed;
+      if (!nearEdge(x, y)) ++awayFromEdges;
+    }
+  EXPECT_GT(changed, 10) << "the box's stair-stepped outline is blended";
+  EXPECT_EQ(awayFromEdges, 0) << "flat areas keep their pixels";
+  // A render scale still fills the window through the smoothing pass.
+  quality().setRenderScale(0.5f);
+  ScreenImage scaled = frame();
+  EXPECT_LE(maxDiff(sharp, scaled, 3, 3), 4) << "the sky";
+  EXPECT_GT(scaled.at(kW / 2, kH / 2)[0], scaled.at(kW / 2, kH / 2)[1] + 40) << "the box";
+}
+
 }  // namespace
 }  // namespace sk::test

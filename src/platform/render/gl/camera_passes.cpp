@@ -102,9 +102,12 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   bool post = c.layer && (c.taa || activeBloom(c.scene));
   c.displayOut = !c.rt && !post;
   c.hdr = !c.displayOut && cam.allowHDR && s.hdrOk;
+  // Edge smoothing after the picture where the level asks for it and nothing else smooths
+  // the edges (multisampling, TAA).
+  c.fxaa = !c.rt && !c.taa && c.samples == 0 && quality().current().postAntialiasing;
   const auto& screen = display::state();
-  c.direct = c.displayOut && c.samples == 0 && s.screenDepth && c.w == screen.drawableW &&
-             c.h == screen.drawableH;
+  c.direct = c.displayOut && !c.fxaa && c.samples == 0 && s.screenDepth &&
+             c.w == screen.drawableW && c.h == screen.drawableH;
   s.fu.displayTonemap = cam.allowHDR && s.hdrOk ? 1.0f : 0.0f;
   c.view = view;
   c.proj = proj;

@@ -122,7 +122,8 @@ enum class Pass {
   BloomUp,
   Taa,
   Final,
-  Copy
+  Copy,
+  Fxaa
 };
 Program* passProgram(Pass p);
 // Drops every program (the context is going away).

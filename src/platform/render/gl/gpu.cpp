@@ -61,6 +61,7 @@ void Gpu::shutdown() {
   s.targets.clear();
   for (auto& t : s.bloomDown) t.release();
   for (auto& t : s.bloomUp) t.release();
+  s.smoothInput.release();
   if (gpu::contextAlive()) {
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteVertexArrays(1, &s.dynVao);

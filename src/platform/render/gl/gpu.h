@@ -38,6 +38,7 @@ struct CameraPass {
   bool hdr = false, taa = false;
   bool displayOut = false;  // the shaders write display colours: no post-processing follows
   bool direct = false;      // drawn into the window itself, no target in between
+  bool fxaa = false;        // edges smoothed on the way to the screen
 };
 
 struct Gpu {
@@ -83,6 +84,7 @@ struct Gpu {
   uint32_t resolveTaa(CameraPass& c, uint32_t source);
   uint32_t drawBloom(const CameraPass& c, uint32_t source, float& intensity);
   void drawOutput(const CameraPass& c, uint32_t source, uint32_t bloomTex, float bloomIntensity);
+  void drawFinal(const CameraPass& c, uint32_t source, uint32_t bloomTex, float bloomIntensity);
 };
 
 }  // namespace render

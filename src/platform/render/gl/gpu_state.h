@@ -86,6 +86,7 @@ struct GpuState {
   std::shared_ptr<Texture> white, black;
   std::vector<std::unique_ptr<SceneTarget>> targets;
   ColorTarget bloomDown[8], bloomUp[8];
+  ColorTarget smoothInput;  // the tone-mapped picture that edge smoothing reads
   std::unordered_map<uint32_t, Resolved> materials;
   std::shared_ptr<Material> particleMaterial;
   uint64_t frame = 0, stamp = 0;

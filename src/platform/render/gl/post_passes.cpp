@@ -119,10 +119,15 @@ GLuint Gpu::drawBloom(const CameraPass& c, GLuint source, float& intensity) {
 }
 
 void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float bloomIntensity) {
-  // A picture in display colours is only scaled to the window: a plain copy, not the output
-  // pass's tone mapping (whose branches a software rasteriser pays for either way).
-  gl::Program* p = gl::passProgram(c.displayOut ? gl::Pass::Copy : gl::Pass::Final);
-  if (!p) return;
+  if (c.fxaa && !c.displayOut) {
+    // Tone mapped first: the smoothing works on display colours.
+    ColorTarget& t = st->smoothInput;
+    t.ensure(c.w, c.h, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, c.w, c.h);
+    drawFinal(c, source, bloomTex, bloomIntensity);
+    source = t.tex;
+  }
   if (c.rt) {
     glBindFramebuffer(GL_FRAMEBUFFER, c.rt->gpuFbo);
     glViewport(0, 0, c.rt->gpuW, c.rt->gpuH);
@@ -130,12 +135,29 @@ void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, display::state().drawableW, display::state().drawableH);
   }
+  if (!c.fxaa) {
+    drawFinal(c, source, bloomTex, bloomIntensity);
+    return;
+  }
+  if (gl::Program* p = gl::passProgram(gl::Pass::Fxaa)) {
+    glUseProgram(p->id);
+    bindPostTexture(0, source);
+    setTexel(*p, c.w, c.h);
+    fullscreen(*st);
+  }
+}
+
+// Tone mapping, gamma and bloom into the bound target; scenes drawn in display colours are only
+// copied (the output pass's branches cost a software rasteriser either way).
+void Gpu::drawFinal(const CameraPass& c, GLuint source, GLuint bloomTex, float bloomIntensity) {
+  gl::Program* p = gl::passProgram(c.displayOut ? gl::Pass::Copy : gl::Pass::Final);
+  if (!p) return;
   glUseProgram(p->id);
   bindPostTexture(0, source);
   bindPostTexture(1, bloomTex ? bloomTex : source);
   set1(p->u[gl::uBloomIntensity], bloomTex ? bloomIntensity : 0.0f);
   // The screen gets display colours; a texture keeps linear light for the materials that
-  // sample it. Scenes drawn in display colours are only scaled to the window.
+  // sample it.
   set1(p->u[gl::uTonemap], !c.rt && c.hdr ? 1.0f : 0.0f);
   set1(p->u[gl::uGamma], c.rt || c.displayOut ? 0.0f : 1.0f);
   fullscreen(*st);

@@ -145,7 +145,7 @@ struct Cache {
   std::unordered_map<std::string, std::unique_ptr<gl::Program>> programs;
   std::unordered_map<std::string, bool> failed;  // logged already
   std::unique_ptr<gl::Program> fallback[2];
-  std::unique_ptr<gl::Program> passes[10];
+  std::unique_ptr<gl::Program> passes[11];
 };
 Cache& cache() {
   static Cache c;
@@ -259,6 +259,9 @@ Program* passProgram(Pass pass) {
       break;
     case Pass::Copy:
       slot = link(h + shaders::kFullscreenVertex, h + shaders::kCopy, err);
+      break;
+    case Pass::Fxaa:
+      slot = link(h + shaders::kFullscreenVertex, h + shaders::kFxaa, err);
       break;
   }
   if (!slot) logError("renderer: a built-in pass does not compile: ", err);

@@ -620,6 +620,38 @@ uniform sampler2D u_source;
 void main() { o_color = texture(u_source, v_uv); }
 )";
 
+// Edge smoothing on the finished picture in display colours: where the brightness of the four
+// diagonal neighbours spans more than a threshold, blend along the edge (across its gradient), up
+// to four texels out, unless the wider blend leaves the neighbours' range (a corner or a thin
+// line, which keeps the shorter one).
+const char* const kFxaa = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_source, v_uv).rgb;
+  // Half a texel off: each tap averages four texels.
+  float nw = luma(texture(u_source, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
+  float ne = luma(texture(u_source, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
+  float sw = luma(texture(u_source, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
+  float se = luma(texture(u_source, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_texel;
+  vec3 near = 0.5 * (texture(u_source, v_uv - dir * 0.1667).rgb + texture(u_source, v_uv + dir * 0.1667).rgb);
+  vec3 wide = 0.5 * near + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb + texture(u_source, v_uv + dir * 0.5).rgb);
+  float lw = luma(wide);
+  vec3 c = (lw < lo || lw > hi) ? near : wide;
+  // Flat areas keep their pixel.
+  o_color = vec4(hi - lo < max(0.05, hi * 0.125) ? m : c, 1.0);
+}
+)";
+
 const char* const kFallbackFragment = R"(
 out vec4 o_color;
 void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }

@@ -23,6 +23,7 @@ extern const char* const kBloomUp;
 extern const char* const kTaaResolve;
 extern const char* const kFinalBlit;
 extern const char* const kCopy;
+extern const char* const kFxaa;
 extern const char* const kFallbackFragment;
 
 }  // namespace sk::shaders
