@@ -4,8 +4,8 @@
 // medium). Prints the median frame time (wall clock and processor time) of each case, measured
 // in short interleaved blocks so that a busy spell on the machine spoils a block, not a case, and
 // every case sees the same stretch of the race.
-//   effects_bench [SCENE ...] [--quality N] [--frames N] [--rounds N] [--cases mirrors,"cube
-//   probes",...]
+//   effects_bench [SCENE ...] [--quality N] [--frames N] [--rounds N] [--warmup N] [--cases
+//   mirrors,"cube probes",...]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,11 +79,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> scenes;
   // Short blocks of each case in turn: the race moves on while it is measured, so every case
   // has to sample the same stretch of it.
-  int level = 2, frames = 6, rounds = 15;
+  // 420 frames: past a race's countdown, the cars moving and their wheels spinning; fewer: the
+  // grid, with the wet stretch in view.
+  int level = 2, frames = 6, rounds = 15, warmup = 420;
   std::string only;  // comma-separated case names; empty: all
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) {
       level = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--warmup") && i + 1 < argc) {
+      warmup = std::max(0, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--cases") && i + 1 < argc) {
@@ -120,15 +124,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   sk::quality().setLevel(level);
-  std::printf("frame time at 1280x720, quality level %d (%s), median of %d rounds of %d frames\n",
-              level, sk::quality().current().name.c_str(), rounds, frames);
+  std::printf(
+      "frame time at 1280x720, quality level %d (%s), median of %d rounds of %d frames, from "
+      "frame %d\n",
+      level, sk::quality().current().name.c_str(), rounds, frames, warmup);
   for (const std::string& scene : scenes) {
     if (!engine.loadSceneNow(scene)) {
       std::fprintf(stderr, "effects_bench: cannot load %s\n", scene.c_str());
       continue;
     }
-    // Past a race's countdown, so that the cars are moving and their wheels spin.
-    for (int i = 0; i < 420; ++i) engine.frame(1.0f / 60);
+    for (int i = 0; i < warmup; ++i) engine.frame(1.0f / 60);
     // The scenes hold the game to the display's rate; the bench measures the work.
     sk::quality().setTargetFrameRate(-1);
     sk::quality().setVSyncCount(0);

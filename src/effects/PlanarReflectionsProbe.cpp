@@ -7,8 +7,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/graphics.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/skybox.h"
 #include "platform/render/texture.h"
@@ -148,12 +152,42 @@ bool PlanarReflectionsProbe::CheckCamera(sk::Camera& cam) const {
   return IsIgnoring(&cam);
 }
 
+// True when the scene has surfaces that show this texture and none is in cam's view: their
+// mirror would be drawn for nothing (a race's wet stretch seen from the far end of the track).
+// With no such surface known (a custom shader may read the texture) the mirror is drawn.
+bool PlanarReflectionsProbe::receiversOutOfView(sk::Camera& cam) {
+  uint64_t frame = time().frameCount;
+  if (receiversFrame_ == ~0ull || frame - receiversFrame_ >= 60) {
+    receiversFrame_ = frame;
+    receivers_.clear();
+    for (sk::MeshRenderer* r : scene().findObjectsOfType<sk::MeshRenderer>())
+      for (const auto& m : r->materials)
+        if (m && m->shader() == "Reflective" &&
+            (m->hasProperty("_ReflectionID") ? m->getInt("_ReflectionID") : 1) == targetTextureID) {
+          receivers_.emplace_back(r);
+          break;
+        }
+  }
+  if (receivers_.empty()) return false;
+  sk::render::Frustum view(cam.projectionMatrix() * cam.worldToCameraMatrix());
+  for (const auto& ref : receivers_) {
+    sk::MeshRenderer* r = ref.get();
+    if (!r || !r->isActiveAndEnabled() || !r->mesh) continue;
+    sk::Vec3 mn, mx;
+    sk::render::worldBounds(r->transform().localToWorldMatrix(), r->mesh->boundsMin(),
+                            r->mesh->boundsMax(), mn, mx);
+    if (view.visible(mn, mx)) return false;
+  }
+  return true;
+}
+
 void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
   if (CheckCamera(cam)) return;
   // The cheapest level draws no mirrors: the surfaces reflect their surroundings instead.
   if (!sk::quality().current().planarReflections) return;
   // Cameras of other scenes (a loading screen) have nothing to do with this plane.
   if (&cam.scene() != &scene()) return;
+  if (receiversOutOfView(cam)) return;
   if (!_probe) InitializeProbe();
   Vec3 n = GetNormal();
   UpdateProbeSettings(cam);

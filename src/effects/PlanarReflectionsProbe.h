@@ -20,6 +20,10 @@ class Scene;
 class Skybox;
 }  // namespace sk
 
+namespace sk {
+class MeshRenderer;
+}
+
 namespace game {
 
 // The reflection in the plane through point with unit normal n, as a matrix on world points.
@@ -87,6 +91,7 @@ class PlanarReflectionsProbe : public sk::Component {
   bool CreateRenderTexture(sk::Camera& cam);
   void UpdateProbeTransform(sk::Camera& cam, sk::Vec3 normal);
   void CalculateObliqueProjection(sk::Vec3 normal);
+  bool receiversOutOfView(sk::Camera& cam);
 
   sk::Ref<sk::GameObject> _probeGO;
   sk::Ref<sk::Camera> _probe;
@@ -94,6 +99,9 @@ class PlanarReflectionsProbe : public sk::Component {
   std::vector<sk::Ref<sk::Camera>> _ignoredCameras;
   bool registered_ = false;
   bool warnedEmpty_ = false;
+  // The surfaces whose material shows this probe's texture, looked up again now and then.
+  std::vector<sk::Ref<sk::MeshRenderer>> receivers_;
+  uint64_t receiversFrame_ = ~0ull;
 };
 
 }  // namespace game

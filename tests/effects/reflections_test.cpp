@@ -13,6 +13,9 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_gen.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/reflection_probe.h"
 #include "platform/render/skybox.h"
@@ -221,6 +224,33 @@ TEST_F(PlanarProbe, TheCheapestLevelDrawsNoMirror) {
   engine.frame(1.0f / 60);
   unwatch(seen);
   EXPECT_NE(seen.tex, nullptr);
+}
+
+TEST_F(PlanarProbe, AMirrorNoCameraSeesIsNotDrawn) {
+  // A wet patch that shows texture 1, and a camera that turns towards it and away.
+  load([](sk::Scene& s) {
+    auto wet = std::make_shared<sk::Material>("Reflective");
+    auto& patch = s.createObject("wet patch");
+    patch.transform().setPosition(Vec3(0, 0.5f, 10));
+    auto& r = patch.addComponent<sk::MeshRenderer>();
+    r.mesh = sk::AssetRef<sk::MeshData>(sk::makePlane(sk::Vec2(4)));
+    r.materials = {sk::AssetRef<sk::Material>(wet)};
+  });
+  Seen seen;
+  watch(seen, "_PlanarReflectionsTex1");
+  struct Case {
+    Vec3 lookAt;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {Vec3(0, 0.5f, 10), true}, {Vec3(0, 2, -20), false}, {Vec3(0, 0, 10), true}};
+  for (const Case& c : cases) {
+    mainCam().transform().lookAt(c.lookAt);
+    seen.tex = nullptr;
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(seen.tex != nullptr, c.drawn) << "looking at z " << c.lookAt.z;
+  }
+  unwatch(seen);
 }
 
 TEST_F(PlanarProbe, SkipsReflectionSceneViewAndIgnoredCameras) {

@@ -108,6 +108,10 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   const auto& screen = display::state();
   c.direct = c.displayOut && !c.fxaa && c.samples == 0 && s.screenDepth &&
              c.w == screen.drawableW && c.h == screen.drawableH;
+  // A plain texture with its own depth (a mirror, a probe's face) is drawn into as it is: no
+  // scene target and no copy into it afterwards.
+  c.intoTexture = c.rt && !post && c.samples == 0 && !c.rt->hdr && c.rt->gpuDepth != 0;
+  c.direct = c.direct || c.intoTexture;
   s.fu.displayTonemap = cam.allowHDR && s.hdrOk ? 1.0f : 0.0f;
   c.view = view;
   c.proj = proj;
@@ -128,7 +132,9 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   r.collect(cam, c.viewProj, c.camPos);
   c.sky = skyMaterial(cam);
   if (!c.direct) c.target = &sceneTarget(s, c.w, c.h, c.samples, c.hdr, c.rt == nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, c.direct ? 0 : c.target->drawFbo());
+  glBindFramebuffer(GL_FRAMEBUFFER, c.intoTexture ? c.rt->gpuFbo
+                                    : c.direct    ? 0
+                                                  : c.target->drawFbo());
   glViewport(0, 0, c.w, c.h);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -171,7 +177,7 @@ void Gpu::clearTarget(const CameraPass& c) {
   GpuState& s = *st;
   ClearMode mode = c.cam.clearMode;
   bool keepColour = mode == ClearMode::DepthOnly || mode == ClearMode::Nothing;
-  if (keepColour && c.rt) {
+  if (keepColour && c.rt && !c.intoTexture) {
     // A texture keeps what it holds: copy it in, the draws land on top.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -36,9 +36,10 @@ struct CameraPass {
   Vec3 camPos{0};
   int w = 0, h = 0, samples = 0;
   bool hdr = false, taa = false;
-  bool displayOut = false;  // the shaders write display colours: no post-processing follows
-  bool direct = false;      // drawn into the window itself, no target in between
-  bool fxaa = false;        // edges smoothed on the way to the screen
+  bool displayOut = false;   // the shaders write display colours: no post-processing follows
+  bool direct = false;       // drawn into the window itself, no target in between
+  bool fxaa = false;         // edges smoothed on the way to the screen
+  bool intoTexture = false;  // drawn straight into its render texture (direct too)
 };
 
 struct Gpu {

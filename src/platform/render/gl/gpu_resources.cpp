@@ -1,6 +1,7 @@
 #include "platform/render/gl/gpu_resources.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/gl/gl.h"
@@ -29,6 +30,49 @@ void deleteTextureName(uint32_t& id) {
   id = 0;
 }
 
+// GPU storage of released render textures, kept for the next one of the same size and format:
+// a mirror makes and releases a texture for every camera in every frame.
+struct PooledTarget {
+  GLuint tex = 0, fbo = 0, depth = 0;
+  int w = 0, h = 0, depthBits = 0;
+  bool hdr = false;
+  uint32_t generation = 0;
+};
+constexpr size_t kPoolSize = 4;
+
+std::vector<PooledTarget>& targetPool() {
+  static std::vector<PooledTarget> p;
+  return p;
+}
+
+int depthClass(int bits) {
+  return bits > 16 ? 24 : bits > 0 ? 16 : 0;
+}
+
+void deleteTarget(const PooledTarget& t) {
+  if (!gAlive || t.generation != gGeneration) return;
+  GLuint fbo = t.fbo, depth = t.depth, tex = t.tex;
+  glDeleteFramebuffers(1, &fbo);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  glDeleteTextures(1, &tex);
+  textureGen().erase(tex);
+}
+
+bool takePooled(RenderTexture& rt, int w, int h) {
+  auto& pool = targetPool();
+  for (auto it = pool.begin(); it != pool.end(); ++it) {
+    if (it->generation != gGeneration || it->w != w || it->h != h || it->hdr != rt.hdr ||
+        it->depthBits != depthClass(rt.depthBits))
+      continue;
+    rt.gpuId = it->tex;
+    rt.gpuFbo = it->fbo;
+    rt.gpuDepth = it->depth;
+    pool.erase(it);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool contextAlive() {
@@ -39,6 +83,8 @@ uint32_t contextGeneration() {
 }
 void setContextAlive(bool alive) {
   if (gAlive && !alive) {
+    for (const PooledTarget& t : targetPool()) deleteTarget(t);
+    targetPool().clear();
     ++gGeneration;
     textureGen().clear();
   }
@@ -94,6 +140,12 @@ bool prepareRenderTexture(RenderTexture& rt) {
   if (rt.gpuFbo && rt.gpuW == w && rt.gpuH == h) return true;
   releaseRenderTexture(rt);
   rt.create();
+  if (takePooled(rt, w, h)) {
+    rt.gpuW = w;
+    rt.gpuH = h;
+    rt.gpuVersion = rt.version;
+    return true;
+  }
   GLuint fbo = 0, depth = 0;
   GLuint tex = gl::makeTexture(w, h, rt.hdr ? GL_RGBA16F : GL_RGBA8, GL_LINEAR);
   textureGen()[tex] = gGeneration;
@@ -126,7 +178,20 @@ bool prepareRenderTexture(RenderTexture& rt) {
 void releaseRenderTexture(RenderTexture& rt) {
   if (gAlive && rt.gpuFbo) {
     auto it = textureGen().find(rt.gpuId);
-    if (it != textureGen().end() && it->second == gGeneration) {
+    bool live = it != textureGen().end() && it->second == gGeneration;
+    if (live && rt.gpuW > 0 && rt.gpuH > 0) {
+      auto& pool = targetPool();
+      if (pool.size() >= kPoolSize) {
+        deleteTarget(pool.front());
+        pool.erase(pool.begin());
+      }
+      pool.push_back({rt.gpuId, rt.gpuFbo, rt.gpuDepth, rt.gpuW, rt.gpuH, depthClass(rt.depthBits),
+                      rt.hdr, gGeneration});
+      rt.gpuId = rt.gpuFbo = rt.gpuDepth = 0;
+      rt.gpuW = rt.gpuH = 0;
+      return;
+    }
+    if (live) {
       GLuint fbo = rt.gpuFbo, depth = rt.gpuDepth;
       glDeleteFramebuffers(1, &fbo);
       if (depth) glDeleteRenderbuffers(1, &depth);
