@@ -280,6 +280,7 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::shutdown(Engine&) {
+  interfaceVoice_ = 0;  // closing frees every voice
   for (AudioSource* s : sources_) s->engineGone();
   sources_.clear();
   listeners_.clear();
@@ -431,6 +432,15 @@ void AudioEngine::startVoice(uint32_t v) {
   ALint st = 0;
   alGetSourcei(v, AL_SOURCE_STATE, &st);
   if (st != AL_PLAYING) alSourcePlay(v);
+}
+
+void AudioEngine::playInterfaceSound(const AudioClip& clip, float gain) {
+  if (!interfaceVoice_) interfaceVoice_ = acquireVoice();
+  if (!interfaceVoice_) return;
+  alSourceStop(interfaceVoice_);
+  prepareVoice(interfaceVoice_, clip, 0, {gain, 1, {0, 0, -1}, false});
+  alSourcePlay(interfaceVoice_);
+  ++interfaceSounds_;
 }
 
 void AudioEngine::pauseVoice(uint32_t v) {

@@ -94,6 +94,12 @@ class AudioEngine : public EngineModule {
   void schedule(AudioSource* s, double t);
   void unschedule(AudioSource* s);
 
+  // A short interface sound (a button's click) on a voice of its own: it is not held by the
+  // listener's pause (the pause menu's buttons click too), and a new one cuts the last short.
+  // Silent without a device.
+  void playInterfaceSound(const AudioClip& clip, float gain);
+  int interfaceSoundsPlayed() const { return interfaceSounds_; }
+
  private:
   struct Impl;
   void mix(double dt);
@@ -110,6 +116,8 @@ class AudioEngine : public EngineModule {
   std::vector<Scheduled> scheduled_;
   float listenerVolume_ = 1;
   bool listenerPaused_ = false;
+  uint32_t interfaceVoice_ = 0;
+  int interfaceSounds_ = 0;
 };
 
 // Called by ~AudioClip so that its buffer is freed.

@@ -48,6 +48,10 @@ void Engine::reportLoadProgress(float fraction) {
   if (loadProgress_ && !loading_.empty()) loadProgress_(loading_, std::clamp(fraction, 0.0f, 1.0f));
 }
 
+void Engine::setLoadingTitle(std::string title) {
+  if (!loading_.empty()) loadingTitle_ = std::move(title);
+}
+
 LoadResult Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   if (!isPlainIdentifier(name))
     return {LoadStatus::Failed, "scene name '" + name + "' is not a plain identifier"};
@@ -57,7 +61,10 @@ LoadResult Engine::buildScene(const std::string& name, std::unique_ptr<Scene>& o
       e.loading_ = n;
       e.reportLoadProgress(0);
     }
-    ~Loading() { e.loading_.clear(); }
+    ~Loading() {
+      e.loading_.clear();
+      e.loadingTitle_.clear();
+    }
   } loading(*this, name);
   auto next = std::make_unique<Scene>(*this, name);
   if (auto it = builders_.find(name); it != builders_.end()) {
@@ -112,6 +119,7 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
 
 void Engine::switchScene(std::unique_ptr<Scene> next) {
   loading_ = next->name();
+  loadingTitle_ = next->title();
   reportLoadProgress(0.8f);
   for (EngineModule* m : modules_) m->sceneChanging(*this);
   scene_->shutdown();
@@ -121,6 +129,7 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
   scene_->activate();
   reportLoadProgress(1.0f);
   loading_.clear();
+  loadingTitle_.clear();
   for (EngineModule* m : modules_) m->sceneChanged(*scene_);
 }
 

@@ -87,6 +87,10 @@ class Engine {
   using LoadProgressHandler = std::function<void(const std::string& scene, float fraction)>;
   void setLoadProgressHandler(LoadProgressHandler h) { loadProgress_ = std::move(h); }
   void reportLoadProgress(float fraction);
+  // The display name of the scene being loaded, once its source knows it (empty until then
+  // and between loads), for the loading screen.
+  void setLoadingTitle(std::string title);
+  const std::string& loadingTitle() const { return loadingTitle_; }
 
   void addModule(EngineModule* m);
   void removeModule(EngineModule* m);
@@ -135,6 +139,7 @@ class Engine {
   std::unordered_map<std::type_index, void*> services_;
   LoadProgressHandler loadProgress_;
   std::string loading_;  // the scene being loaded, for progress reports
+  std::string loadingTitle_;
   double accumulator_ = 0;
   bool appPaused_ = false;
   bool quitRequested_ = false;

@@ -38,6 +38,9 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  // The name the player sees (the loading screen's), from the scene's file; may be empty.
+  const std::string& title() const { return title_; }
+  void setTitle(std::string t) { title_ = std::move(t); }
   Engine& engine() const { return *engine_; }
   const Time& time() const;
   bool isTemplateStore() const { return isTemplateStore_; }
@@ -179,6 +182,7 @@ class Scene {
 
   Engine* engine_;
   std::string name_;
+  std::string title_;
   bool isTemplateStore_;
   bool activated_ = false;
   int batchDepth_ = 0;

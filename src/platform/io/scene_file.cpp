@@ -321,9 +321,19 @@ LoadResult loadFile(std::string_view text, const std::string& file, Scene& into,
     return LoadResult{LoadStatus::Failed, file + ": " + msg};
   };
   if (!doc.is_object()) return fail("expected an object at the top, got " + describeJson(doc));
+  const bool scene = std::string_view(topKey) == "objects";
   for (auto& [k, v] : doc.items())
-    if (k != topKey && k != "format")
+    if (k != topKey && k != "format" && !(scene && k == "title"))
       return fail("unknown key '" + k + "' at the top (expected \"" + topKey + "\")");
+  if (doc.contains("title")) {
+    const Json& t = doc["title"];
+    if (!t.is_string() || t.get<std::string>().size() > 64)
+      return fail("\"title\" must be a text of at most 64 characters, got " + describeJson(t));
+    // Known before the objects are built: the loading screen shows it from here on.
+    into.setTitle(t.get<std::string>());
+    into.engine().setLoadingTitle(into.title());
+    into.engine().reportLoadProgress(0.3f);
+  }
   if (doc.contains("format") && doc["format"] != 1)
     return fail("format " + describeJson(doc["format"]) + " is not one this game reads (1)");
   if (!doc.contains(topKey)) return fail(std::string("no \"") + topKey + "\" at the top");

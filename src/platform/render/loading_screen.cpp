@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+
+#include "platform/render/pixel_font.h"
 
 namespace sk::render {
 namespace {
@@ -16,14 +19,32 @@ void fill(int x, int y, int w, int h, float r, float g, float b) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Text centred on x, its top at y (GL's y runs up), in font pixels of cell screen pixels.
+void pixelText(std::string_view text, int cx, int top, int cell, float r, float g, float b) {
+  int x = cx - pixelTextWidth(text, cell) / 2;
+  for (char c : text) {
+    auto rows = pixelGlyph(c);
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (rows[row] & (1u << (4 - col)))
+          fill(x + col * cell, top - (row + 1) * cell, cell, cell, r, g, b);
+    x += 6 * cell;
+  }
+}
+
 }  // namespace
 
-void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction) {
+void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction,
+                      std::string_view title, const std::function<void()>& beforeSwap) {
   using Clock = std::chrono::steady_clock;
   static Clock::time_point last{};
+  static std::string lastTitle;
   auto now = Clock::now();
-  if (fraction < 1.0f && fraction > 0.0f && now - last < std::chrono::milliseconds(16)) return;
+  const bool newTitle = title != lastTitle;
+  if (fraction < 1.0f && fraction > 0.0f && !newTitle && now - last < std::chrono::milliseconds(16))
+    return;
   last = now;
+  lastTitle = title;
 
   GLint fbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
@@ -49,6 +70,14 @@ void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction)
     int dx = width / 2 + (i - 2) * d * 2 - d / 2;
     fill(dx, height / 2 - d / 2, d, d, lit ? 1.0f : 0.25f, lit ? 0.62f : 0.3f, lit ? 0.1f : 0.42f);
   }
+  // The scene's name over the bar, and LOADING under it, sized by the screen's short side.
+  const int shortSide = std::min(width, height);
+  const int cell = std::max(2, shortSide / 110);
+  if (!title.empty())
+    pixelText(title, width / 2, height * 3 / 4 + cell * 4, cell, 0.95f, 0.96f, 1.0f);
+  const int small = std::max(1, cell / 2);
+  pixelText("LOADING", width / 2, y - barH - small * 3, small, 0.55f, 0.62f, 0.78f);
+  if (beforeSwap) beforeSwap();
   SDL_GL_SwapWindow(window);
   SDL_PumpEvents();
 

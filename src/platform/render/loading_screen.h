@@ -3,12 +3,18 @@
 // state), so it is safe in the middle of any frame phase.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 struct SDL_Window;
 
 namespace sk::render {
 
-// Draws one loading frame at fraction 0..1 and presents it. Throttled: a call within a few
-// milliseconds of the last frame draws nothing unless it finishes the load.
-void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction);
+// Draws one loading frame at fraction 0..1, with the scene's title over the bar when it is
+// known, and presents it. Throttled: a call within a few milliseconds of the last frame draws
+// nothing unless it finishes the load or brings the title. beforeSwap, when given, runs on
+// a drawn frame before it is presented (a screenshot of the loading screen).
+void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction,
+                      std::string_view title = {}, const std::function<void()>& beforeSwap = {});
 
 }  // namespace sk::render

@@ -65,7 +65,18 @@ class WindowDevice : public EngineModule {
     if (window_)
       engine.setLoadProgressHandler([this](const std::string&, float fraction) {
         auto& d = display::state();
-        render::drawLoadingFrame(window_, d.drawableW, d.drawableH, fraction);
+        if (fraction <= 0) ++loads_;
+        // With --screenshot-every, each load's screen is kept once its title shows.
+        std::function<void()> shoot;
+        if (shotEvery_ > 0 && loadShot_ != loads_ && !engine_.loadingTitle().empty())
+          shoot = [this] {
+            loadShot_ = loads_;
+            char name[64];
+            std::snprintf(name, sizeof name, "loading_%05d.png", loads_);
+            writePng(readBack(), shotDir_ + "/" + name);
+          };
+        render::drawLoadingFrame(window_, d.drawableW, d.drawableH, fraction,
+                                 engine_.loadingTitle(), shoot);
       });
     readScreenshotOptions(cfg);
     readPictureOptions(cfg);
@@ -477,6 +488,7 @@ class WindowDevice : public EngineModule {
   double shotEvery_ = 0, shotNext_ = 0;
   std::string shotDir_;
   int shotCount_ = 0;
+  int loads_ = 0, loadShot_ = 0;  // scene loads begun, and the last one shot
   long shotFrame_ = 0;
   std::string shotFile_;
   bool frameStats_ = false, statsStarted_ = false;

@@ -49,6 +49,27 @@ void DrawKit::circle(Vec2 center, float radius, Color c) const {
   if (list && c.a > 0 && radius > 0) list->AddCircleFilled(iv(center), radius, toImColor(c), 0);
 }
 
+void DrawKit::arc(Vec2 center, float radius, float fromDeg, float toDeg, float width,
+                  Color c) const {
+  if (!list || c.a <= 0 || radius <= 0 || width <= 0 || fromDeg == toDeg) return;
+  // Screen y runs down: a counter-clockwise canvas angle is a negative screen angle.
+  float a0 = -glm::radians(fromDeg), a1 = -glm::radians(toDeg);
+  int segments = std::clamp(static_cast<int>(std::abs(a1 - a0) * radius / 6.0f), 8, 96);
+  list->PathArcTo(iv(center), radius, a0, a1, segments);
+  list->PathStroke(toImColor(c), 0, width);
+}
+
+void DrawKit::line(Vec2 a, Vec2 b, float width, Color c) const {
+  if (list && c.a > 0 && width > 0) list->AddLine(iv(a), iv(b), toImColor(c), width);
+}
+
+void DrawKit::polyline(const Vec2* points, int count, bool closed, float width, Color c) const {
+  if (!list || c.a <= 0 || width <= 0 || count < 2) return;
+  std::vector<ImVec2> pts(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = iv(points[i]);
+  list->AddPolyline(pts.data(), count, toImColor(c), closed ? ImDrawFlags_Closed : 0, width);
+}
+
 void DrawKit::picture(const Sprite& s, Vec2 min, Vec2 max, Color tint, float radius) const {
   if (!list || !texture || tint.a <= 0) return;
   ImTextureID id = texture(s);

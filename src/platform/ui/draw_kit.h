@@ -30,6 +30,10 @@ struct DrawKit {
   void picture(const Sprite& s, Vec2 min, Vec2 max, Color tint, float radius) const;
   void pictureQuad(const Sprite& s, const Vec2 corners[4], Color tint) const;
   void circle(Vec2 center, float radius, Color c) const;
+  // Strokes. Angles in degrees counter-clockwise from the right, as on a canvas (y up).
+  void arc(Vec2 center, float radius, float fromDeg, float toDeg, float width, Color c) const;
+  void line(Vec2 a, Vec2 b, float width, Color c) const;
+  void polyline(const Vec2* points, int count, bool closed, float width, Color c) const;
   // Lines broken at '\n' (and at the width when wrap), placed by the anchor.
   void text(Vec2 min, Vec2 max, std::string_view text, float sizePx, Color c, TextAnchor anchor,
             FontStyle style, bool shadow, bool wrap) const;

@@ -7,18 +7,23 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/app/app_config.h"
 #include "platform/app/native_window.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/focus_nav.h"
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/immediate_frame.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/press_feedback.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widget_painter.h"
@@ -27,6 +32,27 @@ namespace sk {
 
 // The pointer that the keyboard's and the pads' presses use.
 constexpr int kFocusPointer = 99;
+
+// A scene comes in out of the loading screen's colour.
+constexpr float kFadeSeconds = 0.35f;
+constexpr Color kFadeColour{0.055f, 0.075f, 0.13f, 1};
+
+// The click of a pressed button: a short, soft knock of our own making.
+const AudioClip& clickClip() {
+  static const AudioClip clip = [] {
+    const int rate = 44100, n = rate * 45 / 1000;
+    std::vector<int16_t> s(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float t = static_cast<float>(i) / rate;
+      float f = 1700.0f - 9000.0f * t;  // falls a little, like a key giving way
+      float v = std::sin(6.2831853f * f * t) * std::exp(-t * 110.0f) +
+                0.35f * std::sin(6.2831853f * 420.0f * t) * std::exp(-t * 60.0f);
+      s[static_cast<size_t>(i)] = static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 20000.0f);
+    }
+    return AudioClip(1, rate, std::move(s));
+  }();
+  return clip;
+}
 
 struct GuiDevice::Impl {
   Engine& engine;
@@ -45,6 +71,10 @@ struct GuiDevice::Impl {
   int eventHandler = 0;
   std::map<SDL_FingerID, int> fingers;
   Stats stats;
+  PressFeedback feedback;
+  float clock = 0;        // unscaled seconds, for the press animation
+  float fade = 0;         // seconds of the fade-in left
+  bool fadeNext = false;  // a scene load was asked for: the next scene fades in
 
   // The GPU end, made when a window with a GL context exists.
   SDL_Window* glWindow = nullptr;
@@ -63,6 +93,10 @@ struct GuiDevice::Impl {
               static_cast<float>(std::max(options.height, 1))};
     setLastGuiScreen(screen);
     if (previous) ImGui::SetCurrentContext(previous);
+    router.onPress = [this](GameObject& o) {
+      feedback.clicked(&o, clock);
+      if (auto* audio = engine.service<AudioEngine>()) audio->playInterfaceSound(clickClip(), 0.3f);
+    };
   }
 
   ~Impl() {
@@ -227,6 +261,24 @@ struct GuiDevice::Impl {
     }
   }
 
+  // Over everything: the frame that asks for a new scene already shows the loading screen's
+  // colour (its last picture would flash up after the loading screen), and the new scene
+  // comes in out of it.
+  void drawFade(const DrawKit& kit) {
+    float alpha = 0;
+    if (!engine.pendingScene().empty()) {
+      fadeNext = true;
+      alpha = 1;
+    } else if (fade > 0) {
+      alpha = fade / kFadeSeconds;
+      alpha *= alpha;
+      // A long first frame (the load itself) must not eat the fade.
+      fade -= std::min(engine.time().unscaledDeltaTime, 1.0f / 30);
+    }
+    stats.fadeAlpha = alpha;
+    if (alpha > 0) kit.panel({0, 0}, screen, palette::withAlpha(kFadeColour, alpha), 0, false);
+  }
+
   void frame(Scene& scene) {
     ImGui::SetCurrentContext(context);
     startGpu();
@@ -257,6 +309,7 @@ struct GuiDevice::Impl {
 
     ImmediateFrame f;
     f.mouse = mouse;
+    clock += engine.time().unscaledDeltaTime;
     buildLayout(scene, screen, layout);
     std::vector<UiPointerEvent> events;
     events.swap(queue);
@@ -284,7 +337,7 @@ struct GuiDevice::Impl {
     kit.screen = screen;
     kit.texture = [this](const Sprite& s) { return textureOf(s); };
     kit.list = draw ? ImGui::GetBackgroundDrawList() : nullptr;
-    stats.widgetsDrawn = draw ? paintWidgets(layout, router, kit) : 0;
+    stats.widgetsDrawn = draw ? paintWidgets(layout, router, kit, &feedback, clock) : 0;
     focus.draw(layout, kit);
 
     f.kit = kit;
@@ -298,6 +351,7 @@ struct GuiDevice::Impl {
       scene.gui();
     }
     setCurrentImmediateFrame(nullptr);
+    drawFade(f.kit);
 
     stats.vertices = 0;
     stats.rendered = false;
@@ -390,11 +444,17 @@ void GuiDevice::gui(Scene& s) {
 }
 
 void GuiDevice::sceneChanging(Engine&) {
+  impl_->feedback.reset();
   impl_->router.reset();
   impl_->focus.reset();
   impl_->layout.nodes.clear();
   impl_->downAt.clear();
   impl_->now.clear();
+}
+
+void GuiDevice::sceneChanged(Scene&) {
+  if (impl_->fadeNext) impl_->fade = kFadeSeconds;
+  impl_->fadeNext = false;
 }
 
 void GuiDevice::shutdown(Engine&) {

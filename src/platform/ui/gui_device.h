@@ -64,6 +64,7 @@ class GuiDevice : public EngineModule {
     int fontBuilds = 0;         // times the font atlas was (re)built
     bool fallbackFont = false;  // a DejaVu face is missing or broken
     bool rendered = false;      // the last pass reached the GPU
+    float fadeAlpha = 0;        // of the scene fade over the last pass (1: covered)
   };
   const Stats& stats() const;
 
@@ -71,6 +72,7 @@ class GuiDevice : public EngineModule {
   bool ownsGui() const override { return true; }
   void gui(Scene& s) override;
   void sceneChanging(Engine& e) override;
+  void sceneChanged(Scene& s) override;
   void shutdown(Engine& e) override;
 
  private:

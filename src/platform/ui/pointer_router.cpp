@@ -40,6 +40,13 @@ GameObject* handlerOf(GameObject* obj) {
   return nullptr;
 }
 
+bool takesClicks(const GameObject& o) {
+  if (auto* b = enabledComponent<Button>(o); b && b->interactable) return true;
+  if (auto* t = enabledComponent<Toggle>(o); t && t->interactable) return true;
+  auto* d = enabledComponent<Dropdown>(o);
+  return d && d->interactable;
+}
+
 bool usable(const GameObject* o) {
   return o && o->activeInHierarchy();
 }
@@ -168,6 +175,7 @@ void PointerRouter::up(const UiPointerEvent& e, const UiLayout& layout) {
   if (!usable(target)) return;
   const UiNode* hit = hitTest(layout, e.position);
   if (!hit || handlerOf(hit->object) != target) return;
+  if (onPress && takesClicks(*target)) onPress(*target);
   if (auto* b = enabledComponent<Button>(*target); b && b->interactable) b->click();
   if (auto* t = enabledComponent<Toggle>(*target); t && t->interactable) t->setIsOn(!t->isOn());
   if (auto* d = enabledComponent<Dropdown>(*target); d && d->interactable) {

@@ -3,6 +3,7 @@
 // is a click. Only active objects with enabled, interactable widgets react.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "platform/core/object.h"
@@ -40,6 +41,8 @@ class PointerRouter {
   // the caller between events, since actions may move or hide things.
   void handle(const UiPointerEvent& e, const UiLayout& layout);
   void reset();
+  // Told of every press that a button, toggle or drop-down took, before its actions run.
+  std::function<void(GameObject&)> onPress;
 
   bool pressed(const GameObject* obj) const;
   bool hovered(const GameObject* obj) const { return obj && hovered_.get() == obj; }

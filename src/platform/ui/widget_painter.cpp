@@ -1,12 +1,17 @@
 #include "platform/ui/widget_painter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dial.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/palette.h"
+#include "platform/ui/polyline.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -152,6 +157,54 @@ struct Painter {
     ++drawn;
   }
 
+  void dial(const UiNode& n, const Dial& d) {
+    Vec2 lo = n.screenMin(), hi = n.screenMax();
+    Vec2 c = (lo + hi) * 0.5f;
+    float w = d.thickness * n.pixelScale;
+    float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f - w * 0.5f;
+    if (r <= w) return;
+    kit.arc(c, r, d.startAngle, d.endAngle, w, d.trackColor);
+    bool red = d.redFrom >= d.minValue && d.redFrom < d.maxValue;
+    if (red) kit.arc(c, r, d.angleOf(d.redFrom), d.endAngle, w, d.redColor);
+    if (d.value > d.minValue) kit.arc(c, r, d.startAngle, d.angleOf(d.value), w * 0.6f, d.fillColor);
+    if (d.majorStep > 0 && d.maxValue > d.minValue) {
+      const int perMajor = std::max(d.minorTicks, 0) + 1;
+      const float step = d.majorStep / static_cast<float>(perMajor);
+      const int count = static_cast<int>(std::floor((d.maxValue - d.minValue) / step + 1e-3f));
+      for (int i = 0; i <= std::min(count, 400); ++i) {
+        float v = d.minValue + step * static_cast<float>(i);
+        bool major = i % perMajor == 0;
+        float a = glm::radians(d.angleOf(v));
+        Vec2 dir{std::cos(a), -std::sin(a)};
+        float len = w * (major ? 2.0f : 1.2f);
+        Color col = red && v >= d.redFrom ? d.redColor : d.color;
+        kit.line(c + dir * (r + w * 0.5f), c + dir * (r + w * 0.5f - len),
+                 std::max(1.0f, n.pixelScale * (major ? 4.0f : 2.5f)), col);
+        if (!major) continue;
+        float size = d.fontSize * n.pixelScale;
+        Vec2 at = c + dir * (r + w * 0.5f - d.labelInset * n.pixelScale);
+        Vec2 half{size, size * 0.6f};
+        std::string label = std::to_string(static_cast<int>(std::lround(v / d.labelDivisor)));
+        kit.text(at - half, at + half, label, size, col, TextAnchor::MiddleCenter,
+                 FontStyle::Bold, true, false);
+      }
+    }
+    ++drawn;
+  }
+
+  void polyline(const UiNode& n, const Polyline& l) {
+    if (l.points.size() < 2) return;
+    std::vector<Vec2> pts;
+    pts.reserve(l.points.size());
+    for (Vec2 p : l.points) pts.push_back(n.toScreen.apply(n.rect.min + p * n.rect.size()));
+    int count = static_cast<int>(pts.size());
+    float w = l.thickness * n.pixelScale;
+    if (l.outline > 0)
+      kit.polyline(pts.data(), count, l.closed, w + 2 * l.outline * n.pixelScale, l.outlineColor);
+    kit.polyline(pts.data(), count, l.closed, w, l.color);
+    ++drawn;
+  }
+
   void openList(const Dropdown& d) {
     const UiNode* n = layout.find(&d.gameObject());
     if (!n) return;
@@ -172,13 +225,44 @@ struct Painter {
   }
 };
 
+// The squeeze of a pressed button over its subtree: a scale about the button's centre.
+struct Squeeze {
+  int depth;
+  Affine2 m;
+};
+
+UiNode squeezed(const UiNode& n, const Affine2& m, float k) {
+  UiNode out = n;
+  out.toScreen = m * n.toScreen;
+  out.pixelScale *= k;
+  return out;
+}
+
 }  // namespace
 
-int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const DrawKit& kit) {
+int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const DrawKit& kit,
+                 const PressFeedback* feedback, float now) {
   Painter p{layout, pointers, kit};
-  for (const UiNode& n : layout.nodes) {
-    const GameObject& o = *n.object;
+  std::vector<Squeeze> stack;
+  for (const UiNode& node : layout.nodes) {
+    while (!stack.empty() && stack.back().depth >= node.depth) stack.pop_back();
+    const GameObject& o = *node.object;
     const Button* b = enabledComponent<Button>(o);
+    float k = 1;
+    if (feedback && b && b->interactable)
+      k = feedback->scaleOf(&o, pointers.pressed(&o), now);
+    float outer = 1;
+    Affine2 m;
+    if (!stack.empty()) m = stack.back().m, outer = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    if (k < 1) {
+      UiNode base = stack.empty() ? node : squeezed(node, m, outer);
+      Vec2 c = (base.screenMin() + base.screenMax()) * 0.5f;
+      Affine2 s{k, 0, 0, k, c.x * (1 - k), c.y * (1 - k)};
+      m = s * m;
+      outer *= k;
+      stack.push_back({node.depth, m});
+    }
+    const UiNode n = stack.empty() ? node : squeezed(node, m, outer);
     if (const Image* img = enabledComponent<Image>(o))
       p.image(n, *img, b);
     else if (b)
@@ -186,6 +270,8 @@ int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const Dr
     if (const Slider* s = enabledComponent<Slider>(o)) p.slider(n, *s);
     if (const Toggle* t = enabledComponent<Toggle>(o)) p.toggle(n, *t);
     if (const Dropdown* d = enabledComponent<Dropdown>(o)) p.dropdown(n, *d);
+    if (const Dial* d = enabledComponent<Dial>(o)) p.dial(n, *d);
+    if (const Polyline* l = enabledComponent<Polyline>(o)) p.polyline(n, *l);
     if (const Text* t = enabledComponent<Text>(o)) p.text(n, *t);
   }
   if (const Dropdown* d = pointers.openDropdown()) p.openList(*d);

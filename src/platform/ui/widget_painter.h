@@ -4,11 +4,14 @@
 
 #include "platform/ui/draw_kit.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/press_feedback.h"
 #include "platform/ui/ui_layout.h"
 
 namespace sk {
 
-// Returns how many widgets were drawn.
-int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const DrawKit& kit);
+// Returns how many widgets were drawn. A button being pressed (and what lies on it) is drawn
+// squeezed by the feedback, at the time now in seconds.
+int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const DrawKit& kit,
+                 const PressFeedback* feedback = nullptr, float now = 0);
 
 }  // namespace sk

@@ -6,9 +6,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dial.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
+#include "platform/ui/polyline.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -101,6 +103,12 @@ void EventTrigger::fire(EventTriggerType type) {
   }
 }
 
+float Dial::angleOf(float v) const {
+  if (maxValue == minValue) return startAngle;
+  float t = std::clamp((v - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+  return startAngle + (endAngle - startAngle) * t;
+}
+
 SK_REGISTER_COMPONENT(Text)
 SK_REGISTER_COMPONENT(Image)
 SK_REGISTER_COMPONENT(Button)
@@ -108,5 +116,7 @@ SK_REGISTER_COMPONENT(Slider)
 SK_REGISTER_COMPONENT(Toggle)
 SK_REGISTER_COMPONENT(Dropdown)
 SK_REGISTER_COMPONENT(EventTrigger)
+SK_REGISTER_COMPONENT(Dial)
+SK_REGISTER_COMPONENT(Polyline)
 
 }  // namespace sk
