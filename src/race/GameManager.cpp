@@ -82,6 +82,7 @@ void GameManager::onCreate() {
   fullArray = presentVehicleObjects;
   fullArray.emplace_back(player);
   finishOrder_.assign(fullArray.size(), -1);
+  finishTimes_.assign(fullArray.size(), -1.0f);
   // 4-5.
   presentVehicles.clear();
   for (int i = 0; i < static_cast<int>(fullArray.size()); ++i)
@@ -159,8 +160,16 @@ void GameManager::noteFinishers() {
   for (size_t i = 0; i < fullArray.size(); ++i) {
     sk::GameObject* obj = fullArray[i].get();
     controller* c = obj ? obj->getComponent<controller>() : nullptr;
-    if (c && c->hasFinished && finishOrder_[i] < 0) finishOrder_[i] = finishers_++;
+    if (c && c->hasFinished && finishOrder_[i] < 0) {
+      finishOrder_[i] = finishers_++;
+      finishTimes_[i] = raceClock_;
+    }
   }
+}
+
+float GameManager::finishTime(int car) const {
+  if (car < 0 || car >= static_cast<int>(finishTimes_.size())) return -1;
+  return finishTimes_[static_cast<size_t>(car)];
 }
 
 void GameManager::sortArray() {
@@ -237,6 +246,8 @@ void GameManager::onFixedUpdate() {
   updateNeedle();
   nitrusUI();
   coundDownTimer();
+  // The clock runs from the release; it keeps running for the cars still on the track.
+  if (timeLeft <= 0) raceClock_ += time().deltaTime;
 }
 
 void GameManager::updateNeedle() {

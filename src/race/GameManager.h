@@ -55,6 +55,12 @@ class GameManager : public sk::Component {
   int playerRank() const { return playerRank_; }
   // The prize credited at the player's finish (0 before it).
   int prizeWon() const { return prize_; }
+  // Seconds of racing since the cars were released (0 during the countdown).
+  float raceTime() const { return raceClock_; }
+  // The race time at which car i of cars() crossed the line, or -1 while it races.
+  float finishTime(int car) const;
+  // The results' rows by rank, leader first (empty slots until they are built).
+  const std::vector<sk::Ref<sk::GameObject>>& resultRows() const { return temporaryArray; }
 
   static void describe(sk::ComponentBuilder<GameManager>& b);
 
@@ -83,7 +89,9 @@ class GameManager : public sk::Component {
   int startPositionXvalue = -112;
   bool arrarDisplayed = false;
   bool countdownFlag = false;
-  std::vector<int> finishOrder_;  // per car of fullArray, -1 while racing
+  std::vector<int> finishOrder_;    // per car of fullArray, -1 while racing
+  std::vector<float> finishTimes_;  // per car of fullArray, -1 while racing
+  float raceClock_ = 0;
   int finishers_ = 0;
   int nodeCount_ = 0;
   int playerRank_ = 0;

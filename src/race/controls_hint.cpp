@@ -38,7 +38,12 @@ void controlsHint::onGui() {
       "Pad: left stick or d-pad steers, right trigger throttle, left trigger brake, A handbrake",
       "Results: Escape or pad B goes back to the garage",
   };
-  float x = w * 0.05f, y = h * 0.16f;
+  // Under the place and time panels; on a narrow screen also under the track map, whose
+  // corner the long lines would reach (the HUD's canvas: 1920x1080, shrunk to fit).
+  const float units = std::min(w / 1920.0f, h / 1080.0f);
+  float x = w * 0.05f, y = w < 1.5f * h ? 480 * units + h * 0.02f : h * 0.25f;
+  sk::gui::box({x - lineH * 0.5f, y - lineH * 0.3f, w * 0.9f, lineH * 5.6f},
+               {0.02f, 0.03f, 0.05f, 0.5f}, lineH * 0.4f);
   sk::gui::setBackgroundColor({0, 0, 0, 0.55f});
   for (const char* line : lines) {
     sk::gui::label({x, y, w * 0.9f, lineH}, line, &style);

@@ -374,40 +374,84 @@ def call_with_object(target, op, obj):
             "arg": "object", "objectArg": {"object": obj}}
 
 
+PANEL = (0.05, 0.06, 0.08, 0.62)
+CAPTION = (0.72, 0.77, 0.85, 1)
+
+
 def hud(scene):
-    """The race HUD: dashboard, rank, countdown and the results panel."""
-    dash = ui("dash", (-40, 40), (420, 300), anchor=(1, 0), pivot=(1, 0),
-              components=[image((0.05, 0.06, 0.08, 0.55), 24)], children=[
-        ui("kph", (0, 40), (220, 90), components=[text("0", 72, style="bold")]),
-        ui("kphUnit", (0, -10), (200, 40), components=[text("km/h", 26, (0.8, 0.85, 0.9, 1))]),
-        ui("gear", (150, 100), (80, 70), components=[text("1", 54, (1, 0.8, 0.2, 1), style="bold")]),
-        ui("needlePivot", (-130, 60), (0, 0), children=[
+    """The race HUD: the rev dial with speed, gear and nitrous, the place and the race time,
+    the track map, the countdown and the results panel."""
+    dial_y = 50
+    dash = ui("dash", (-40, 40), (380, 420), anchor=(1, 0), pivot=(1, 0),
+              components=[image(PANEL, 40)], children=[
+        ui("dial", (0, dial_y), (320, 320), components=[{"type": "Dial", "fields": {
+            "minValue": 0, "maxValue": 10000, "startAngle": 212, "endAngle": -31,
+            "majorStep": 1000, "minorTicks": 1, "labelDivisor": 1000, "thickness": 12,
+            "fontSize": 26, "labelInset": 40}}]),
+        ui("rpmUnit", (0, dial_y - 54), (200, 26), components=[text("x1000 rpm", 19, CAPTION)]),
+        # The race manager turns the pivot: the bar points left of it, as the dial's 0 does.
+        ui("needlePivot", (0, dial_y), (0, 0), children=[
             ui("needle", (0, 0), (0, 0), children=[
-                ui("bar", (-35, 0), (70, 6), components=[image((1, 0.25, 0.15, 1), 3)])])]),
-        ui("nitrous", (0, -80), (340, 26), components=[{"type": "Slider", "fields": {
+                ui("bar", (-52, 0), (116, 8), components=[image((1, 0.3, 0.15, 1), 4)])])]),
+        ui("hub", (0, dial_y), (74, 74), components=[image((0.09, 0.1, 0.13, 1), 37)]),
+        ui("gear", (0, dial_y), (74, 74), components=[text("1", 46, (1, 0.8, 0.2, 1), style="bold")]),
+        ui("kph", (0, -64), (220, 76), components=[text("0", 66, style="bold")]),
+        ui("kphUnit", (0, -106), (200, 28), components=[text("km/h", 22, CAPTION)]),
+        ui("nitrousLabel", (-118, -156), (100, 30),
+           components=[text("NITRO", 22, (0.6, 0.8, 1, 1), "middleLeft", "bold")]),
+        ui("nitrous", (50, -156), (220, 22), components=[{"type": "Slider", "fields": {
             "minValue": 0, "maxValue": 10.0 / 45.0, "interactable": False, "showHandle": False,
             "fillColor": [0.25, 0.6, 1.0, 1]}}]),
-        ui("nitrousLabel", (0, -115), (300, 30), components=[text("NITRO", 22, (0.6, 0.8, 1, 1))]),
     ])
-    rank = ui("rank", (40, -30), (260, 100), anchor=(0, 1), pivot=(0, 1),
-              components=[image((0.05, 0.06, 0.08, 0.55), 20), text("-/-", 64, style="bold")])
+    place = ui("placePanel", (40, -30), (320, 110), anchor=(0, 1), pivot=(0, 1),
+               components=[image(PANEL, 20)], children=[
+        ui("caption", (-105, 0), (100, 100), components=[text("POS", 28, CAPTION, style="bold")])])
+    # The rank text itself is the race manager's: the place, a slash and the number of cars.
+    rank = ui("rank", (150, -30), (200, 110), anchor=(0, 1), pivot=(0, 1),
+              components=[text("-/-", 64, style="bold")])
+    clock = ui("timePanel", (40, -156), (320, 70), anchor=(0, 1), pivot=(0, 1),
+               components=[image(PANEL, 16)], children=[
+        ui("caption", (-105, 0), (100, 70), components=[text("TIME", 24, CAPTION, style="bold")]),
+        ui("time", (45, 0), (200, 70), components=[text("0:00.00", 38, style="bold",
+                                                           align="middleRight")])])
+    track_map = ui("map", (-40, -160), (300, 300), anchor=(1, 1), pivot=(1, 1),
+                   components=[image(PANEL, 24)], children=[
+        ui("track", (0, 0), (260, 260), components=[{"type": "Polyline", "fields": {
+            "closed": True, "thickness": 7, "outline": 3, "color": [0.85, 0.88, 0.94, 0.95],
+            "outlineColor": [0, 0, 0, 0.55]}}], children=[
+            ui("dot", (0, 0), (18, 18), anchor=(0, 0), components=[image((0.3, 0.75, 1, 1), 9)],
+               active=False)])])
     countdown = ui("countdown", (0, 120), (600, 220),
                    components=[text("", 160, (1, 0.85, 0.2, 1), style="bold")])
-    row = ui("row", (0, 0), (760, 46), active=False, children=[
-        ui("vehicle name", (-140, 0), (440, 46), components=[text("", 32, align="middleLeft")]),
-        ui("vehicle node", (250, 0), (220, 46), components=[text("", 30, (0.4, 1, 0.5, 1))])])
-    results = ui("results", (0, 0), (900, 640), active=False,
-                 components=[image((0.04, 0.05, 0.07, 0.86), 28)], children=[
-        ui("title", (0, 270), (800, 70), components=[text("RESULTS", 54, style="bold")]),
-        ui("prize", (0, 210), (800, 50), components=[text("", 36, (1, 0.85, 0.2, 1))]),
-        ui("rows", (0, -60), (760, 400)),
+    cols = [("vehicle rank", -450, 80, "middleCenter", 34, None, "bold"),
+            ("vehicle name", -200, 380, "middleLeft", 32, None, None),
+            ("vehicle node", 70, 140, "middleLeft", 22, (0.4, 1, 0.5, 1), None),
+            ("vehicle time", 270, 220, "middleRight", 30, None, None),
+            ("vehicle prize", 440, 140, "middleRight", 30, (1, 0.85, 0.2, 1), "bold")]
+    heads = {"vehicle rank": "POS", "vehicle name": "DRIVER", "vehicle node": "",
+             "vehicle time": "TIME", "vehicle prize": "PRIZE"}
+    row = ui("row", (0, 0), (1000, 46), active=False, children=[
+        ui("highlight", (0, 0), (1010, 46), components=[image((1, 0.62, 0.1, 0.32), 10)],
+           active=False)] + [
+        ui(name, (x, 0), (w, 46), components=[text("", size, color, align, style)])
+        for name, x, w, align, size, color, style in cols])
+    header = ui("header", (0, 190), (1000, 40), children=[
+        ui(name, (x, 0), (w, 40), components=[text(heads[name], 22, CAPTION, align, "bold")])
+        for name, x, w, align, size, color, style in cols])
+    results = ui("results", (0, 0), (1100, 720), active=False,
+                 components=[image((0.04, 0.05, 0.07, 0.9), 28)], children=[
+        ui("title", (0, 300), (800, 70), components=[text("RESULTS", 54, style="bold")]),
+        ui("prize", (0, 240), (800, 50), components=[text("", 36, (1, 0.85, 0.2, 1))]),
+        header,
+        ui("rows", (0, -100), (1000, 400)),
         row,
-        ui("back", (0, -270), (360, 80), components=[
+        ui("back", (0, -300), (360, 80), components=[
             button([call("gameManager", "loadAwakeScene")])], children=[
             ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
     ])
     return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": [dash, rank, countdown, results, pause_ui("hud/pause", ["hud/results", "hud/settings"]),
+            "children": [dash, place, rank, clock, track_map, countdown, results,
+                         pause_ui("hud/pause", ["hud/results", "hud/settings"]),
                          settings_screen("hud")]}
 
 
@@ -582,6 +626,19 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
                 "uiListFolder": {"object": "hud/results/rows"},
                 "backImage": {"object": "hud/results"},
                 "prizeText": {"object": "hud/results/prize"}}}]},
+        {"name": "hudLogic", "components": [
+            {"type": "raceHud", "fields": {
+                "manager": {"object": "gameManager"},
+                "dial": {"object": "hud/dash/dial"},
+                "raceTime": {"object": "hud/timePanel/time"},
+                "map": {"object": "hud/map/track"},
+                "dotTemplate": {"object": "hud/map/track/dot"},
+                "hideUnderResults": [{"object": "hud/" + n} for n in
+                                     ("dash", "placePanel", "rank", "timePanel", "map",
+                                      "countdown")]}},
+            {"type": "resultsBoard", "fields": {
+                "manager": {"object": "gameManager"}, "rowsFolder": {"object": "hud/results/rows"},
+                "topRowY": 140}}]},
         {"name": "recovery", "components": [{"type": "trackRecovery"}]},
         {"name": "touch", "components": [{"type": "touchControls", "fields": {
             "dash": {"object": "hud/dash"}, "hideUnder": {"object": "hud/results"}}}]},

@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 
@@ -22,11 +22,11 @@ class Dial : public Component {
   float majorStep = 1000;  // a numbered tick every majorStep
   int minorTicks = 1;      // unnumbered ticks between two numbered ones
   float labelDivisor = 1000;
-  float redFrom = -1;        // below minValue: no red zone
-  float value = 0;           // the lit arc ends here
-  float thickness = 10;      // canvas units
-  float fontSize = 26;       // canvas units
-  float labelInset = 34;     // canvas units from the rim to the numbers' centres
+  float redFrom = -1;     // below minValue: no red zone
+  float value = 0;        // the lit arc ends here
+  float thickness = 10;   // canvas units
+  float fontSize = 26;    // canvas units
+  float labelInset = 34;  // canvas units from the rim to the numbers' centres
   Color color{1, 1, 1, 0.85f};
   Color redColor{0.95f, 0.2f, 0.15f, 1};
   Color fillColor{1, 0.62f, 0.1f, 0.9f};

@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/io/registry.h"
+#include "platform/core/registry.h"
 
 namespace sk {
 

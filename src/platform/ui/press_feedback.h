@@ -10,7 +10,7 @@ class GameObject;
 
 class PressFeedback {
  public:
-  static constexpr float kSqueeze = 0.93f;   // the size of a held button
+  static constexpr float kSqueeze = 0.93f;     // the size of a held button
   static constexpr float kSpringBack = 0.18f;  // seconds from a click back to full size
 
   void clicked(const GameObject* obj, float now);

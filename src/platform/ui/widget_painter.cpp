@@ -166,7 +166,8 @@ struct Painter {
     kit.arc(c, r, d.startAngle, d.endAngle, w, d.trackColor);
     bool red = d.redFrom >= d.minValue && d.redFrom < d.maxValue;
     if (red) kit.arc(c, r, d.angleOf(d.redFrom), d.endAngle, w, d.redColor);
-    if (d.value > d.minValue) kit.arc(c, r, d.startAngle, d.angleOf(d.value), w * 0.6f, d.fillColor);
+    if (d.value > d.minValue)
+      kit.arc(c, r, d.startAngle, d.angleOf(d.value), w * 0.6f, d.fillColor);
     if (d.majorStep > 0 && d.maxValue > d.minValue) {
       const int perMajor = std::max(d.minorTicks, 0) + 1;
       const float step = d.majorStep / static_cast<float>(perMajor);
@@ -185,8 +186,8 @@ struct Painter {
         Vec2 at = c + dir * (r + w * 0.5f - d.labelInset * n.pixelScale);
         Vec2 half{size, size * 0.6f};
         std::string label = std::to_string(static_cast<int>(std::lround(v / d.labelDivisor)));
-        kit.text(at - half, at + half, label, size, col, TextAnchor::MiddleCenter,
-                 FontStyle::Bold, true, false);
+        kit.text(at - half, at + half, label, size, col, TextAnchor::MiddleCenter, FontStyle::Bold,
+                 true, false);
       }
     }
     ++drawn;
@@ -249,8 +250,7 @@ int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const Dr
     const GameObject& o = *node.object;
     const Button* b = enabledComponent<Button>(o);
     float k = 1;
-    if (feedback && b && b->interactable)
-      k = feedback->scaleOf(&o, pointers.pressed(&o), now);
+    if (feedback && b && b->interactable) k = feedback->scaleOf(&o, pointers.pressed(&o), now);
     float outer = 1;
     Affine2 m;
     if (!stack.empty()) m = stack.back().m, outer = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
