@@ -4,7 +4,9 @@
 // after the results press their back button, spend the prize, race the other map, come back
 // to the garage and quit. Started in another scene (--scene) it quits a few seconds after the
 // results. The player's car is driven by the autopilot meanwhile.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -31,10 +33,15 @@ namespace {
 
 constexpr const char* kMaps[] = {"superMarioMap", "ComunityMap"};
 constexpr int kRaces = 2;
+constexpr float kDefaultPace = 0.6f;  // seconds between presses
 
 class RoundAutoplay : public sk::EngineModule {
  public:
-  explicit RoundAutoplay(bool quitAfterRace) : quitAfterRace_(quitAfterRace) {}
+  RoundAutoplay(bool quitAfterRace, float pace)
+      : quitAfterRace_(quitAfterRace),
+        betweenPresses_(pace),
+        firstPressDelay_(std::max(kFirstPressDelay, pace)),
+        resultsSeconds_(std::max(kResultsSeconds, pace)) {}
 
   void sceneChanged(sk::Scene& s) override {
     scene_ = &s;
@@ -42,7 +49,7 @@ class RoundAutoplay : public sk::EngineModule {
     garage_ = s.findObjectOfType<awakeManager>(true);
     shownFor_ = 0;
     done_ = false;
-    wait_ = kFirstPressDelay;
+    wait_ = firstPressDelay_;
     steps_.clear();
     retryFor_ = 0;
     stuckFor_ = 0;
@@ -66,7 +73,7 @@ class RoundAutoplay : public sk::EngineModule {
     if (stopped_) return;
     if (done) {
       steps_.erase(steps_.begin());
-      wait_ = kBetweenPresses;
+      wait_ = betweenPresses_;
       retryFor_ = 0;
     } else if ((retryFor_ += e.time().unscaledDeltaTime) > kGiveUpAfter) {
       problem("a step in " + e.scene().name() + " could not be done; skipped");
@@ -78,7 +85,6 @@ class RoundAutoplay : public sk::EngineModule {
  private:
   using Step = std::function<bool(sk::Engine&)>;
   static constexpr float kFirstPressDelay = 1.0f;
-  static constexpr float kBetweenPresses = 0.6f;
   static constexpr float kResultsSeconds = 3;
   static constexpr float kGiveUpAfter = 3;
 
@@ -298,7 +304,7 @@ class RoundAutoplay : public sk::EngineModule {
     if (!placeNoted_ && (placeNoted_ = true))
       places_.push_back({m.playerRank(), static_cast<int>(m.cars().size()), m.prizeWon()});
     shownFor_ += e.time().frameDeltaTime;
-    if (shownFor_ < kResultsSeconds) return;
+    if (shownFor_ < resultsSeconds_) return;
     if (quitAfterRace_) {
       done_ = true;
       return e.quit();
@@ -309,7 +315,7 @@ class RoundAutoplay : public sk::EngineModule {
         if (a.op == "loadAwakeScene") back = &b->gameObject();
     if (press(e, back, "")) {
       done_ = true;
-    } else if (shownFor_ > kResultsSeconds + kGiveUpAfter) {
+    } else if (shownFor_ > resultsSeconds_ + kGiveUpAfter) {
       problem("the results' back button cannot be pressed; going back to the garage");
       done_ = true;
       m.loadAwakeScene();
@@ -347,6 +353,7 @@ class RoundAutoplay : public sk::EngineModule {
   sk::Ref<awakeManager> garage_;
   std::vector<Step> steps_;
   float wait_ = 0, retryFor_ = 0, shownFor_ = 0;
+  float betweenPresses_, firstPressDelay_, resultsSeconds_;
   bool done_ = false;
   int visits_ = 0;
   UpgradeChoice upgrade_;
@@ -359,8 +366,22 @@ class RoundAutoplay : public sk::EngineModule {
       "raceAutoplay", 55,
       [](const sk::AppConfig& cfg, sk::Engine&) -> std::unique_ptr<sk::EngineModule> {
         if (!cfg.autoplay) return nullptr;
-        return std::make_unique<RoundAutoplay>(cfg.sceneGiven && cfg.scene != "awakeScene");
+        // A slower pace leaves every screen up long enough for --screenshot-every.
+        float pace = kDefaultPace;
+        if (cfg.has("--autoplay-pace")) {
+          std::string v = cfg.option("--autoplay-pace");
+          char* end = nullptr;
+          float p = std::strtof(v.c_str(), &end);
+          if (end && *end == 0 && p >= 0.1f && p <= 30)
+            pace = p;
+          else
+            sk::logError("--autoplay-pace wants seconds from 0.1 to 30, got '", v, "'; using ",
+                         kDefaultPace);
+        }
+        return std::make_unique<RoundAutoplay>(cfg.sceneGiven && cfg.scene != "awakeScene", pace);
       });
+  sk::registerOption(
+      {"--autoplay-pace", "S", "with --autoplay: seconds between presses (default 0.6)"});
   return true;
 }();
 

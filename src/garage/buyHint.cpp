@@ -29,6 +29,8 @@ void buyHint::onUpdate() {
   std::string text =
       textFor(c->carPrice, p->getInt(profile::kCurrency), profile::isOwned(*p, c->carName));
   if (out->text != text) out->setText(text);
+  // Greyed while short: the press would do nothing (the purchase rule itself stays the menu's).
+  if (sk::Button* b = buyButton.get()) b->interactable = text.empty();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "race/controls_hint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
@@ -42,7 +43,11 @@ void controlsHint::onGui() {
   // corner the long lines would reach (the HUD's canvas: 1920x1080, shrunk to fit).
   const float units = std::min(w / 1920.0f, h / 1080.0f);
   float x = w * 0.05f, y = w < 1.5f * h ? 480 * units + h * 0.02f : h * 0.25f;
-  sk::gui::box({x - lineH * 0.5f, y - lineH * 0.3f, w * 0.9f, lineH * 5.6f},
+  // As wide as the longest line (DejaVu Sans runs about half an em a letter).
+  size_t longest = 0;
+  for (const char* line : lines) longest = std::max(longest, std::strlen(line));
+  const float width = std::min(w * 0.9f, static_cast<float>(longest) * style.fontSize * 0.53f);
+  sk::gui::box({x - lineH * 0.5f, y - lineH * 0.3f, width + lineH, lineH * 5.6f},
                {0.02f, 0.03f, 0.05f, 0.5f}, lineH * 0.4f);
   sk::gui::setBackgroundColor({0, 0, 0, 0.55f});
   for (const char* line : lines) {

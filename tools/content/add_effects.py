@@ -466,7 +466,7 @@ def viewer(cars):
         "sharedProfile": "default"}}]})
     objs.append({"name": "graphics", "components": [{"type": "Load_Settings", "fields": {
         "isFirstScene": False, "globalVolume": {"object": "postVolume"}}}]})
-    write("scenes/carViewer.json", {"format": 1, "objects": objs})
+    write("scenes/carViewer.json", {"format": 1, "title": "Car Viewer", "objects": objs})
 
 
 def arrows():

@@ -444,7 +444,7 @@ def open_map():
             "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"},
             "escapeToGarage": False}}]},
     ]
-    write("scenes/canyonPark.json", {"format": 1, "objects": objects})
+    write("scenes/canyonPark.json", {"format": 1, "title": "Canyon Park", "objects": objects})
     print("wrote scenes/canyonPark.json: %d road nodes, %.0f m of road" % (len(nodes), total))
 
 
@@ -541,7 +541,7 @@ def yard_scenes():
             for i, c in enumerate(CARS)])]
     for name, objects in [("yardCarousel", carousel), ("yardButtons", buttons), ("yardNames", names),
                           ("yardLineup", lineup)]:
-        write("scenes/%s.json" % name, {"format": 1, "objects": objects})
+        write("scenes/%s.json" % name, {"format": 1, "title": "Vehicle Yard", "objects": objects})
     # The pads: the stored choice is spawned and driven.
     def track(name, title, loader):
         back = [small_button("back", (24, -30), (260, 80), "PICK AGAIN", [link("exit", "yardCarousel")], (0, 1), (0, 1)),
@@ -550,7 +550,7 @@ def yard_scenes():
                    components=[text(title, 36, style="bold")])]
         objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}],
                                                  "children": unfocusable(back)}]
-        write("scenes/%s.json" % name, {"format": 1, "objects": objects})
+        write("scenes/%s.json" % name, {"format": 1, "title": "Vehicle Yard", "objects": objects})
     spawn = {"spawnPosition": [x, 0.6, z + 6], "spawnRotation": {"euler": [0, 0, 0]}}
     track("yardTrack", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [
         {"type": "LevelLoader", "fields": dict(vehicles=vehicle_refs(), **spawn)}]})

@@ -449,7 +449,9 @@ def hud(scene):
             button([call("gameManager", "loadAwakeScene")])], children=[
             ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
     ])
-    return {"name": "hud", "components": [{"type": "Canvas"}],
+    # Sized by the screen's height alone: the HUD keeps to the corners, so a 4:3 screen
+    # needs no shrinking to the 16:9 width, and its figures stay as large as on a phone.
+    return {"name": "hud", "components": [{"type": "Canvas", "fields": {"fitInside": False}}],
             "children": [dash, place, rank, clock, track_map, countdown, results,
                          pause_ui("hud/pause", ["hud/results", "hud/settings"]),
                          settings_screen("hud")]}
@@ -554,8 +556,13 @@ def pause_ui(path, blockers):
         {"type": "SceneLoader"}], children=[button, menu, with_path(source, P + "/music")]))
 
 
+TITLES = {"superMarioMap": "Meadow Hills", "ComunityMap": "Dusk City"}  # on the loading screen
+TRACKS = {}  # scene: (the road's centre points, its length in metres), for the garage's pictures
+
+
 def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, ground_size):
     pts, total = catmull_rom(control, spacing)
+    TRACKS[scene] = (pts, total)
     ai = make_ai_cars(base, scene)
     nodes = [{"name": "node%03d" % i, "position": [round(x, 3), 0, round(z, 3)]}
              for i, (x, z) in enumerate(pts)]
@@ -644,7 +651,7 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
             "dash": {"object": "hud/dash"}, "hideUnder": {"object": "hud/results"}}}]},
         fence(cx, cz, ground_size * 10),  # the plane mesh is 10 m a side
     ]
-    write("scenes/%s.json" % scene, {"format": 1, "objects": objects})
+    write("scenes/%s.json" % scene, {"format": 1, "title": TITLES[scene], "objects": objects})
     print("wrote scenes/%s.json: %d nodes, %.0f m, %d AI cars" % (scene, len(pts), total, len(ai)))
 
 
@@ -888,15 +895,19 @@ def garage():
                 "toRotate": {"object": "turntable"},
                 "rotateSpeed": 12}}]},
     ]
-    write("scenes/awakeScene.json", {"format": 1, "objects": objects})
+    write("scenes/awakeScene.json", {"format": 1, "title": "The Garage", "objects": objects})
     print("wrote scenes/awakeScene.json")
 
 
 def labelled_button(name, pos, size, label, actions, tone="primary", font=34, anchor=(0.5, 0.5),
                     pivot=(0.5, 0.5), active=True, price=False):
-    kids = [ui("label", (0, 10 if price else 0), size, components=[text(label, font, style="bold")])]
+    kids = [ui("label", (0, 30 if price else 0), (size[0], 40 if price else size[1]),
+               components=[text(label, font, style="bold")])]
     if price:
-        kids.append(ui("price", (0, -28), (size[0], 36), components=[text("", 26, (1, 0.85, 0.3, 1))]))
+        # What the level gives (written by the shop's labels), and its price.
+        kids.append(ui("gain", (0, 0), (size[0], 30), components=[text("", 22, (0.88, 0.95, 1, 1))]))
+        kids.append(ui("price", (0, -32), (size[0], 36), components=[
+            text("", 26, (1, 0.85, 0.3, 1), style="bold")]))
     return ui(name, pos, size, anchor=anchor, pivot=pivot, components=[button(actions, tone)],
               children=kids, active=active)
 
@@ -951,6 +962,57 @@ def welcome_tip(path):
         children=kids)
 
 
+def stat_row(name, caption, y):
+    return [ui(name + "Caption", (-95, y + 16), (220, 30),
+               components=[text(caption, 22, CAPTION, "middleLeft", "bold")]),
+            ui(name + "Value", (95, y + 16), (220, 30),
+               components=[text("", 24, align="middleRight", style="bold")]),
+            ui(name, (0, y - 12), (410, 16), components=[{"type": "Slider", "fields": {
+                "minValue": 0, "maxValue": 1, "interactable": False, "showHandle": False,
+                "fillColor": [1, 0.62, 0.1, 1]}}])]
+
+
+def car_card(G):
+    """The shown car's name, price or OWNED, and its three stat bars (the carCard component)."""
+    C = "menu/browse/card"
+    kids = [ui("name", (0, 118), (420, 56), components=[text("", 44, style="bold")]),
+            ui("price", (0, 72), (420, 40), components=[text("", 32, (1, 0.85, 0.2, 1), style="bold")])]
+    kids += stat_row("topSpeed", "TOP SPEED", 20) + stat_row("acceleration", "ACCELERATION", -50)
+    kids += stat_row("handling", "HANDLING", -120)
+    return ui("card", (-40, -130), (460, 320), anchor=(1, 1), pivot=(1, 1), components=[
+        image(PANEL, 22),
+        {"type": "carCard", "fields": {
+            "menu": {"object": G, "component": "awakeManager"},
+            "carName": {"object": C + "/name"}, "price": {"object": C + "/price"},
+            **{k: {"object": C + "/" + k} for k in ("topSpeed", "acceleration", "handling")},
+            **{k + "Text": {"object": C + "/" + k + "Value"}
+               for k in ("topSpeed", "acceleration", "handling")}}}], children=kids)
+
+
+def track_picture(scene, size):
+    """The track's shape, fitted into a rectangle of that size (0..1 on both axes), north up."""
+    pts, _ = TRACKS[scene]
+    xs, zs = [p[0] for p in pts], [p[1] for p in pts]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    k = 0.9 * min(size[0] / (max(xs) - min(xs)), size[1] / (max(zs) - min(zs)))
+    return [[round(0.5 + (x - cx) * k / size[0], 3), round(0.5 + (z - cz) * k / size[1], 3)]
+            for x, z in pts[::2]]
+
+
+def track_button(scene, pos, label, actions):
+    """A track's card on the map screen: its name, its shape and its length."""
+    b = labelled_button(scene, pos, (480, 300), label, actions)
+    b["children"][0] = ui("label", (0, 112), (480, 60), components=[text(label, 34, style="bold")])
+    _, length = TRACKS[scene]
+    b["children"] += [
+        ui("picture", (0, -2), (320, 170), components=[{"type": "Polyline", "fields": {
+            "points": track_picture(scene, (320, 170)), "closed": True, "thickness": 7,
+            "outline": 3, "color": [1, 1, 1, 0.95], "outlineColor": [0, 0, 0, 0.35]}}]),
+        ui("length", (0, -115), (480, 40), components=[
+            text("%.1f km a lap" % (length / 1000), 28, (1, 0.95, 0.85, 1))])]
+    return b
+
+
 def garage_ui():
     G = "garage"
     title = lambda t: ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
@@ -984,7 +1046,10 @@ def garage_ui():
         ui("short", (0, -305), (900, 40), components=[
             text("", 30, color=(1, 0.78, 0.3, 1), style="bold"),
             {"type": "buyHint", "fields": {"menu": {"object": G, "component": "awakeManager"},
-                                          "hint": {"object": "menu/browse/short"}}}]),
+                                          "hint": {"object": "menu/browse/short"},
+                                          "buyButton": {"object": "menu/browse/buy",
+                                                        "component": "Button"}}}]),
+        car_card(G),
         labelled_button("start", (0, -380), (380, 110), "RACE", [call(G, "startGameButton")],
                         active=False),
         labelled_button("upgrades", (440, -380), (380, 110), "UPGRADES",
@@ -994,10 +1059,8 @@ def garage_ui():
     ])
     maps = ui("maps", (0, 0), (0, 0), active=False, children=[
         title("CHOOSE A TRACK"),
-        labelled_button("superMarioMap", (-560, 0), (480, 300), "MEADOW HILLS",
-                        [call(G, "loadMarioMap")]),
-        labelled_button("ComunityMap", (0, 0), (480, 300), "DUSK CITY",
-                        [call(G, "loadComunityMap")]),
+        track_button("superMarioMap", (-560, 0), "MEADOW HILLS", [call(G, "loadMarioMap")]),
+        track_button("ComunityMap", (0, 0), "DUSK CITY", [call(G, "loadComunityMap")]),
         # The open map: no race, the free-roam cars (tools/content/make_freeroam_content.py).
         labelled_button("freeRoam", (560, 0), (480, 300), "Free roam",
                         [{"target": {"object": "menu/maps", "component": "SceneLink"},
@@ -1016,7 +1079,7 @@ def garage_ui():
     for word, label in [("engineUpgrade", "ENGINE"), ("spoilerUpgrade", "SPOILER"),
                         ("nitrusUpgrade", "NITRO"), ("colorUpgrade", "PAINT"),
                         ("wheelUpgrade", "WHEELS"), ("handlingUpgrade", "HANDLING")]:
-        kinds.append(labelled_button(word, (0, 0), (190, 120), label,
+        kinds.append(labelled_button(word, (0, 0), (200, 124), label,
                                      [call(S, word + "Button")], font=28, active=False, price=True))
     shop = ui("shop", (0, 0), (0, 0), active=False, children=[
         title("UPGRADES"), money_label(),
@@ -1027,6 +1090,8 @@ def garage_ui():
         labelled_button("exit", (-700, -420), (260, 90), "DONE",
                         [call(G, "DeafaultCanvasStartButton")], tone="secondary"),
     ])
+    shop["components"].append({"type": "upgradeLabels", "fields": {
+        "shop": {"object": S, "component": "CarUpgrades"}}})
     shop["components"].append({"type": "CarUpgrades", "fields": {
         "list": {"object": G},
         "chilldObject": {"object": S + "/levels"},

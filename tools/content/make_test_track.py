@@ -133,7 +133,7 @@ def main():
     ]
     out = os.path.join(ROOT, "assets", "scenes", "testTrack.json")
     with open(out, "w") as f:
-        json.dump({"format": 1, "objects": objects}, f, indent=1)
+        json.dump({"format": 1, "title": "Test Track", "objects": objects}, f, indent=1)
         f.write("\n")
     print("wrote", os.path.relpath(out, ROOT), len(pts), "nodes")
 
