@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
+#include "platform/ui/button.h"
 #include "support/prefs_dir.h"
 #include "vehicle/controller.h"
 
@@ -127,9 +128,12 @@ TEST_F(GarageBack, TheBrowseScreenShowsTheMissingMoneyForTheShownCar) {
   sk::Text* hint = engine.scene().findObjectOfType<buyHint>()->hint.get();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->text.rfind("Not enough money: $", 0), 0u) << hint->text;
+  sk::Button* buy = menu->buyButton->getComponent<sk::Button>();
+  EXPECT_FALSE(buy->interactable);  // greyed while short
   prefs.store.setInt(profile::kCurrency, 1000000);
   frames(1);
   EXPECT_EQ(hint->text, "");
+  EXPECT_TRUE(buy->interactable);
 }
 
 }  // namespace

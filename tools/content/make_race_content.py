@@ -1003,7 +1003,10 @@ def track_button(scene, pos, label, actions):
     """A track's card on the map screen: its name, its shape and its length."""
     b = labelled_button(scene, pos, (480, 300), label, actions)
     b["children"][0] = ui("label", (0, 112), (480, 60), components=[text(label, 34, style="bold")])
-    _, length = TRACKS[scene]
+    pts, _ = TRACKS[scene]
+    # The loop through the race's own nodes, as the cars drive it.
+    length = sum(math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1])
+                 for i in range(len(pts)))
     b["children"] += [
         ui("picture", (0, -2), (320, 170), components=[{"type": "Polyline", "fields": {
             "points": track_picture(scene, (320, 170)), "closed": True, "thickness": 7,
