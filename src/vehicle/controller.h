@@ -27,7 +27,7 @@ class controller : public sk::Component {
   float handBrakeFrictionMultiplier = 2;  // grip factor per unit of drift (and of km/h / 300)
   float maxRPM = 0;                       // rev/min: limiter, and shift up above it
   float minRPM = 0;                       // rev/min: shift down below it
-  std::vector<float> gears;               // ratio by gear: engine rpm per 3.6 wheel rpm
+  std::vector<float> gears;               // by gear: engine turns per wheel turn, / 3.6
   std::vector<float> gearChangeSpeed;     // km/h by gear: the least speed to shift up from it
   sk::Curve enginePower;                  // N m / 3.6 of drive over all wheels, by rev/min
   int gearNum = 1;                        // index into gears

@@ -63,7 +63,7 @@ class WheelCollider : public Component {
   // Travel used now, 0 (extended) .. suspensionDistance.
   float compression() const;
   Rigidbody* attachedRigidbody() const;
-  // For the whole vehicle (the rigid body this wheel hangs from).
+  // For the whole vehicle (the rigid body this wheel hangs from); speedThreshold in m/s.
   void configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
   void onEnable() override;
