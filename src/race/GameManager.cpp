@@ -127,6 +127,9 @@ void GameManager::fieldOpponents() {
     scene().destroy(car);
   }
   presentVehicleObjects = std::move(kept);
+  // The results list is built from the last place up: start it higher by the rows left out, so
+  // that the leader stands in the top row as with the whole grid.
+  startPositionXvalue += 50 * (grid - *asked);
   sk::logInfo("race: ", *asked, " of the grid's ", grid, " computer-driven cars race");
 }
 

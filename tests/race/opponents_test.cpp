@@ -8,6 +8,7 @@
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/io/asset_files.h"
+#include "platform/ui/rect_transform.h"
 #include "race/GameManager.h"
 #include "support/prefs_dir.h"
 #include "support/run_game.h"
@@ -42,16 +43,15 @@ TEST(OpponentsOption, TakesAWholeNumberAndRefusesAnythingElse) {
   }
 }
 
-class FewerOpponents : public ::testing::Test {
- protected:
-  void race(const char* asked) {
+// superMarioMap raced in process with --opponents set as the command line sets it.
+struct OpponentsRace {
+  explicit OpponentsRace(const char* asked) {
     cfg.options["--opponents"] = asked;
     engine.setService<const sk::AppConfig>(&cfg);
     engine.setService(&prefs.store);
     sk::installAssetFiles(engine);
-    ASSERT_TRUE(engine.loadSceneNow("superMarioMap"));
+    EXPECT_TRUE(engine.loadSceneNow("superMarioMap"));
     manager = engine.scene().findObjectOfType<GameManager>();
-    ASSERT_NE(manager, nullptr);
   }
   sk::test::PrefsDir prefs;
   sk::AppConfig cfg;
@@ -59,8 +59,11 @@ class FewerOpponents : public ::testing::Test {
   GameManager* manager = nullptr;
 };
 
-TEST_F(FewerOpponents, TheCarsNearestThePlayersStartRaceAndTheRestAreGone) {
-  race("2");
+TEST(FewerOpponents, TheCarsNearestThePlayersStartRaceAndTheRestAreGone) {
+  OpponentsRace race("2");
+  GameManager* manager = race.manager;
+  sk::Engine& engine = race.engine;
+  ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->cars().size(), 3u);
   sk::GameObject& player = *manager->cars().back();
   EXPECT_EQ(player.tag, "Player");
@@ -78,15 +81,36 @@ TEST_F(FewerOpponents, TheCarsNearestThePlayersStartRaceAndTheRestAreGone) {
   EXPECT_FALSE(engine.quitRequested());
 }
 
-TEST_F(FewerOpponents, MoreThanTheGridHoldsEndsTheGameWithStatusTwo) {
-  race("8");
-  EXPECT_TRUE(engine.quitRequested());
-  EXPECT_EQ(engine.exitStatus(), 2);
+// The results rows of a smaller field start from the top of the list, where the whole grid's
+// leader stands, not from its bottom.
+TEST(FewerOpponents, TheLeadersResultsRowIsTheTopRowOfTheWholeGrid) {
+  auto leaderRowY = [](const char* asked) {
+    OpponentsRace r(asked);
+    for (int i = 0; i < 300 && r.manager->carsFrozen(); ++i) r.engine.frame(1.0f / 60);
+    r.manager->RR->hasFinished = true;
+    for (int i = 0; i < 3; ++i) r.engine.frame(1.0f / 60);
+    EXPECT_TRUE(r.manager->resultsShown()) << asked;
+    float top = -1e9f;
+    for (sk::Transform* row : r.manager->uiListFolder->transform().children())
+      if (auto* rt = row->gameObject().getComponent<sk::RectTransform>();
+          rt && row->gameObject().activeSelf())
+        top = std::max(top, rt->anchoredPosition().y);
+    return top;
+  };
+  float whole = leaderRowY("7");
+  EXPECT_EQ(leaderRowY("0"), whole);
+  EXPECT_EQ(leaderRowY("2"), whole);
+}
+
+TEST(FewerOpponents, MoreThanTheGridHoldsEndsTheGameWithStatusTwo) {
+  OpponentsRace race("8");
+  EXPECT_TRUE(race.engine.quitRequested());
+  EXPECT_EQ(race.engine.exitStatus(), 2);
   // The executable says why and stops with that status.
   sk::test::GameRun run = sk::test::runGame(
       "--headless --no-sound --scene superMarioMap "
       "--seconds 5 --data-dir '" +
-      prefs.dir + "' --opponents 8");
+      race.prefs.dir + "' --opponents 8");
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("--opponents 8: the grid of superMarioMap holds 0 to 7"),
             std::string::npos)
