@@ -36,11 +36,14 @@ void resultsBoard::onUpdate() {
   const int n = static_cast<int>(order.size());
   const int player = static_cast<int>(m->cars().size()) - 1;
   const float winner = n > 0 ? m->finishTime(order[0].car) : -1;
-  if (!placed_) {
+  if (!placed_ && !rows.empty() && rows[0]) {
     placed_ = true;
-    // The manager stacks the rows 50 apart from -112 up, the leader's on top.
-    auto* rt = rowsFolder ? rowsFolder->getComponent<sk::RectTransform>() : nullptr;
-    if (rt) rt->setAnchoredPosition({rt->anchoredPosition().x, topRowY + 112 - 50.0f * (n - 1)});
+    // The leader's row, wherever the manager stacked it, stands at topRowY.
+    auto* folder = rowsFolder ? rowsFolder->getComponent<sk::RectTransform>() : nullptr;
+    auto* top = rows[0]->getComponent<sk::RectTransform>();
+    if (folder && top)
+      folder->setAnchoredPosition(
+          {folder->anchoredPosition().x, topRowY - top->anchoredPosition().y});
   }
   for (int i = 0; i < n && i < static_cast<int>(rows.size()); ++i) {
     sk::GameObject* row = rows[static_cast<size_t>(i)].get();

@@ -142,6 +142,11 @@ TEST_F(RaceHud, UnderTheResultsTheHudHidesAndEachRowSaysPlaceTimeAndPrize) {
   EXPECT_EQ(cell(2, "vehicle time"), "+2.00 s");
   EXPECT_EQ(cell(7, "vehicle time"), "racing");
   EXPECT_EQ(cell(7, "vehicle node"), "");
+  // The leader's row stands right under the column heads.
+  auto* board = engine.scene().findObjectOfType<resultsBoard>();
+  float top = board->rowsFolder->getComponent<sk::RectTransform>()->anchoredPosition().y +
+              rows[0]->getComponent<sk::RectTransform>()->anchoredPosition().y;
+  EXPECT_NEAR(top, board->topRowY, 1e-3);
   EXPECT_EQ(cell(2, "vehicle node"), "finished");
 }
 

@@ -63,6 +63,7 @@ bool button(Rect r, std::string_view text, const GuiStyle* style) {
     if (!t.used && r.contains(t.down) && r.contains(t.up)) {
       t.used = true;
       clicked = true;
+      if (f->clicked) f->clicked();
       break;
     }
   bool pressed = std::any_of(f->held.begin(), f->held.end(), [&](const ImmediateFrame::Held& h) {

@@ -95,7 +95,7 @@ struct GuiDevice::Impl {
     if (previous) ImGui::SetCurrentContext(previous);
     router.onPress = [this](GameObject& o) {
       feedback.clicked(&o, clock);
-      if (auto* audio = engine.service<AudioEngine>()) audio->playInterfaceSound(clickClip(), 0.3f);
+      playClick();
     };
   }
 
@@ -261,6 +261,10 @@ struct GuiDevice::Impl {
     }
   }
 
+  void playClick() {
+    if (auto* audio = engine.service<AudioEngine>()) audio->playInterfaceSound(clickClip(), 0.3f);
+  }
+
   // Over everything: the frame that asks for a new scene already shows the loading screen's
   // colour (its last picture would flash up after the loading screen), and the new scene
   // comes in out of it.
@@ -343,6 +347,7 @@ struct GuiDevice::Impl {
     f.kit = kit;
     f.kit.list = draw ? ImGui::GetForegroundDrawList() : nullptr;
     for (auto& [id, d] : downAt) f.held.push_back({d, now.count(id) ? now[id] : d});
+    f.clicked = [this] { playClick(); };
     setCurrentImmediateFrame(&f);
     if (overlaid) {
       auto draw = overlay;  // it may clear itself

@@ -2,6 +2,7 @@
 // and the pointers (presses released this frame, presses still held, the mouse).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -22,6 +23,7 @@ struct ImmediateFrame {
   std::vector<Held> held;
   Vec2 mouse{-1e9f, -1e9f};
   Color background{1, 1, 1, 1};
+  std::function<void()> clicked;  // a button took a press: the click sound
 };
 
 // Set by the GUI device around scene.gui(); nullptr outside the pass.

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dial.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/press_feedback.h"
 #include "ui_fixture.h"
 
@@ -38,6 +39,15 @@ TEST(Dial, ValuesMapOntoItsArcAndStopAtItsEnds) {
   d.maxValue = d.minValue;
   EXPECT_FLOAT_EQ(d.angleOf(5), 212);
 }
+
+// A screen drawn with the immediate-mode GUI (a pause overlay, the test track's buttons).
+class ImmediateButton : public Component {
+ public:
+  int clicks = 0;
+  void onGui() override {
+    if (gui::button({100, 100, 200, 80}, "GO")) ++clicks;
+  }
+};
 
 class PressFeelTest : public UiTest {
  protected:
@@ -79,9 +89,13 @@ TEST_F(PressFeelTest, EveryPressClicksAloudAlsoWhileTheGameIsPaused) {
   loudest = 0;
   for (float s : audio.captured()) loudest = std::max(loudest, std::abs(s));
   EXPECT_GT(loudest, 0.05f);
-  // A press that misses the button clicks nothing.
+  // A press that misses the button clicks nothing; an immediate-mode button clicks too.
+  auto& immediate = scene().createObject("overlay").addComponent<ImmediateButton>();
   tapAt(px({700, 400}));
   EXPECT_EQ(audio.interfaceSoundsPlayed(), 2);
+  tapAt({200, 140});
+  EXPECT_EQ(immediate.clicks, 1);
+  EXPECT_EQ(audio.interfaceSoundsPlayed(), 3);
 }
 
 TEST_F(PressFeelTest, ASceneTheGameAsksForIsCoveredThenFadesIn) {
