@@ -76,7 +76,9 @@ def find(objects, name):
 # --- materials --------------------------------------------------------------------------------
 
 def materials():
-    material("garage_floor", {"shader": "Reflective", "colors": {"_Color": [0.30, 0.31, 0.34, 1]},
+    material("garage_floor", {"shader": "Reflective", "colors": {"_Color": [0.62, 0.63, 0.66, 1],
+                                                                 "_MainTex_ST": [6, 6, 0, 0]},
+                              "textures": {"_MainTex": "concrete"},
                               "floats": {"_Glossiness": 0.78, "_Metallic": 0.0, "_Reflectivity": 0.22},
                               "ints": {"_ReflectionID": 1}})
     material("garage_turntable", {"shader": "Reflective", "colors": {"_Color": [0.10, 0.10, 0.12, 1]},

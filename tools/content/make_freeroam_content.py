@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_race_content import (POST_LAYER, button_flags, catmull_rom, graphics_loader,  # noqa: E402
                                heading, image, material, mesh, pause_ui, post_volume,
-                               settings_screen, sky, text, ui, unfocusable, write)
+                               road_materials, settings_screen, sky, text, ui, unfocusable, write)
 
 # --- palettes --------------------------------------------------------------------------------
 
@@ -315,12 +315,14 @@ def courses():
 
 
 def canyon_materials():
-    for name, c, g in [("canyon_sand", (0.74, 0.50, 0.30), 0.02), ("canyon_rock", (0.62, 0.32, 0.2), 0.15),
+    material("canyon_sand", (0.95, 0.78, 0.62), 0.02, texture="sand", tiling=(75, 75))
+    material("canyon_diner", (1.0, 0.95, 0.85), 0.2, texture="facade", tiling=(1, 0.5))
+    road_materials("canyon_road", "canyon_kerb", ROAD_WIDTH, (0.9, 0.88, 0.88), (1, 1, 1))
+    for name, c, g in [("canyon_rock", (0.62, 0.32, 0.2), 0.15),
                        ("canyon_rock_top", (0.7, 0.45, 0.28), 0.1), ("canyon_cactus", (0.24, 0.5, 0.22), 0.25),
-                       ("canyon_road", (0.18, 0.17, 0.18), 0.35), ("canyon_kerb", (0.95, 0.92, 0.88), 0.3),
                        ("canyon_plaza", (0.24, 0.23, 0.23), 0.2), ("canyon_lane", (0.25, 0.24, 0.26), 0.5),
                        ("canyon_mark", (0.95, 0.85, 0.2), 0.4), ("canyon_kicker", (0.95, 0.45, 0.05), 0.4),
-                       ("canyon_ramp", (0.85, 0.78, 0.65), 0.3), ("canyon_diner", (0.88, 0.82, 0.70), 0.2),
+                       ("canyon_ramp", (0.85, 0.78, 0.65), 0.3),
                        ("canyon_roof", (0.55, 0.12, 0.10), 0.3), ("canyon_sign", (0.1, 0.6, 0.65), 0.4)]:
         material(name, c, g)
     sky("sky_canyon", (0.22, 0.45, 0.85), (0.98, 0.78, 0.58), (0.55, 0.38, 0.25))

@@ -31,21 +31,38 @@ def write(rel, doc, indent=1):
         f.write("\n")
 
 
-def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard"):
+def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", texture=None,
+             tiling=(1, 1)):
+    """texture: a picture of assets/textures (tools/textures/make_textures.py), repeated
+    tiling[0] x tiling[1] times over the mesh's uvs."""
     doc = {"shader": shader, "colors": {"_Color": list(color) + [1]},
            "floats": {"_Glossiness": gloss, "_Metallic": metal}}
     if extra:
         doc["floats"].update(extra)
+    if texture:
+        doc["textures"] = {"_MainTex": texture}
+        if tuple(tiling) != (1, 1):
+            doc["colors"]["_MainTex_ST"] = [tiling[0], tiling[1], 0, 0]
     write("materials/%s.json" % name, doc)
     return name
 
 
-def sky(name, top, horizon, ground):
-    write("materials/%s.json" % name, {
+def road_materials(road, kerb, width, road_tint, kerb_tint, gloss=0.35):
+    """The road's asphalt (its uvs span the width across and a width along, so the lines follow
+    the road) and the kerbs' stripes, 2 m blocks."""
+    material(road, road_tint, gloss, texture="road_asphalt")
+    material(kerb, kerb_tint, 0.3, texture="kerb_stripes", tiling=(1, width / 4.0))
+
+
+def sky(name, top, horizon, ground, clouds=True):
+    doc = {
         "shader": "Skybox/Gradient",
         "colors": {"_SkyColor": list(top) + [1], "_HorizonColor": list(horizon) + [1],
                    "_GroundColor": list(ground) + [1]},
-        "floats": {"_Exponent": 1.6, "_SunSize": 0.04}})
+        "floats": {"_Exponent": 1.6, "_SunSize": 0.04}}
+    if clouds:
+        doc["textures"] = {"_MainTex": "sky_clouds"}  # a cloud layer drifting overhead
+    write("materials/%s.json" % name, doc)
     return name
 
 
@@ -755,7 +772,8 @@ def city_scenery(pts):
             if not far_from(pts, x, z, 26) or rnd.random() < 0.25:
                 continue
             w, d, h = rnd.uniform(12, 22), rnd.uniform(12, 22), rnd.uniform(10, 70)
-            out.append(mesh("building%03d" % k, "box", "city_building%d" % rnd.randrange(4),
+            kind = "city_building%d" % rnd.randrange(4) + ("_low" if h < 25 else "" if h < 45 else "_high")
+            out.append(mesh("building%03d" % k, "box", kind,
                             [round(x, 2), h / 2, round(z, 2)], [round(w, 2), round(h, 2), round(d, 2)]))
             if h > 30:
                 out.append(mesh("windows%03d" % k, "box", "city_windows",
@@ -773,26 +791,35 @@ def city_scenery(pts):
     return {"name": "scenery", "children": out}
 
 
-def mesh(name, kind, mat, pos, scale):
+def mesh(name, kind, mat, pos, scale, shadows=True):
+    fields = {"mesh": kind, "materials": [mat]}
+    if not shadows:
+        fields["castShadows"] = False
     return {"name": name, "position": [round(v, 3) for v in pos],
             "scale": [round(v, 3) for v in scale],
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": kind, "materials": [mat]}}]}
+            "components": [{"type": "MeshRenderer", "fields": fields}]}
 
 
 def make_maps(base):
     for name, c in [("finish_white", (0.95, 0.95, 0.95)), ("finish_black", (0.03, 0.03, 0.03)),
                     ("finish_post", (0.8, 0.1, 0.1)),
-                    ("meadow_grass", (0.20, 0.55, 0.12)), ("meadow_bark", (0.36, 0.24, 0.14)),
+                    ("meadow_bark", (0.36, 0.24, 0.14)),
                     ("meadow_leaf", (0.18, 0.52, 0.16)), ("meadow_leaf_dark", (0.10, 0.36, 0.12)),
                     ("meadow_silo", (0.78, 0.78, 0.74)), ("meadow_roof", (0.62, 0.16, 0.10)),
                     ("meadow_hay", (0.90, 0.76, 0.36)), ("meadow_crate", (0.55, 0.38, 0.20)),
-                    ("meadow_hill", (0.22, 0.60, 0.20)),
-                    ("meadow_road", (0.30, 0.26, 0.30)), ("meadow_kerb", (0.95, 0.95, 0.95)),
-                    ("city_ground", (0.20, 0.20, 0.22)), ("city_road", (0.10, 0.10, 0.11)),
-                    ("city_kerb", (0.85, 0.65, 0.10)), ("city_pole", (0.25, 0.25, 0.27)),
-                    ("city_building0", (0.45, 0.42, 0.48)), ("city_building1", (0.62, 0.55, 0.48)),
-                    ("city_building2", (0.30, 0.33, 0.40)), ("city_building3", (0.55, 0.30, 0.25))]:
+                    ("city_pole", (0.25, 0.25, 0.27))]:
         material(name, c, 0.2)
+    material("meadow_grass", (1, 1, 1), 0.2, texture="grass", tiling=(130, 130))
+    material("meadow_hill", (0.85, 1.0, 0.85), 0.2, texture="grass", tiling=(6, 6))
+    road_materials("meadow_road", "meadow_kerb", 14, (1.0, 0.97, 1.0), (1, 1, 1))
+    road_materials("city_road", "city_kerb", 13, (0.75, 0.75, 0.8), (1.0, 0.8, 0.2))
+    material("city_ground", (0.6, 0.6, 0.65), 0.2, texture="concrete", tiling=(150, 150))
+    # Facades: a tile holds four floors of four windows (about 11 m square), so the low, middle
+    # and tall blocks each repeat it to their height.
+    for k, c in enumerate([(0.85, 0.8, 0.9), (1.0, 0.9, 0.78), (0.6, 0.66, 0.8), (0.95, 0.55, 0.45)]):
+        for suffix, floors in (("_low", 1.5), ("", 3), ("_high", 5)):
+            material("city_building%d%s" % (k, suffix), c, 0.2, texture="facade",
+                     tiling=(1.5, floors))
     write("materials/city_windows.json", {"shader": "Standard", "colors": {
         "_Color": [0.1, 0.12, 0.2, 1], "_EmissionColor": [0.9, 0.7, 0.35, 1]},
         "floats": {"_Glossiness": 0.8}})
@@ -826,23 +853,26 @@ def make_maps(base):
 # --- the garage ------------------------------------------------------------------------------
 
 def garage():
-    for name, c, g in [("garage_floor", (0.32, 0.33, 0.36), 0.7), ("garage_wall", (0.55, 0.57, 0.60), 0.2),
+    material("garage_wall", (0.8, 0.82, 0.86), 0.2, texture="block_wall", tiling=(6, 3))
+    for name, c, g in [("garage_floor", (0.32, 0.33, 0.36), 0.7),
                        ("garage_turntable", (0.12, 0.12, 0.14), 0.8), ("garage_ring", (0.9, 0.55, 0.1), 0.5),
                        ("garage_shelf", (0.35, 0.22, 0.12), 0.2), ("garage_tyre", (0.05, 0.05, 0.05), 0.3)]:
         material(name, c, g)
     write("materials/garage_lamp.json", {"shader": "Standard", "colors": {
         "_Color": [1, 1, 1, 1], "_EmissionColor": [3, 3, 2.8, 1]}})
-    sky("sky_garage", (0.25, 0.26, 0.3), (0.35, 0.36, 0.4), (0.2, 0.2, 0.22))
+    sky("sky_garage", (0.25, 0.26, 0.3), (0.35, 0.36, 0.4), (0.2, 0.2, 0.22), clouds=False)
 
+    # The sun stands in for the ceiling's lamps: the room's shell casts no shadow, so the car
+    # and the shelves throw theirs onto a lit floor.
     room = [
-        mesh("floor", "box", "garage_floor", [0, -0.05, 0], [30, 0.1, 30]),
-        mesh("backWall", "box", "garage_wall", [0, 5, 12], [30, 10, 0.3]),
-        mesh("leftWall", "box", "garage_wall", [-12, 5, 0], [0.3, 10, 30]),
-        mesh("rightWall", "box", "garage_wall", [12, 5, 0], [0.3, 10, 30]),
-        mesh("ceiling", "box", "garage_wall", [0, 10, 0], [30, 0.3, 30]),
+        mesh("floor", "box", "garage_floor", [0, -0.05, 0], [30, 0.1, 30], False),
+        mesh("backWall", "box", "garage_wall", [0, 5, 12], [30, 10, 0.3], False),
+        mesh("leftWall", "box", "garage_wall", [-12, 5, 0], [0.3, 10, 30], False),
+        mesh("rightWall", "box", "garage_wall", [12, 5, 0], [0.3, 10, 30], False),
+        mesh("ceiling", "box", "garage_wall", [0, 10, 0], [30, 0.3, 30], False),
     ]
     for k, x in enumerate((-5, 0, 5)):
-        room.append(mesh("lamp%d" % k, "box", "garage_lamp", [x, 9.8, 0], [3.2, 0.1, 0.6]))
+        room.append(mesh("lamp%d" % k, "box", "garage_lamp", [x, 9.8, 0], [3.2, 0.1, 0.6], False))
     for k in range(4):
         room.append(mesh("shelf%d" % k, "box", "garage_shelf", [-11.4, 1 + k * 1.4, 6], [0.8, 0.1, 6]))
         for t in range(3):

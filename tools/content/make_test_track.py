@@ -90,7 +90,27 @@ def quiet_pause():
                      button("pause", -40, "II")]}
 
 
+def surface_materials():
+    """The road, its kerbs and the grass, textured (tools/textures/make_textures.py): the road's
+    uvs span its 14 m width across and 14 m along, the plane's its 2000 m."""
+    docs = {
+        "road_asphalt": {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]},
+                         "floats": {"_Glossiness": 0.35}, "textures": {"_MainTex": "road_asphalt"}},
+        "road_kerb": {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1],
+                                                       "_MainTex_ST": [1, 3.5, 0, 0]},
+                      "floats": {"_Glossiness": 0.4}, "textures": {"_MainTex": "kerb_stripes"}},
+        "ground_grass": {"shader": "Standard", "colors": {"_Color": [0.8, 0.9, 0.8, 1],
+                                                          "_MainTex_ST": [200, 200, 0, 0]},
+                         "floats": {"_Glossiness": 0.1}, "textures": {"_MainTex": "grass"}},
+    }
+    for name, doc in docs.items():
+        with open(os.path.join(ROOT, "assets", "materials", name + ".json"), "w") as f:
+            json.dump(doc, f)
+            f.write("\n")
+
+
 def main():
+    surface_materials()
     pts = centre_line()
     nodes = [{"name": "node%03d" % i, "position": [round(x, 3), 0, round(z, 3)]}
              for i, (x, z) in enumerate(pts)]

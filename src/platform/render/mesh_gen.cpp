@@ -215,8 +215,8 @@ std::shared_ptr<MeshData> makeRoad(const std::vector<RoadNode>& nodes, bool clos
     float v = along / std::max(0.1f, nd.width);
     float hw = nd.width * 0.5f;
     Vec3 c = nd.position;
-    Color kc = (static_cast<int>(along / 2.0f) & 1) ? Color(0.9f, 0.1f, 0.1f, 1)
-                                                    : Color(0.95f, 0.95f, 0.95f, 1);
+    // The kerbs' stripes come from their material's texture, which v runs along.
+    const Color kc(1, 1, 1, 1);
     b.vertex(c - right * (hw + kerb) + up * 0.04f, up, {-0.1f, v}, kc);
     b.vertex(c - right * hw + up * 0.06f, up, {0, v});
     b.vertex(c + right * hw + up * 0.06f, up, {1, v});

@@ -169,6 +169,7 @@ void Gpu::setFrameUniforms(const CameraPass& c) {
   f.fogParams = Vec3(fog.start, fog.end, fog.enabled ? 1 : 0);
   f.shadowMatrix = s.shadowMatrix;
   f.shadowParams = s.shadowOn ? s.shadowParams : Vec4(0);
+  f.shadowRange = s.shadowRange;
   setProbeUniforms(c);
   ++s.stamp;
 }
@@ -206,6 +207,16 @@ gl::Program* Gpu::skyProgram(const CameraPass& c) const {
   return gl::program(c.sky->shader(), c.displayOut ? gl::kDisplayOut : 0u);
 }
 
+// The sky material's picture (its cloud layer), when it has one.
+void Gpu::bindSkyTexture(gl::Program& sp, Material& sky) {
+  std::shared_ptr<Texture> t = sky.getTexture("_MainTex");
+  set1(sp.u[gl::uHasTexture], t ? 1.0f : 0.0f);
+  if (!t) return;
+  uint32_t id = gpu::textureFor(*t);
+  glActiveTexture(GL_TEXTURE0 + gl::kUnitMain);
+  glBindTexture(GL_TEXTURE_2D, id);
+}
+
 // At the far plane behind the opaque draws, tested against their depth.
 void Gpu::drawSky(const CameraPass& c) {
   if (c.cam.clearMode != ClearMode::Skybox) return;
@@ -234,6 +245,7 @@ void Gpu::drawSky(const CameraPass& c) {
   set3(sp->u[gl::uSunColor], f.sunColor);
   set4(sp->u[gl::uFogColor], f.fogColor);
   set3(sp->u[gl::uFogParams], f.fogParams);
+  bindSkyTexture(*sp, *sky);
   fullscreen(*st);
   ++r.stats_.drawCalls;
 }

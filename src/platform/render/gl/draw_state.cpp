@@ -168,6 +168,7 @@ void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
   set3(p.u[gl::uFogParams], f.fogParams);
   setM(p.u[gl::uShadowMatrix], f.shadowMatrix);
   set4(p.u[gl::uShadowParams], f.shadowParams);
+  set4(p.u[gl::uShadowRange], f.shadowRange);
   set1(p.u[gl::uDisplayTonemap], f.displayTonemap);
   set4(p.u[gl::uProbePos], f.probePos);
   set4(p.u[gl::uProbeInfo], f.probeInfo);

@@ -76,6 +76,7 @@ enum Uniform {
   uProbeCube,
   uProbePos,
   uProbeInfo,
+  uShadowRange,
   kUniformCount
 };
 

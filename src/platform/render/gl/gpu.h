@@ -59,7 +59,7 @@ struct Gpu {
   // The shadow map of the frame, from the main camera's view.
   bool shadowMapNeeded(Camera* main) const;
   void ensureShadowMap(int size);
-  Mat4 fitShadowBox(Camera& main, int size);
+  Mat4 fitShadowBox(Camera& main, int size, float& texel);
   void drawShadowCasters(const Mat4& lightViewProj);
 
   // The phases of a camera's frame, in order.
@@ -69,6 +69,7 @@ struct Gpu {
   void setProbeUniforms(const CameraPass& c);
   void clearTarget(const CameraPass& c);
   void drawSky(const CameraPass& c);
+  void bindSkyTexture(gl::Program& sp, Material& sky);
   void drawOpaque(const CameraPass& c);
   void drawTransparent(const CameraPass& c);
   void drawParticlesAndTrails(const CameraPass& c);

@@ -50,6 +50,7 @@ struct FrameUniforms {
   Vec3 fogParams;
   Mat4 shadowMatrix{1};
   Vec4 shadowParams{0};
+  Vec4 shadowRange{0};
   float displayTonemap = 1;  // display colours: tone mapped (HDR cameras) or gamma alone
   // The cube-map reflection probe nearest the camera: position and radius; on, intensity and
   // the mip level of the roughest reflection.
@@ -83,6 +84,7 @@ struct GpuState {
   FrameUniforms fu;
   Mat4 shadowMatrix{1};
   Vec4 shadowParams{0};
+  Vec4 shadowRange{0};
   std::shared_ptr<Texture> white, black;
   std::vector<std::unique_ptr<SceneTarget>> targets;
   ColorTarget bloomDown[8], bloomUp[8];

@@ -48,7 +48,7 @@ const char* const kUniformNames[gl::kUniformCount] = {
     "u_sharpness",      "u_displayTonemap", "_RimAmt",
     "_RimPwr",          "_RimColor",        "_DecAmt",
     "_DecalColor",      "u_hasPlanar",      "u_probeCube",
-    "u_probePos",       "u_probeInfo",
+    "u_probePos",       "u_probeInfo",      "u_shadowRange",
 };
 
 std::string header() {

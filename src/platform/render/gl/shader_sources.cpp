@@ -120,9 +120,12 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
   vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
   vec3 R = reflect(-V, N);
   vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
-  float occl = mix(0.55, 1.0, sh);
+  // Faces turned from the sun keep their sky light: their shadow term is only self-shadowing.
+  float skyShade = mix(1.0, sh, smoothstep(0.05, 0.25, NdotL));
+  float occl = mix(0.55, 1.0, skyShade);
   vec3 env = envAt(P, R, rough, g_vertexProbe) * Fr * u_reflectionIntensity * occl;
-  vec3 color = direct + kd * albedo * hemi + env;
+  // Under a caster the sky is partly hidden too: shadows keep their shape in the ambient light.
+  vec3 color = direct + kd * albedo * hemi * mix(0.7, 1.0, skyShade) + env;
 
   // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
 #ifdef CLEAR_COAT
@@ -250,7 +253,8 @@ uniform sampler2D _MainTex;
 uniform sampler2D _ReflectionTex;
 uniform sampler2DShadow u_shadowMap;
 uniform mat4 u_shadowMatrix;
-uniform vec4 u_shadowParams;   // on, strength, texel size, soft
+uniform vec4 u_shadowParams;   // texel in metres (0: off), strength, texel in uv, soft
+uniform vec4 u_shadowRange;    // the main camera's position, the distance that gets shadows
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // start, end, on
 uniform vec2 u_viewport;
@@ -271,15 +275,24 @@ vec3 withDecal(vec3 albedo) {
   return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
 }
 
-// Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS).
+// Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS), each a
+// bilinear 2x2 comparison. The receiver moves out along its normal by about a texel, more where
+// the sun grazes it, which with the casters' slope bias keeps lit faces free of acne without
+// lifting the shadow off its caster. Shadows fade out towards the shadow distance, and faces
+// turned from the sun (unlit anyway) take no sample.
 float shadowAt(vec3 worldPos, vec3 n) {
 #ifndef SHADOWS
   return 1.0;
 #else
-  if (u_shadowParams.x < 0.5 || u_receiveShadows < 0.5) return 1.0;
-  vec4 p = u_shadowMatrix * vec4(worldPos + n * u_shadowParams.z * 40.0, 1.0);
+  if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return 1.0;
+  vec3 toCam = worldPos - u_shadowRange.xyz;
+  float d2 = dot(toCam, toCam), far = u_shadowRange.w;
+  float NdotL = dot(n, normalize(u_sunDir));
+  if (d2 >= far * far || NdotL <= 0.0) return 1.0;
+  float slope = sqrt(1.0 - NdotL * NdotL);
+  vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
   vec3 c = p.xyz / p.w;
-  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float fade = smoothstep(far * far, far * far * 0.7, d2);
   float s = 0.0;
 #ifdef SOFT_SHADOWS
   if (u_shadowParams.w > 0.5) {
@@ -293,7 +306,7 @@ float shadowAt(vec3 worldPos, vec3 n) {
 #else
   s = texture(u_shadowMap, c);
 #endif
-  return mix(1.0, s, u_shadowParams.y);
+  return mix(1.0, s, u_shadowParams.y * fade);
 #endif
 }
 
@@ -322,6 +335,7 @@ void main() {
 #endif
   vec3 color;
   vec3 emission = _EmissionColor.rgb;
+  float sh = 1.0;
 #ifdef VERTEX_LIT
   color = v_lit * tex.rgb;
   emission = vec3(0.0);  // lit with the vertices
@@ -337,7 +351,7 @@ void main() {
   vec3 N = normalize(v_normal);
   vec3 V = normalize(u_cameraPos - v_worldPos);
   if (!gl_FrontFacing) N = -N;
-  float sh = shadowAt(v_worldPos, N);
+  sh = shadowAt(v_worldPos, N);
   vec3 F0;
   float NdotV;
   color = lightSurface(albedo, N, V, v_worldPos, sh, F0, NdotV);
@@ -368,7 +382,8 @@ void main() {
 #endif
     float R0 = clamp(_Reflectivity, 0.0, 1.0);
     float fr = R0 + (max(1.0 - rough, R0) - R0) * pow5(1.0 - NdotV);
-    color = mix(color, refl, fr);
+    // A wet road shows the car's shadow too: the shade dims what the puddle mirrors.
+    color = mix(color, refl * mix(0.5, 1.0, sh), fr);
   }
 #endif
   color += emission;
@@ -483,6 +498,8 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;
+uniform sampler2D _MainTex;    // the cloud layer: white puffs, alpha their cover
+uniform float u_hasTexture;
 void main() {
   vec3 d = normalize(v_dir - u_cameraPos);
   float y = d.y;
@@ -495,6 +512,13 @@ void main() {
     float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
     c += u_sunColor * (disc * 20.0 + pow(s8, 25.0) * 0.6 + s8 * 0.12);
+  }
+  // Clouds on a flat layer overhead, thinning towards the horizon; lit from the sun's side.
+  if (u_hasTexture > 0.5 && y > 0.0) {
+    vec4 cl = texture(_MainTex, d.xz / (y + 0.12) * 0.22);
+    float cover = cl.a * smoothstep(0.0, 0.3, y);
+    vec3 lit = cl.rgb * (u_sunColor * (0.55 + 0.45 * s) + _HorizonColor.rgb * 0.5);
+    c = mix(c, lit, cover * 0.9);
   }
   // Fog tints the horizon so that far geometry melts into the sky.
   if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);

@@ -1,5 +1,6 @@
-// The sun's shadow map: a depth pass over the casters inside an ortho box around the near part
-// of the main camera's view.
+// The sun's shadow map: a depth pass over the casters inside an ortho box fitted around the
+// near part of the main camera's view (its bounding sphere, so the box neither grows nor
+// shrinks as the camera turns), snapped to whole texels so the edges do not crawl.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -48,10 +49,12 @@ void Gpu::beginFrame(Scene& scene, Camera* main) {
   const QualityLevel& q = quality().current();
   int size = std::clamp(q.shadowResolution, 256, 4096);
   ensureShadowMap(size);
-  Mat4 lightVP = fitShadowBox(*main, size);
+  float texel = 0;
+  Mat4 lightVP = fitShadowBox(*main, size, texel);
   bool soft = q.shadows == ShadowQuality::All && s.sun->shadows == LightShadows::Soft;
+  // x: a texel's width in metres (> 0: shadows on), which scales the receivers' normal offset.
   s.shadowParams =
-      Vec4(1, std::clamp(s.sun->shadowStrength, 0.0f, 1.0f), 1.0f / size, soft ? 1 : 0);
+      Vec4(texel, std::clamp(s.sun->shadowStrength, 0.0f, 1.0f), 1.0f / size, soft ? 1 : 0);
   s.shadowOn = true;
   drawShadowCasters(lightVP);
 }
@@ -84,22 +87,40 @@ void Gpu::ensureShadowMap(int size) {
   s.shadowSize = size;
 }
 
-// Snapped to whole texels so that shadows do not crawl while the camera moves. Returns the
-// light's view-projection and keeps the matrix the lit shader samples with.
-Mat4 Gpu::fitShadowBox(Camera& main, int size) {
+// The sphere around the part of the camera's view that gets shadows: the frustum cut off at
+// distance d from the camera (the lit shader skips what lies further). Its size depends on the
+// lens and d alone, so the box neither grows nor shrinks as the camera moves and turns.
+static float viewSliceRadius(const Camera& cam, float d, float& centreAlongView) {
+  float ty = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f)) * 0.5f);
+  float tx = ty * std::max(cam.aspect(), 0.01f);
+  float cosCorner = 1 / std::sqrt(1 + tx * tx + ty * ty);  // the corner rays' angle to the axis
+  float sinCorner = std::sqrt(1 - cosCorner * cosCorner);
+  // As far from the camera as from the far corners, or the far corners' own centre.
+  float c = std::min(d / (2 * cosCorner), d * cosCorner);
+  float r = std::max(c, std::hypot(d * cosCorner - c, d * sinCorner));
+  centreAlongView = c;
+  // Whole half-metres, so that rounding noise never changes the box's size.
+  return std::ceil(r * 2) * 0.5f;
+}
+
+// Returns the light's view-projection, keeps the matrix the lit shader samples with and gives
+// the width of one texel in metres.
+Mat4 Gpu::fitShadowBox(Camera& main, int size, float& texel) {
   GpuState& s = *st;
-  float radius = quality().current().shadowDistance * 0.5f;
-  Vec3 fwd = main.transform().forward();
-  Vec3 centre = main.transform().position() + fwd * radius;
+  float along = 0, distance = quality().current().shadowDistance;
+  float radius = viewSliceRadius(main, distance, along);
+  Vec3 centre = main.transform().position() + main.transform().forward() * along;
+  s.shadowRange = Vec4(main.transform().position(), distance);
   Vec3 ld = s.sun->transform().forward();
   Quat rot = lookRotation(ld, std::abs(ld.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
   Mat4 viewNoT = glm::transpose(glm::mat4_cast(rot));
-  float texel = 2 * radius / size;
+  texel = 2 * radius / size;
   Vec3 lc = Vec3(viewNoT * Vec4(centre, 1));
   lc.x = std::floor(lc.x / texel) * texel;
   lc.y = std::floor(lc.y / texel) * texel;
+  // The box reaches well towards the sun, so that tall casters outside the view still cast in.
   Mat4 view = glm::translate(Mat4(1), -Vec3(lc.x, lc.y, lc.z - radius * 3)) * viewNoT;
-  Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 6);
+  Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4);
   Mat4 lightVP = proj * view;
   Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   s.shadowMatrix = bias * lightVP;
@@ -117,8 +138,9 @@ void Gpu::drawShadowCasters(const Mat4& lightVP) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  // Slope-scaled depth bias on the casters; the receivers add a normal offset of about a texel.
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(2.0f, 4.0f);
   if (gl::Program* p = gl::passProgram(gl::Pass::Depth)) {
     glUseProgram(p->id);
     setM(p->u[gl::uViewProj], lightVP);
