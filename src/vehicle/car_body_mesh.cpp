@@ -13,12 +13,84 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// The catalogue's shapes, each a mesh asset by name; "carBody" is the coupe.
 const bool registered = [] {
-  registerBuiltinMesh("carBody", [] { return makeCarBody(); });
+  for (const CarShape& shape : carShapes()) {
+    CarProfile p = shape.profile;
+    registerBuiltinMesh(shape.mesh, [p] { return makeCarBody(p); });
+  }
   return true;
 }();
 
 }  // namespace
+
+const std::vector<CarShape>& carShapes() {
+  // Outlines front to back as (z, y) in metres; the wheels stand at z 1.38 and -1.32.
+  static const std::vector<CarShape> shapes = {
+      {"carBody", {}},
+      // A short hatchback: upright screen, tall roof, a cut-off tail.
+      {"carBodyHatch",
+       {{{2.05f, 0.60f},
+         {1.95f, 0.78f},
+         {1.50f, 0.90f},
+         {0.85f, 1.00f},
+         {0.20f, 1.42f},
+         {-1.10f, 1.46f},
+         {-1.75f, 1.38f},
+         {-1.95f, 1.02f},
+         {-2.02f, 0.70f}},
+        1.76f,
+        1.0f,
+        0.34f,
+        0.16f}},
+      // A high, square off-roader with a tall glasshouse.
+      {"carBodySuv",
+       {{{2.15f, 0.76f},
+         {2.05f, 0.98f},
+         {1.40f, 1.08f},
+         {0.90f, 1.12f},
+         {0.45f, 1.62f},
+         {-1.60f, 1.66f},
+         {-2.05f, 1.56f},
+         {-2.15f, 1.05f},
+         {-2.20f, 0.80f}},
+        1.90f,
+        1.14f,
+        0.44f,
+        0.12f}},
+      // A long bonnet and a fastback roof over a short deck.
+      {"carBodyMuscle",
+       {{{2.30f, 0.66f},
+         {2.20f, 0.86f},
+         {1.00f, 0.98f},
+         {0.30f, 1.00f},
+         {-0.30f, 1.30f},
+         {-0.90f, 1.32f},
+         {-1.90f, 1.04f},
+         {-2.25f, 0.98f},
+         {-2.30f, 0.74f}},
+        1.86f,
+        1.0f,
+        0.32f,
+        0.20f}},
+      // A low wedge with the cabin pushed forward.
+      {"carBodyWedge",
+       {{{2.30f, 0.50f},
+         {2.15f, 0.60f},
+         {1.30f, 0.78f},
+         {0.70f, 0.90f},
+         {0.00f, 1.16f},
+         {-0.70f, 1.18f},
+         {-1.60f, 1.00f},
+         {-2.15f, 0.95f},
+         {-2.25f, 0.70f}},
+        1.96f,
+        0.88f,
+        0.28f,
+        0.22f}},
+  };
+  return shapes;
+}
 
 std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
   std::vector<Vec2> outline = prof.outline;

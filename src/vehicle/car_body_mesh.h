@@ -1,5 +1,5 @@
-// The car body mesh: a side profile extruded across the car with rounded shoulders. Mesh asset
-// "carBody" is the generic coupe.
+// The car body meshes: a side profile extruded across the car with rounded shoulders. Mesh
+// asset "carBody" is the generic coupe; the others are the catalogue's shapes (carShapes).
 #pragma once
 
 #include <memory>
@@ -19,5 +19,12 @@ struct CarProfile {
   float shoulder = 0.18f;         // metres the roof narrows in from the sides
 };
 std::shared_ptr<sk::MeshData> makeCarBody(const CarProfile& p = {});
+
+// A registered body shape: its mesh asset name and profile.
+struct CarShape {
+  const char* mesh;
+  CarProfile profile;
+};
+const std::vector<CarShape>& carShapes();
 
 }  // namespace game

@@ -400,7 +400,7 @@ def viewer_templates(names):
                 n = stack.pop(0)
                 renderers += [c for c in n.get("components", []) if c["type"] == "MeshRenderer"]
                 stack += n.get("children", [])
-            main = next((c for c in renderers if c["fields"].get("mesh") == "carBody"),
+            main = next((c for c in renderers if c["fields"].get("mesh", "").startswith("carBody")),
                         renderers[0] if renderers else None)
             if main:
                 src = main["fields"]["materials"][0]

@@ -32,13 +32,15 @@ def write(rel, doc, indent=1):
 
 
 def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", texture=None,
-             tiling=(1, 1)):
+             tiling=(1, 1), colors=None):
     """texture: a picture of assets/textures (tools/textures/make_textures.py), repeated
     tiling[0] x tiling[1] times over the mesh's uvs."""
     doc = {"shader": shader, "colors": {"_Color": list(color) + [1]},
            "floats": {"_Glossiness": gloss, "_Metallic": metal}}
     if extra:
         doc["floats"].update(extra)
+    if colors:
+        doc["colors"].update(colors)
     if texture:
         doc["textures"] = {"_MainTex": texture}
         if tuple(tiling) != (1, 1):
@@ -80,18 +82,29 @@ def power(points, scale):
     return keys
 
 
-# Each car: looks (body proportions, paints), drivetrain, price and what it offers in the shop.
+# The body shapes of src/vehicle/car_body_mesh.cpp: the front and the back end of each outline
+# as (z, y) metres, where the head and tail lights sit on the flat end caps.
+BODY_ENDS = {
+    "carBody": ((2.2, 0.62), (-2.22, 0.72)),
+    "carBodyHatch": ((2.05, 0.60), (-2.02, 0.70)),
+    "carBodySuv": ((2.15, 0.76), (-2.20, 0.80)),
+    "carBodyMuscle": ((2.30, 0.66), (-2.30, 0.74)),
+    "carBodyWedge": ((2.30, 0.50), (-2.25, 0.70)),
+}
+
+# Each car: looks (body shape and proportions, paints), drivetrain, price and what it offers in
+# the shop.
 # Prices per kind are the level tables; a kind without a table is not offered.
 CATALOGUE = [
     dict(key="car_comet", name="Comet", price=0, drive="frontWheelDrive", mass=1150,
-         body=[0.96, 0.95, 0.92], max_rpm=6800, min_rpm=2800,
+         shape="carBodyHatch", body=[0.98, 0.98, 0.98], max_rpm=6800, min_rpm=2800,
          gears=[3.4, 2.5, 1.85, 1.4, 1.1], change=[45, 70, 95, 125],
          power=[(0, 360), (1500, 400), (3000, 470), (4500, 520), (5500, 500), (6500, 380),
                 (7500, 150), (8000, 80)],
          paints=[(0.80, 0.08, 0.06), (0.95, 0.95, 0.93), (0.06, 0.06, 0.07)],
          offers=dict(engine=[0, 400, 900, 1600], nitrus=[0, 300, 700], color=[0, 150, 300])),
     dict(key="car_vortex", name="Vortex", price=2500, drive="rearWheelDrive", mass=1250,
-         body=[1.0, 0.9, 1.04], max_rpm=7400, min_rpm=3200,
+         shape="carBody", body=[1.0, 0.9, 1.04], max_rpm=7400, min_rpm=3200,
          gears=[3.2, 2.3, 1.75, 1.38, 1.12, 0.94], change=[50, 80, 110, 140, 175],
          power=[(0, 420), (1500, 470), (3000, 560), (4500, 640), (6000, 660), (7000, 540),
                 (7800, 260), (8400, 90)],
@@ -100,7 +113,7 @@ CATALOGUE = [
          offers=dict(engine=[0, 600, 1300, 2200], handling=[0, 500, 1100], spoiler=[0, 350, 800],
                      color=[0, 200, 400], wheel=[0, 450, 950])),
     dict(key="car_tundra", name="Tundra", price=4000, drive="allWheelDrive", mass=1500,
-         body=[1.06, 1.12, 1.02], max_rpm=6400, min_rpm=2600,
+         shape="carBodySuv", body=[1.02, 1.0, 1.0], max_rpm=6400, min_rpm=2600,
          gears=[3.6, 2.6, 1.9, 1.45, 1.15], change=[45, 70, 100, 130],
          power=[(0, 560), (1500, 640), (3000, 720), (4500, 740), (5500, 680), (6400, 520),
                 (7200, 200), (7800, 90)],
@@ -108,7 +121,7 @@ CATALOGUE = [
          offers=dict(engine=[0, 700, 1500], handling=[0, 600, 1200, 2000], nitrus=[0, 500, 1100],
                      wheel=[0, 500, 1000], color=[0, 250])),
     dict(key="car_blaze", name="Blaze", price=6500, drive="rearWheelDrive", mass=1320,
-         body=[1.02, 0.86, 1.08], max_rpm=8000, min_rpm=3600,
+         shape="carBodyMuscle", body=[1.0, 0.92, 1.02], max_rpm=8000, min_rpm=3600,
          gears=[3.1, 2.25, 1.75, 1.42, 1.18, 1.0, 0.86], change=[55, 85, 115, 145, 175, 205],
          power=[(0, 480), (2000, 560), (3500, 680), (5000, 780), (6500, 820), (7500, 700),
                 (8300, 300), (9000, 100)],
@@ -118,7 +131,7 @@ CATALOGUE = [
                      wheel=[0, 600, 1200, 1900], spoiler=[0, 400, 900, 1500],
                      color=[0, 300, 600, 900])),
     dict(key="car_phantom", name="Phantom", price=9000, drive="allWheelDrive", mass=1420,
-         body=[1.04, 0.88, 1.12], max_rpm=7800, min_rpm=3400,
+         shape="carBodyWedge", body=[1.0, 0.94, 1.04], max_rpm=7800, min_rpm=3400,
          gears=[3.0, 2.2, 1.72, 1.4, 1.16, 0.98], change=[55, 85, 120, 155, 190],
          power=[(0, 600), (2000, 700), (3500, 840), (5000, 940), (6500, 960), (7300, 820),
                 (8000, 360), (8600, 120)],
@@ -229,7 +242,12 @@ def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True
                 "carName": car_name})
     body = child(root, "body")
     body["scale"] = car["body"]
+    body["components"][0]["fields"]["mesh"] = car["shape"]
     body["components"][0]["fields"]["materials"][0] = paint
+    place_lights(root, car)
+    lights = own_brake_lights(root, key)
+    if tag == "AI":
+        root["components"].append({"type": "tailLights", "fields": {"brakeLights": lights}})
     root["components"].append({"type": "finishTrigger", "fields": {"Controller": {"object": key}}})
     if not upgrades:
         return {"format": 1, "root": root}
@@ -249,6 +267,38 @@ def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True
     fields["L_wheelUpgrade"] = [{"object": key + "/wheelSets/" + s["name"]} for s in sets]
     root["components"].append({"type": "carModifier", "fields": fields})
     return {"format": 1, "root": root}
+
+
+def place_lights(root, car):
+    """Head and tail lights on the shape's end caps, scaled with the body."""
+    sx, sy, sz = car["body"]
+    (fz, fy), (rz, ry) = BODY_ENDS[car["shape"]]
+    for o in root["children"]:
+        x = o["position"][0] if o["name"][:-1] in ("brakeLight", "headLight") else None
+        if x is None:
+            continue
+        if o["name"].startswith("brakeLight"):
+            o["position"] = [x, round((ry - 0.07) * sy, 3), round(rz * sz - 0.005, 3)]
+        else:
+            o["position"] = [x, round((fy - 0.07) * sy, 3), round(fz * sz + 0.005, 3)]
+
+
+def own_brake_lights(root, key):
+    """A brake-light material of the car's own, so that one car braking lights only its lamps."""
+    name = key + "_brake_light"
+    with open(os.path.join(ASSETS, "materials", "car_sprinter_brake_light.json")) as f:
+        write("materials/%s.json" % name, json.load(f))
+    stack = [root]
+    while stack:
+        o = stack.pop()
+        for c in o.get("components", []):
+            mats = c["fields"].get("materials")
+            if mats:
+                c["fields"]["materials"] = [name if m == "car_sprinter_brake_light" else m for m in mats]
+            if c["type"] == "carEffects":
+                c["fields"]["brakeLights"] = name
+        stack += o.get("children", [])
+    return name
 
 
 def make_catalogue(base):
@@ -283,7 +333,10 @@ def make_ai_cars(base, scene):
         throttle = round(throttle * AI_THROTTLE_SCALE, 3)
         car = CATALOGUE[model]
         key = "ai_" + name.lower()
-        paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1})
+        # A livery: twin stripes over the paint, light on dark paints and dark on light ones.
+        light = 0.3 * color[0] + 0.55 * color[1] + 0.15 * color[2] > 0.55
+        paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1, "_DecAmt": 1},
+                         colors={"_DecalColor": [0.06, 0.06, 0.08, 1] if light else [0.96, 0.96, 0.94, 1]})
         write("templates/%s.json" % key,
               derive(base, car, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
         keys.append(key)

@@ -14,6 +14,9 @@ enum class ShadowQuality { Disable, HardOnly, All };
 // Where the lit shaders light a surface: at its vertices (the pixels blend between them) or at
 // every pixel.
 enum class LightingQuality { PerVertex, PerPixel };
+// How textures are read between their mip levels: the nearest level (one sample per pixel,
+// the cheapest) or a blend of the two nearest (trilinear).
+enum class TextureFiltering { Bilinear, Trilinear };
 
 struct QualityLevel {
   std::string name;
@@ -30,6 +33,8 @@ struct QualityLevel {
   // Edges smoothed by a pass over the finished picture: a fraction of what multisampling costs a
   // GPU that pays for every sample's shading and memory (software, many phones).
   bool postAntialiasing = false;
+  TextureFiltering filtering = TextureFiltering::Trilinear;
+  int anisotropy = 1;  // samples along a slanted view at most; 1: off (clamped to the GPU's)
 };
 
 struct Fog {

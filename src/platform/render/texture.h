@@ -33,6 +33,7 @@ class Texture : public Asset {
   // GPU state, owned by the renderer (0: none yet).
   uint32_t gpuId = 0;
   uint64_t gpuVersion = 0;
+  int gpuFiltering = -1;  // the quality level's filtering the GPU copy was last set to
 };
 
 // Decodes a PNG or JPG; false with err on failure.

@@ -1,10 +1,12 @@
 #include "platform/render/gl/gpu_resources.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/gl/gl.h"
+#include "platform/render/quality.h"
 
 namespace sk {
 namespace gpu {
@@ -91,13 +93,53 @@ void setContextAlive(bool alive) {
   gAlive = alive;
 }
 
+namespace {
+
+// The quality level's texture filtering as one number: trilinear or not, and the anisotropy.
+int filteringKey() {
+  const QualityLevel& q = quality().current();
+  return (q.filtering == TextureFiltering::Trilinear ? 1 : 0) | std::clamp(q.anisotropy, 1, 16) << 1;
+}
+
+float maxAnisotropy() {
+  static float most = -1;
+  if (most < 0) {
+    most = 1;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  }
+  return most;
+}
+
+// Sets the bound texture's minification as the quality level asks.
+void applyFiltering(Texture& t, int key) {
+  if (t.mipmaps) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    key & 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    if (maxAnisotropy() > 1)
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                      std::min(static_cast<float>(key >> 1), maxAnisotropy()));
+  }
+  t.gpuFiltering = key;
+}
+
+}  // namespace
+
 uint32_t textureFor(Texture& t) {
   if (!gAlive) return 0;
   if (auto* rt = dynamic_cast<RenderTexture*>(&t)) {
     prepareRenderTexture(*rt);
     return rt->gpuId;
   }
-  if (t.gpuId && t.gpuVersion == t.version) return t.gpuId;
+  if (t.gpuId && t.gpuVersion == t.version) {
+    if (int key = filteringKey(); key != t.gpuFiltering) {
+      glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + 3);
+      glBindTexture(GL_TEXTURE_2D, t.gpuId);
+      applyFiltering(t, key);
+    }
+    return t.gpuId;
+  }
   if (t.width <= 0 || t.height <= 0 ||
       t.pixels.size() < static_cast<size_t>(t.width) * t.height * 4) {
     if (t.gpuId) return t.gpuId;  // pixels dropped after the upload
@@ -121,10 +163,10 @@ uint32_t textureFor(Texture& t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.placeholder ? GL_NEAREST : GL_LINEAR);
   if (t.mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.placeholder ? GL_NEAREST : GL_LINEAR);
   }
+  applyFiltering(t, filteringKey());
   t.gpuVersion = t.version;
   return t.gpuId;
 }
