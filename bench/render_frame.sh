@@ -9,13 +9,14 @@
 # (goals: 3x, 1.5x, 1x). --passes adds the milliseconds of each pass (--pass-times).
 # --base DIR also runs an earlier build (DIR/skidline) at its own default level, for figures
 # before and after a change, with its own assets; it needs only --stats (frames counted over two
-# run lengths). Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
+# run lengths). --base-level L runs it at quality level L (a build that has --quality) instead.
+# Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
 # usage: bench/render_frame.sh [--peer] [--passes] [--base DIR] [--build DIR] [--core N]
 #          [--runs N] [--seconds S] [--levels "0 1 2 3 4 5"] [--scales "1 0.7 0.5"] [--cores "1 4"]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build core=3 runs=3 seconds=10 peer=0 passes=0 base=""
+build=build core=3 runs=3 seconds=10 peer=0 passes=0 base="" base_level=""
 levels="0 1 2 3 4 5" scales="1 0.7 0.5" coreset="1 4"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -23,6 +24,7 @@ while [ $# -gt 0 ]; do
     --passes) passes=1 ;;
     --build) build=$2; shift ;;
     --base) base=$2; shift ;;
+    --base-level) base_level=$2; shift ;;
     --core) core=$2; shift ;;
     --runs) runs=$2; shift ;;
     --seconds) seconds=$2; shift ;;
@@ -66,6 +68,7 @@ base_run() {
     env -u SKIDLINE_ASSETS LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" \
       "$base/skidline" --data-dir "$data" \
       --scene superMarioMap --autoplay --no-sound --size 1280x720 --seconds "$1" --stats \
+      ${base_level:+--quality "$base_level"} \
       2>/dev/null | sed -n 's/.*frames=\([0-9]*\).*/\1/p'
   }
   f1=$(frames "$short")
@@ -134,8 +137,8 @@ for n in $coreset; do
   done
   if [ -n "$base" ]; then
     bf=$(median <"$out/base_$n")
-    awk -v c="$n" -v f="$bf" 'BEGIN { if (f == "n/a") { printf "%-5s before: no figure\n", c; exit }
-      printf "%-5s %-12s %-5s %8.1f %9.1f %8.1f\n", c, "before", "1", f, 1000 / f, 1000 / f / 0.9216 }'
+    awk -v c="$n" -v f="$bf" -v lv="$base_level" 'BEGIN { if (f == "n/a") { printf "%-5s before: no figure\n", c; exit }
+      printf "%-5s %-12s %-5s %8.1f %9.1f %8.1f\n", c, "before " lv, "1", f, 1000 / f, 1000 / f / 0.9216 }'
   fi
   if [ "$peer" = 1 ]; then
     pf=$(median <"$out/peer_$n")
