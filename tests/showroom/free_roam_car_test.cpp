@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "open_map_fixture.h"
+#include "platform/app/app_config.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window_device.h"
 #include "support/log_capture.h"
 
 namespace game::test {
@@ -33,6 +38,38 @@ class FreeRoamCarTest : public OpenMapTest {
     return std::acos(std::clamp(car_->transform().up().y, -1.0f, 1.0f)) * sk::kRadToDeg;
   }
 };
+
+// Headless the wheel meshes wait for a frame that draws; in that frame they stand where the
+// physics wheels are.
+TEST_F(FreeRoamCarTest, WheelMeshesArePosedInTheFramesThatDraw) {
+  sk::AppConfig cfg;
+  cfg.headless = true;
+  std::unique_ptr<sk::EngineModule> device = sk::makeWindowDevice(cfg, engine);
+  engine.addModule(device.get());
+  sk::CarController& c = spawn("fr_dart");
+  sk::Transform* mesh = c.transform().find("wheelMeshes/0");
+  ASSERT_NE(mesh, nullptr);
+  const sk::Quat rest = mesh->localRotation();
+  input.setVirtualAxis("Vertical", 1);
+  frames(100);
+  EXPECT_GT(c.speedKph, 20);
+  EXPECT_EQ(mesh->localRotation(), rest) << "nothing draws: not posed";
+  static_cast<sk::render::Renderer*>(sk::render::active())->setDrawListsWithoutGpu(true);
+  frames(1);
+  for (int i = 0; i < 4; ++i) {
+    std::string n(1, static_cast<char>('0' + i));
+    auto* w =
+        c.transform().find("wheelColliders/" + n)->gameObject().getComponent<sk::WheelCollider>();
+    sk::Vec3 p;
+    sk::Quat q;
+    w->getWorldPose(p, q);
+    const sk::Transform* m = c.transform().find("wheelMeshes/" + n);
+    EXPECT_LT(glm::length(m->position() - p), 1e-4f) << "wheel " << i;
+    EXPECT_GT(std::abs(glm::dot(m->rotation(), q)), 0.99999f) << "wheel " << i;
+  }
+  engine.shutdown();
+  engine.removeModule(device.get());
+}
 
 class EveryCar : public FreeRoamCarTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/graphics.h"
 
 namespace sk {
 
@@ -310,6 +311,8 @@ void CarController::onUpdate() {
 }
 
 void CarController::poseWheels() {
+  // Only the picture shows them; the pose is taken afresh from the wheels whenever it is drawn.
+  if (!graphics::drawsPictures()) return;
   for (int i = 0; i < 4; ++i) {
     GameObject* m = meshes_[i].get();
     if (!m) continue;
