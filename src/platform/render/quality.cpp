@@ -12,7 +12,7 @@ std::vector<QualityLevel> builtinLevels() {
   // soft shadows with edges smoothed after the picture, then wider and finer shadows.
   // Multisampling is the player's own setting (every level leaves it off): a software
   // rasteriser pays for it in every pass.
-  // Textures: the nearest mip level at Very Low, trilinear from Low, anisotropic at the top two
+  // Textures: the nearest mip level up to Medium, trilinear from High, anisotropic at the top two
   // (a software rasteriser pays for every extra tap: 2x at High cost it three times the frame).
   // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting,
   // planar reflections, post anti-aliasing, texture filtering, anisotropy
@@ -21,8 +21,8 @@ std::vector<QualityLevel> builtinLevels() {
   return {
       {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi,
        1},
-      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel, true, false, tri, 1},
-      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel, true, false, tri,
+      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel, true, false, bi, 1},
+      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel, true, false, bi,
        1},
       {"High", ShadowQuality::All, 1024, 60, 0, 0, 1.5f, 1000, false, pixel, true, true, tri, 1},
       {"Very High", ShadowQuality::All, 2048, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri,

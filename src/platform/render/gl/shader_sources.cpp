@@ -515,7 +515,9 @@ void main() {
   }
   // Clouds on a flat layer overhead, thinning towards the horizon; lit from the sun's side.
   if (u_hasTexture > 0.5 && y > 0.0) {
-    vec4 cl = texture(_MainTex, d.xz / (y + 0.12) * 0.22);
+    // One bilinear tap at a mip level set by the height (the layer's texels shrink towards the
+    // horizon): no derivatives and no second level, where the sky covers half the screen.
+    vec4 cl = textureLod(_MainTex, d.xz / (y + 0.12) * 0.22, (1.0 - y) * 3.0);
     float cover = cl.a * smoothstep(0.0, 0.3, y);
     vec3 lit = cl.rgb * (u_sunColor * (0.55 + 0.45 * s) + _HorizonColor.rgb * 0.5);
     c = mix(c, lit, cover * 0.9);
