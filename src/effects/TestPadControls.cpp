@@ -24,8 +24,16 @@ void TestPadControls::onStart() {
 }
 
 void TestPadControls::onDisable() {
+  feedHandbrake(false);
   // The next scene (the garage) needs its pointer.
   if (auto* in = engine().service<sk::Input>()) in->setCursorLock(sk::CursorLockMode::None);
+}
+
+void TestPadControls::feedHandbrake(bool down) {
+  sk::Input* in = engine().service<sk::Input>();
+  if (!in || down == handbrakeFed_) return;
+  in->setVirtualKey(sk::Key::X, down);
+  handbrakeFed_ = down;
 }
 
 void TestPadControls::holdCar(bool hold) {
@@ -128,10 +136,12 @@ void TestPadControls::fly(float dt) {
 void TestPadControls::onUpdate() {
   followPause();
   sk::Input* in = engine().service<sk::Input>();
+  if (paused_) feedHandbrake(false);
   if (!in || paused_) return;
   bool padY = in->gamepadButton(0, sk::GamepadButton::North);
   if (in->getKeyDown(sk::Key::C) || (padY && !padYHeld_)) SwitchView();
   padYHeld_ = padY;
+  feedHandbrake(!free_ && in->getButton("Jump"));
   if (free_) fly(time().unscaledDeltaTime);
 }
 

@@ -2,7 +2,8 @@
 // (CameraControls for the mouse) that flies about the pad while the car waits with its brakes
 // on. C, pad Y or the on-screen VIEW button switch. In the free view the driving axes move the
 // camera, the pad's right stick and a one-finger drag turn it. While the game is paused the
-// cursor is free and the view holds still; leaving the scene frees the cursor.
+// cursor is free and the view holds still; leaving the scene frees the cursor. The handbrake of
+// the on-screen pedals and the pad (the "Jump" button, as in the races) holds X for WheelDrive.
 #pragma once
 
 #include "effects/WheelDrive.h"
@@ -53,9 +54,11 @@ class TestPadControls : public sk::Component {
   void fly(float dt);
   sk::Vec2 lookInput(float dt);
   void followPause();
+  void feedHandbrake(bool down);
 
   bool free_ = false;
   bool padYHeld_ = false;
+  bool handbrakeFed_ = false;
   bool paused_ = false;
   bool lockedBeforePause_ = false;
   int lookFinger_ = -2;  // finger dragging the free view; -2: none

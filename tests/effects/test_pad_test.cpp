@@ -93,6 +93,14 @@ TEST_F(TestPad, TheCarDrivesOnItsPhysicsWheelsAndTheFreeViewFliesWhileItWaits) {
   EXPECT_TRUE(controls->chaseCamera->activeSelf());
   EXPECT_EQ(input.cursorLock(), sk::CursorLockMode::None);
   for (auto& w : drive->wheels()) EXPECT_EQ(w->brakeTorque, 0) << "the brakes let go";
+  // The handbrake of the pedals and the pad ("Jump", Space) holds the rear wheels like X.
+  input.keyEvent(sk::Key::Space, true);
+  run(2);
+  for (auto& w : drive->wheels())
+    EXPECT_EQ(w->brakeTorque, w->transform().localPosition().z < 0 ? drive->brakeTorque : 0);
+  input.keyEvent(sk::Key::Space, false);
+  run(2);
+  for (auto& w : drive->wheels()) EXPECT_EQ(w->brakeTorque, 0);
 }
 
 TEST_F(TestPad, EscapePausesTheFreeViewAndFreesTheCursorInsteadOfGoingFullScreen) {

@@ -675,7 +675,7 @@ def pad_hud():
     from make_freeroam_content import relabel, small_button
     hint = ui("hint", (0, -16), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
         image((0.05, 0.06, 0.08, 0.55)),
-        text("Arrows drive  -  X handbrake  -  C or pad Y free view  -  Esc pause", 22,
+        text("Arrows drive  -  X or Space handbrake  -  C or pad Y free view  -  Esc pause", 22,
              (0.95, 0.95, 0.95, 0.9))])
     free_hint = ui("freeHint", (0, -64), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), active=False,
                    components=[image((0.05, 0.06, 0.08, 0.55)),
