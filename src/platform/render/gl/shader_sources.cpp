@@ -511,7 +511,9 @@ void main() {
   if (_SunSize > 0.0) {
     float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    c += u_sunColor * (disc * 20.0 + pow(s8, 25.0) * 0.6 + s8 * 0.12);
+    // s to the 200th by squaring (128 + 64 + 8), not pow.
+    float s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64;
+    c += u_sunColor * (disc * 20.0 + s128 * s64 * s8 * 0.6 + s8 * 0.12);
   }
   // Clouds on a flat layer overhead, thinning towards the horizon; lit from the sun's side.
   if (u_hasTexture > 0.5 && y > 0.0) {
