@@ -316,7 +316,7 @@ def courses():
 
 def canyon_materials():
     material("canyon_sand", (0.95, 0.78, 0.62), 0.02, texture="sand", tiling=(75, 75))
-    material("canyon_diner", (1.0, 0.95, 0.85), 0.2, texture="facade", tiling=(1, 0.5))
+    material("canyon_diner", (1.0, 0.95, 0.85), 0.2, texture="facade", tiling=(0.5, 1))
     road_materials("canyon_road", "canyon_kerb", ROAD_WIDTH, (0.9, 0.88, 0.88), (1, 1, 1))
     for name, c, g in [("canyon_rock", (0.62, 0.32, 0.2), 0.15),
                        ("canyon_rock_top", (0.7, 0.45, 0.28), 0.1), ("canyon_cactus", (0.24, 0.5, 0.22), 0.25),

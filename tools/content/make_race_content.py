@@ -872,7 +872,7 @@ def make_maps(base):
     for k, c in enumerate([(0.85, 0.8, 0.9), (1.0, 0.9, 0.78), (0.6, 0.66, 0.8), (0.95, 0.55, 0.45)]):
         for suffix, floors in (("_low", 1.5), ("", 3), ("_high", 5)):
             material("city_building%d%s" % (k, suffix), c, 0.2, texture="facade",
-                     tiling=(1.5, floors))
+                     tiling=(floors, 1.5))
     write("materials/city_windows.json", {"shader": "Standard", "colors": {
         "_Color": [0.1, 0.12, 0.2, 1], "_EmissionColor": [0.9, 0.7, 0.35, 1]},
         "floats": {"_Glossiness": 0.8}})
@@ -906,7 +906,8 @@ def make_maps(base):
 # --- the garage ------------------------------------------------------------------------------
 
 def garage():
-    material("garage_wall", (0.8, 0.82, 0.86), 0.2, texture="block_wall", tiling=(6, 3))
+    # The box mesh's walls run u up and v across (the pictures are drawn that way).
+    material("garage_wall", (0.8, 0.82, 0.86), 0.2, texture="block_wall", tiling=(3, 6))
     for name, c, g in [("garage_floor", (0.32, 0.33, 0.36), 0.7),
                        ("garage_turntable", (0.12, 0.12, 0.14), 0.8), ("garage_ring", (0.9, 0.55, 0.1), 0.5),
                        ("garage_shelf", (0.35, 0.22, 0.12), 0.2), ("garage_tyre", (0.05, 0.05, 0.05), 0.3)]:

@@ -135,6 +135,12 @@ def sand():
     write_png("sand", 256, 256, image(256, 256, shade))
 
 
+def upright(shade):
+    """For the sides of the box mesh, whose u runs up the wall and v across it: the picture
+    shade(across, down) turned a quarter so that its top lies at the right."""
+    return lambda u, v: shade(1 - v, 1 - u)
+
+
 def facade():
     """Four floors of four windows: rendered wall, sills, glass that catches the sky."""
     def shade(u, v):
@@ -155,7 +161,7 @@ def facade():
         elif 0.72 < cv < 0.8 and 0.14 < cu < 0.86:
             c = [x * 0.75 for x in c]  # the sill's shadow below the window
         return rgba(c)
-    write_png("facade", 256, 256, image(256, 256, shade))
+    write_png("facade", 256, 256, image(256, 256, upright(shade)))
 
 
 def concrete():
@@ -180,7 +186,7 @@ def block_wall():
         g = 0.9 + 0.1 * fbm(u, v, 16, 3, 81)
         c = (150, 152, 158) if mortar else (196, 198, 204)
         return rgba([x * g for x in c])
-    write_png("block_wall", 256, 256, image(256, 256, shade))
+    write_png("block_wall", 256, 256, image(256, 256, upright(shade)))
 
 
 def clouds():
