@@ -61,9 +61,7 @@ double median(std::vector<double> v) {
 // The process's processor time (every thread, Mesa's rasteriser threads included): unlike the
 // wall clock it does not count the time spent waiting for a core on a busy machine.
 double processCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  return 1e3 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // "none" is always measured: the other cases are figured against it.
