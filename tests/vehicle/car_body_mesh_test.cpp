@@ -1,5 +1,5 @@
-// The car body: a valid mesh of paint, glass and trim facing outwards, reachable by its asset
-// name.
+// The car bodies: valid meshes of paint, glass and trim facing outwards, each shape reachable by
+// its asset name and covering the wheels.
 #include <gtest/gtest.h>
 
 #include "platform/render/mesh_gen.h"
@@ -10,7 +10,9 @@ namespace game::test {
 namespace {
 
 TEST(CarBodyMesh, PaintGlassAndTrimFaceOutwardsAndLoadByName) {
-  for (const CarProfile& p : {CarProfile{}, CarProfile{{}, 2.0f, 1.1f, 0.2f, 0.1f}}) {
+  std::vector<CarProfile> profiles = {CarProfile{}, CarProfile{{}, 2.0f, 1.1f, 0.2f, 0.1f}};
+  for (const CarShape& shape : carShapes()) profiles.push_back(shape.profile);
+  for (const CarProfile& p : profiles) {
     auto m = makeCarBody(p);
     ASSERT_TRUE(m->valid());
     ASSERT_EQ(m->submeshes.size(), 3u);
@@ -19,10 +21,16 @@ TEST(CarBodyMesh, PaintGlassAndTrimFaceOutwardsAndLoadByName) {
     EXPECT_LE(wrong * 50, total) << wrong << " of " << total;
     EXPECT_NEAR(m->boundsMax().x - m->boundsMin().x, p.width, 0.05f);
   }
-  std::string err;
-  auto named = sk::loadMeshAsset("carBody", err);
-  ASSERT_TRUE(named);
-  EXPECT_EQ(named->submeshes.size(), 3u) << "the car, not the placeholder box";
+  for (const CarShape& shape : carShapes()) {
+    std::string err;
+    auto named = sk::loadMeshAsset(shape.mesh, err);
+    ASSERT_TRUE(named) << shape.mesh;
+    EXPECT_EQ(named->submeshes.size(), 3u) << shape.mesh << ": the car, not the placeholder box";
+    // Over both axles (z 1.38 and -1.32, wheels 0.34 m in radius) and taller than them.
+    EXPECT_GT(named->boundsMax().z, 1.38f + 0.34f) << shape.mesh;
+    EXPECT_LT(named->boundsMin().z, -1.32f - 0.34f) << shape.mesh;
+    EXPECT_GT(named->boundsMax().y, 1.0f) << shape.mesh;
+  }
 }
 
 }  // namespace
