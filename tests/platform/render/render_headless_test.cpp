@@ -188,6 +188,36 @@ TEST_F(RenderHeadless, CullsOutsideTheViewAndSortsByMaterial) {
   EXPECT_GT(d[6].distance, d[7].distance);
 }
 
+TEST_F(RenderHeadless, ABoxAcrossTheViewsEdgeIsDrawnOneJustPastItIsNot) {
+  auto m = std::make_shared<Material>();
+  Scene& s = load([&](Scene& sc) { sc.createObject("cam").addComponent<Camera>(); });
+  Camera& cam = *s.find("cam")->getComponent<Camera>();
+  // Where the right and top edges of the view cross z = 10; the unit box reaches 0.5 out, and
+  // its far side at z = 10.5 sees the edge 5 % further out.
+  Mat4 p = cam.projectionMatrix();
+  float right = 10 / p[0][0], top = 10 / p[1][1];
+  struct Case {
+    const char* name;
+    Vec3 pos;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"across the right edge", {right + 0.4f, 0, 10}, true},
+      {"just past the right edge", {right * 1.05f + 0.6f, 0, 10}, false},
+      {"across the top edge", {0, top + 0.4f, 10}, true},
+      {"just past the top edge", {0, top * 1.05f + 0.6f, 10}, false},
+      {"across the near plane", {0, 0, cam.nearClipPlane - 0.4f}, true},
+  };
+  auto* r = static_cast<render::Renderer*>(render::active());
+  for (const Case& c : cases) {
+    GameObject& o = box(s, c.pos, m);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(r->lastDraws().size(), c.drawn ? 1u : 0u) << c.name;
+    s.destroy(o);
+    engine.frame(1.0f / 60);
+  }
+}
+
 TEST_F(RenderHeadless, SharedMaterialsChangeEverywhereAndCopiesStayOwn) {
   auto paint = std::make_shared<Material>();
   paint->setColor(Color(1, 0, 0, 1));
