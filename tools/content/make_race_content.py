@@ -989,9 +989,9 @@ def labelled_button(name, pos, size, label, actions, tone="primary", font=34, an
                components=[text(label, font, style="bold")])]
     if price:
         # What the level gives (written by the shop's labels), and its price.
-        kids.append(ui("gain", (0, 0), (size[0], 30), components=[text("", 22, (0.88, 0.95, 1, 1))]))
+        kids.append(ui("gain", (0, 0), (size[0], 30), components=[text("", 22, (1, 0.97, 0.88, 1))]))
         kids.append(ui("price", (0, -32), (size[0], 36), components=[
-            text("", 26, (1, 0.85, 0.3, 1), style="bold")]))
+            text("", 27, (0.12, 0.08, 0.2, 1), style="bold")]))
     return ui(name, pos, size, anchor=anchor, pivot=pivot, components=[button(actions, tone)],
               children=kids, active=active)
 
