@@ -27,6 +27,7 @@
 #include "platform/ui/toggle.h"
 #include "settings/Settings_Menu.h"
 #include "settings/graphics_keys.h"
+#include "support/game_binary.h"
 #include "support/game_window.h"
 #include "support/prefs_dir.h"
 #include "vehicle/cameraController.h"
@@ -254,6 +255,12 @@ TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
   EXPECT_EQ(sk::quality().renderScale(), 1.0f);
   sk::quality().setTargetFrameRate(-1);
 
+  if (sk::test::emulated()) {
+    // Under qemu-user llvmpipe's code generator crashes on the shadow map, and softpipe would
+    // take most of an hour over this test's race views; shadows under qemu are drawn by
+    // RenderGl.SunCastsAShadowAtHigherQualityLevels on softpipe.
+    GTEST_SKIP() << "the highest quality level is left to a native run";
+  }
   sk::quality().setLevel(static_cast<int>(sk::quality().levels().size()) - 1, false);
   EXPECT_GT(difference(race("race_highest.png"), base), 0.5) << "the highest level casts shadows";
   sk::quality().setLevel(0, false);

@@ -7,6 +7,11 @@
 
 namespace sk::test {
 
+// Whether the tests run under an emulator (qemu-user for a cross build).
+inline bool emulated() {
+  return *SKIDLINE_EMULATOR != '\0';
+}
+
 inline const char* gameBinary() {
   return SKIDLINE_BINARY;
 }

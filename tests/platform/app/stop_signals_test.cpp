@@ -34,10 +34,6 @@ bool catches(pid_t pid, int sig) {
 // Under an emulator (qemu-user) the emulator has a handler for every signal from its start,
 // so /proc tells nothing of the game's own: its syscall trace (QEMU_STRACE, on the game's
 // error output) shows the game installing them instead. SIGINT's comes after SIGTERM's.
-bool emulated() {
-  return *SKIDLINE_EMULATOR != '\0';
-}
-
 bool traceShowsHandlers(FILE* trace) {
   char* line = nullptr;
   size_t size = 0;
@@ -57,7 +53,7 @@ void drain(FILE* trace) {
 TEST(StopSignals, EndTheGameAndSaveWhatIsPending) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
-  if (emulated()) env.push_back("QEMU_STRACE=1");
+  if (test::emulated()) env.push_back("QEMU_STRACE=1");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -67,7 +63,7 @@ TEST(StopSignals, EndTheGameAndSaveWhatIsPending) {
     std::string tmpl = (fs::temp_directory_path() / "skidline-signal-XXXXXX").string();
     std::string dir = mkdtemp(tmpl.data());
     int errPipe[2] = {-1, -1};
-    if (emulated()) {
+    if (test::emulated()) {
       ASSERT_EQ(pipe(errPipe), 0);
     }
     // The race marks its controls hint as seen when it starts; frames so short that the
@@ -89,7 +85,7 @@ TEST(StopSignals, EndTheGameAndSaveWhatIsPending) {
       _exit(127);
     }
     FILE* trace = nullptr;
-    if (emulated()) {
+    if (test::emulated()) {
       close(errPipe[1]);
       trace = fdopen(errPipe[0], "r");
       ASSERT_TRUE(traceShowsHandlers(trace)) << "the game ended before it caught the signals";
