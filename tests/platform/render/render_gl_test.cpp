@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -314,7 +316,9 @@ TEST_F(RenderGl, BadInputDrawsVisiblyInsteadOfFailing) {
 
 TEST(RenderCli, ScreenshotAtFrameWritesAPng) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  auto file = std::filesystem::temp_directory_path() / "skidline_shot_test.png";
+  // Named after this process: other suites on the machine (the sanitizer one in CI) run it too.
+  auto file = std::filesystem::temp_directory_path() /
+              ("skidline_shot_test_" + std::to_string(getpid()) + ".png");
   std::filesystem::remove(file);
   std::string cmd = test::gameShellCommand() +
                     " --scene renderDemo --size 200x120 --frames 4 --screenshot-at-frame 3 " +
