@@ -98,7 +98,8 @@ namespace {
 // The quality level's texture filtering as one number: trilinear or not, and the anisotropy.
 int filteringKey() {
   const QualityLevel& q = quality().current();
-  return (q.filtering == TextureFiltering::Trilinear ? 1 : 0) | std::clamp(q.anisotropy, 1, 16) << 1;
+  return (q.filtering == TextureFiltering::Trilinear ? 1 : 0) | std::clamp(q.anisotropy, 1, 16)
+                                                                    << 1;
 }
 
 float maxAnisotropy() {
