@@ -82,8 +82,8 @@ def image(w, h, shade):
 
 def asphalt_grain(u, v, seed):
     g = fbm(u, v, 8, 5, seed)
-    speck = hash2(int(u * 512), int(v * 512), seed + 99)
-    return 0.85 + 0.3 * (g - 0.5) + (0.12 if speck > 0.93 else 0) - (0.1 if speck < 0.05 else 0)
+    fleck = hash2(int(u * 512), int(v * 512), seed + 99)
+    return 0.85 + 0.3 * (g - 0.5) + (0.12 if fleck > 0.93 else 0) - (0.1 if fleck < 0.05 else 0)
 
 
 def road():
