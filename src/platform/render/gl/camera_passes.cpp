@@ -103,14 +103,16 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   c.displayOut = !c.rt && !post;
   c.hdr = !c.displayOut && cam.allowHDR && s.hdrOk;
   // Edge smoothing after the picture where the level asks for it and nothing else smooths
-  // the edges (multisampling, TAA).
-  c.fxaa = !c.rt && !c.taa && c.samples == 0 && quality().current().postAntialiasing;
+  // the edges (multisampling, TAA): the screen's cameras and the mirrors, whose pictures the
+  // screen shows large.
+  c.fxaa = (!c.rt || cam.cameraType == CameraType::Reflection) && !c.taa && c.samples == 0 &&
+           quality().current().postAntialiasing;
   const auto& screen = display::state();
   c.direct = c.displayOut && !c.fxaa && c.samples == 0 && s.screenDepth &&
              c.w == screen.drawableW && c.h == screen.drawableH;
   // A plain texture with its own depth (a mirror, a probe's face) is drawn into as it is: no
   // scene target and no copy into it afterwards.
-  c.intoTexture = c.rt && !post && c.samples == 0 && !c.rt->hdr && c.rt->gpuDepth != 0;
+  c.intoTexture = c.rt && !post && !c.fxaa && c.samples == 0 && !c.rt->hdr && c.rt->gpuDepth != 0;
   c.direct = c.direct || c.intoTexture;
   s.fu.displayTonemap = cam.allowHDR && s.hdrOk ? 1.0f : 0.0f;
   c.view = view;

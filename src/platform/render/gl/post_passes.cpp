@@ -119,8 +119,9 @@ GLuint Gpu::drawBloom(const CameraPass& c, GLuint source, float& intensity) {
 }
 
 void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float bloomIntensity) {
-  if (c.fxaa && !c.displayOut) {
-    // Tone mapped first: the smoothing works on display colours.
+  if (c.fxaa && !c.displayOut && !c.rt) {
+    // Tone mapped first: the smoothing works on display colours (a mirror's texture keeps its
+    // linear light and is smoothed as it is).
     ColorTarget& t = st->smoothInput;
     t.ensure(c.w, c.h, false);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
