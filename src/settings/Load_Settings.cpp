@@ -44,7 +44,8 @@ void Load_Settings::applyFirstSceneSettings() {
   requestResolutionQuality(p, p.getInt(kResolutionQuality));
   if (int samples = antiAliasingSamples(p.getInt(kAntiAliasing)); samples >= 0)
     sk::quality().setMsaa(samples);
-  sk::quality().setLevel(p.getInt(kQualityLevel), false);
+  // A level asked for at launch wins over the stored one (benches, screenshots, a tester).
+  sk::quality().setLevel(sk::quality().launchLevel().value_or(p.getInt(kQualityLevel)), false);
 }
 
 void Load_Settings::Update_DisplayFPS() {

@@ -181,5 +181,17 @@ TEST_F(SettingsTest, StartUpQualityDropsToTheLowestLevelThenTheFirstSceneTakesTh
   EXPECT_EQ(sk::quality().level(), 0);
 }
 
+// --quality at launch: the first scene starts with that level, not the stored one, even after
+// the start-up drop to the lowest level; the stored choice is left as it was.
+TEST_F(SettingsTest, ALevelAskedForAtLaunchWinsOverTheStoredOne) {
+  store().setInt(kFirstRun, 1);
+  store().setInt(kQualityLevel, 4);
+  sk::quality().setLaunchLevel(2);
+  load(true,
+       [](sk::Scene& s) { s.createObject("startup").addComponent<Lowest_Quality_At_Start>(); });
+  EXPECT_EQ(sk::quality().level(), 2);
+  EXPECT_EQ(store().getInt(kQualityLevel), 4);
+}
+
 }  // namespace
 }  // namespace game::test

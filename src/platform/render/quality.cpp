@@ -47,11 +47,17 @@ Quality::Quality() {
 void Quality::reset() {
   levels_ = builtinLevels();
   level_ = 0;
+  launchLevel_.reset();
   msaa_ = 0;
   vsync_ = 0;
   targetFps_ = -1;
   renderScale_ = 1;
   fog_ = Fog{};
+}
+
+void Quality::setLaunchLevel(int index) {
+  setLevel(index);
+  launchLevel_ = level_;
 }
 
 void Quality::setLevels(std::vector<QualityLevel> levels) {

@@ -3,6 +3,7 @@
 // the whole run; the window device applies what needs the GPU at the start of the next frame.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ class Quality {
   // Out-of-range indices are clamped. Without expensive changes the multisample count of the
   // new level is not applied (it re-creates render targets).
   void setLevel(int index, bool applyExpensiveChanges = true);
+  // A level asked for at launch (--quality): set now, and what the first scene starts with in
+  // place of the stored choice. The settings screen can still change it afterwards.
+  void setLaunchLevel(int index);
+  std::optional<int> launchLevel() const { return launchLevel_; }
 
   // 0, 2, 4 or 8; other values are rounded down to the nearest of these.
   int msaa() const { return msaa_; }
@@ -89,6 +94,7 @@ class Quality {
  private:
   std::vector<QualityLevel> levels_;
   int level_ = 0;
+  std::optional<int> launchLevel_;
   int msaa_ = 0;
   int vsync_ = 0;
   int targetFps_ = -1;

@@ -369,9 +369,9 @@ class WindowDevice : public EngineModule {
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
       if (it != names.end())
-        quality().setLevel(static_cast<int>(it - names.begin()));
+        quality().setLaunchLevel(static_cast<int>(it - names.begin()));
       else if (!v.empty() && !*end && n >= 0 && n < static_cast<long>(names.size()))
-        quality().setLevel(static_cast<int>(n));
+        quality().setLaunchLevel(static_cast<int>(n));
       else
         logError("--quality wants a level from 0 to ", names.size() - 1, " or its name, got '", v,
                  "'; keeping ", quality().current().name);
