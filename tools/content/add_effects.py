@@ -720,7 +720,7 @@ def test_pad():
         "car": {"object": "padCar", "component": "WheelDrive"},
         "chaseCamera": {"object": "Main Camera"}, "freeCamera": {"object": "Free Camera"},
         "viewButton": {"object": "hud/view"}, "freeHint": {"object": "hud/freeHint"}}}]})
-    write("scenes/testPad.json", {"format": 1, "objects": objs})
+    write("scenes/testPad.json", {"format": 1, "title": "Test Pad", "objects": objs})
 
 
 def main():
