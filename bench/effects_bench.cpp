@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "effects/PlanarReflectionsProbe.h"
 #include "effects/SimpleSpinBlur2.h"
 #include "platform/app/app_config.h"
@@ -53,17 +53,6 @@ void apply(sk::Scene& s, const Case& c) {
   enableAll<game::SimpleSpinBlur2>(s, c.blur);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The process's processor time (every thread, Mesa's rasteriser threads included): unlike the
-// wall clock it does not count the time spent waiting for a core on a busy machine.
-double processCpuMs() {
-  return 1e3 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
 // "none" is always measured: the other cases are figured against it.
 bool wanted(const std::string& only, int c) {
   if (only.empty() || c == 0) return true;
@@ -97,12 +86,7 @@ int main(int argc, char** argv) {
     }
   }
   if (scenes.empty()) scenes = {"superMarioMap", "awakeScene"};
-  if (!std::getenv("DISPLAY")) {
-    std::fprintf(
-        stderr,
-        "effects_bench: no display; run it under xvfb-run -a -s \"-screen 0 1280x720x24\"\n");
-    return 1;
-  }
+  if (!bench::haveDisplay("effects_bench")) return 1;
   sk::setLogThreshold(sk::LogLevel::Error);
   sk::AppConfig cfg;
   cfg.width = 1280;
@@ -142,17 +126,17 @@ int main(int argc, char** argv) {
         apply(engine.scene(), kCases[c]);
         for (int i = 0; i < 2; ++i) engine.frame(1.0f / 60);
         auto t0 = Clock::now();
-        double c0 = processCpuMs();
+        double c0 = 1e3 * bench::processorSeconds();
         for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60);
         ms[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() /
                         frames);
-        cpu[c].push_back((processCpuMs() - c0) / frames);
+        cpu[c].push_back((1e3 * bench::processorSeconds() - c0) / frames);
       }
-    double base = median(ms[0]), cpuBase = median(cpu[0]);
+    double base = bench::median(ms[0]), cpuBase = bench::median(cpu[0]);
     std::printf("%s\n", scene.c_str());
     for (int c = 0; c < kCaseCount; ++c) {
       if (!wanted(only, c)) continue;
-      double m = median(ms[c]), mc = median(cpu[c]);
+      double m = bench::median(ms[c]), mc = bench::median(cpu[c]);
       std::printf("  %-12s %7.2f ms/frame %7.2f cpu ms", kCases[c].name, m, mc);
       if (c > 0 && m > 0 && mc > 0)
         std::printf("   effects %5.1f%% of the frame (%5.1f%% of its cpu)", 100.0 * (m - base) / m,

@@ -4,7 +4,6 @@
 // (which other work on a shared core moves less than the wall clock).
 // Run: build/bench/race_bench [SCENE] [--opponents N]
 #include <sched.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,18 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/app/app_config.h"
 #include "platform/core/log.h"
-
-namespace {
-
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string scene = "superMarioMap", opponents;
@@ -67,9 +57,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     auto start = std::chrono::steady_clock::now();
-    double cpuStart = cpuSeconds();
+    double cpuStart = bench::processorSeconds();
     int code = sk::runApp(cfg);
-    double cpu = cpuSeconds() - cpuStart;
+    double cpu = bench::processorSeconds() - cpuStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(report);
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

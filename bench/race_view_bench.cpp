@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -26,19 +26,8 @@
 
 namespace {
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -59,12 +48,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--scene"))
       scene = argv[i + 1];
   }
-  if (!std::getenv("DISPLAY")) {
-    std::fprintf(stderr,
-                 "race_view_bench: no display; run it under xvfb-run -a -s \"-screen 0 "
-                 "1280x720x24\"\n");
-    return 1;
-  }
+  if (!bench::haveDisplay("race_view_bench")) return 1;
   sk::setLogThreshold(sk::LogLevel::Error);
   sk::AppConfig cfg;
   cfg.width = 1280;
@@ -95,9 +79,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10; ++i) engine.frame(1e-5f);
   std::vector<double> cpu, wall;
   for (int r = 0; r < rounds; ++r) {
-    double c0 = cpuSeconds(), w0 = wallSeconds();
+    double c0 = bench::processorSeconds(), w0 = wallSeconds();
     for (int i = 0; i < frames; ++i) engine.frame(1e-5f);
-    cpu.push_back((cpuSeconds() - c0) * 1000 / frames);
+    cpu.push_back((bench::processorSeconds() - c0) * 1000 / frames);
     wall.push_back((wallSeconds() - w0) * 1000 / frames);
   }
   const sk::render::FrameStats& st = sk::render::active()->stats();
@@ -105,8 +89,8 @@ int main(int argc, char** argv) {
       "%s level %d (%s) scale %.2f: cpu ms/frame min %.2f median %.2f, wall min %.2f median %.2f; "
       "cameras %zu draws %zu triangles %zu\n",
       scene.c_str(), level, sk::quality().current().name.c_str(), scale,
-      *std::min_element(cpu.begin(), cpu.end()), median(cpu),
-      *std::min_element(wall.begin(), wall.end()), median(wall), st.cameras, st.drawCalls,
+      *std::min_element(cpu.begin(), cpu.end()), bench::median(cpu),
+      *std::min_element(wall.begin(), wall.end()), bench::median(wall), st.cameras, st.drawCalls,
       st.triangles);
   engine.shutdown();
   engine.removeModule(device.get());
