@@ -1,7 +1,7 @@
 // A camera without post-processing draws straight into the window in display colours; with
 // bloom or TAA it draws into an HDR target that a tone-mapping pass puts on the screen; with
 // multisampling or a render scale into a target that is only copied. Each path shows the same
-// picture, and each quality level lights the scene alike.
+// picture, and each quality level lights the scene and draws the sky alike.
 #include <cstdlib>
 
 #include "platform/render/post_process.h"
@@ -126,6 +126,44 @@ TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
   ScreenImage scaled = frame();
   EXPECT_LE(maxDiff(sharp, scaled, 3, 3), 4) << "the sky";
   EXPECT_GT(scaled.at(kW / 2, kH / 2)[0], scaled.at(kW / 2, kH / 2)[1] + 40) << "the box";
+}
+
+// The levels that light per vertex draw the sky from the corners of a grid and only the sun per
+// pixel: the same sky, sun and halo as the per-pixel one, wherever the sun is on the screen.
+TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
+  start([](Scene& s) {
+    auto sky = std::make_shared<Material>("Skybox/Gradient");
+    sky->setColor("_SkyColor", {0.2f, 0.4f, 0.9f, 1});
+    sky->setColor("_HorizonColor", {0.8f, 0.85f, 0.9f, 1});
+    sky->setColor("_GroundColor", {0.3f, 0.3f, 0.25f, 1});
+    sky->setFloat("_SunSize", 0.04f);
+    renderSettings().skybox = sky;
+    s.find("Camera")->getComponent<Camera>()->clearMode = ClearMode::Skybox;
+  });
+  struct Place {
+    const char* name;
+    Vec3 sunAngles;  // of the light, which shines along its forward axis
+  };
+  const Place places[] = {{"sun ahead, low", {15, 180, 0}},
+                          {"sun at the left edge", {10, 150, 0}},
+                          {"sun behind the camera", {30, 20, 0}}};
+  for (const Place& p : places) {
+    engine.scene().find("Sun")->transform().setEulerAngles(p.sunAngles);
+    quality().setLevel(1);
+    ScreenImage perPixel = frame();
+    quality().setLevel(0);
+    ScreenImage grid = frame();
+    int worst = 0, brightest = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        worst = std::max(worst, maxDiff(perPixel, grid, x, y));
+        brightest = std::max(brightest, luminance(grid.at(x, y)));
+      }
+    EXPECT_LE(worst, 5) << p.name;
+    if (p.sunAngles.y > 90) {
+      EXPECT_GE(brightest, 250) << p.name << ": the disc";
+    }
+  }
 }
 
 }  // namespace

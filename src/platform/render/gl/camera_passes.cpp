@@ -1,6 +1,7 @@
 // One camera's frame: its target, the frame uniforms, the clear and the sky, then the opaque
 // and the transparent draws (particles, trails and post-processing live in their own files).
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -220,35 +221,106 @@ void Gpu::bindSkyTexture(gl::Program& sp, Material& sky) {
 }
 
 // At the far plane behind the opaque draws, tested against their depth.
+// The sky's material and light; invViewProj turns the screen's corners into directions.
+void Gpu::setSkyUniforms(gl::Program& sp, Material& sky, const Mat4& invViewProj) {
+  const FrameUniforms& f = st->fu;
+  glUseProgram(sp.id);
+  set1(sp.u[gl::uDisplayTonemap], f.displayTonemap);
+  setM(sp.u[gl::uInvViewProj], invViewProj);
+  set3(sp.u[gl::uCameraPos], Vec3(0));
+  set4(sp.u[gl::uSkyColor], sky.getColor("_SkyColor").vec());
+  set4(sp.u[gl::uHorizonColor], sky.getColor("_HorizonColor").vec());
+  set4(sp.u[gl::uGroundColor], sky.getColor("_GroundColor").vec());
+  set1(sp.u[gl::uExponent], sky.hasProperty("_Exponent") ? sky.getFloat("_Exponent") : 0.5f);
+  set1(sp.u[gl::uSunSize], sky.getFloat("_SunSize"));
+  set3(sp.u[gl::uSunDir], f.sunDir);
+  set3(sp.u[gl::uSunColor], f.sunColor);
+  set4(sp.u[gl::uFogColor], f.fogColor);
+  set3(sp.u[gl::uFogParams], f.fogParams);
+  set4(sp.u[gl::uSunPatch], Vec4(0));
+  bindSkyTexture(sp, sky);
+}
+
+// At the far plane, behind what the opaque draws left uncovered. The levels that light per
+// vertex draw the gradient sky as a grid whose corners take its colour, and only the sun's disc
+// per pixel.
 void Gpu::drawSky(const CameraPass& c) {
   if (c.cam.clearMode != ClearMode::Skybox) return;
-  Material* sky = c.sky;
   gl::Program* sp = skyProgram(c);
   if (!sp) return;
-  const FrameUniforms& f = st->fu;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  glUseProgram(sp->id);
-  set1(sp->u[gl::uDisplayTonemap], f.displayTonemap);
   // The sky sits at infinity: the view without its translation.
   Mat4 rotOnly = c.view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
-  setM(sp->u[gl::uInvViewProj], glm::inverse(c.proj * rotOnly));
-  set3(sp->u[gl::uCameraPos], Vec3(0));
-  set4(sp->u[gl::uSkyColor], sky->getColor("_SkyColor").vec());
-  set4(sp->u[gl::uHorizonColor], sky->getColor("_HorizonColor").vec());
-  set4(sp->u[gl::uGroundColor], sky->getColor("_GroundColor").vec());
-  set1(sp->u[gl::uExponent], sky->hasProperty("_Exponent") ? sky->getFloat("_Exponent") : 0.5f);
-  set1(sp->u[gl::uSunSize], sky->getFloat("_SunSize"));
-  set3(sp->u[gl::uSunDir], f.sunDir);
-  set3(sp->u[gl::uSunColor], f.sunColor);
-  set4(sp->u[gl::uFogColor], f.fogColor);
-  set3(sp->u[gl::uFogParams], f.fogParams);
-  bindSkyTexture(*sp, *sky);
+  const Mat4 rotViewProj = c.proj * rotOnly, invViewProj = glm::inverse(rotViewProj);
+  gl::Program* grid = skyGridProgram(c);
+  if (!grid) {
+    setSkyUniforms(*sp, *c.sky, invViewProj);
+    fullscreen(*st);
+    ++r.stats_.drawCalls;
+    return;
+  }
+  // Cells of about 32 pixels and a few degrees at most: the gradient bends sharply at the
+  // horizon, so a small picture gets no fewer of them.
+  int cols = std::clamp((c.w + 31) / 32, 32, 64), rows = std::clamp((c.h + 31) / 32, 24, 40);
+  setSkyUniforms(*grid, *c.sky, invViewProj);
+  set2(grid->u[gl::uGrid], static_cast<float>(cols), static_cast<float>(rows));
+  glBindVertexArray(st->emptyVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 2 * (cols + 1), rows);
+  ++r.stats_.drawCalls;
+  drawSunPatch(c, *sp, rotViewProj, invViewProj);
+}
+
+gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
+  if (quality().current().lighting != LightingQuality::PerVertex ||
+      c.sky->shader() != "Skybox/Gradient")
+    return nullptr;
+  return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
+}
+
+// The sun over the grid: the per-pixel sky in the square around it on the screen, faded into the
+// grid at its rim. It holds the disc and the narrow part of the halo (s^200 falls under 1 % at
+// 0.2 rad from the sun), too sharp for the grid's corners.
+void Gpu::drawSunPatch(const CameraPass& c, gl::Program& sp, const Mat4& rotViewProj,
+                       const Mat4& invViewProj) {
+  float size = c.sky->getFloat("_SunSize");
+  Vec3 sun = st->fu.sunDir;
+  if (size <= 0 || glm::dot(sun, sun) < 1e-8f) return;
+  sun = glm::normalize(sun);
+  // The disc's angular radius, as the sky's shader draws it.
+  float disc = std::acos(std::clamp(1 - size * 0.02f, -1.0f, 1.0f));
+  float outer = std::max(disc * 1.6f, 0.2f), inner = outer * 0.7f;
+  // The square around the patch's rim, from points on it.
+  Vec3 a = glm::normalize(glm::cross(sun, std::abs(sun.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+  Vec3 b = glm::cross(sun, a);
+  float x0 = static_cast<float>(c.w), y0 = static_cast<float>(c.h), x1 = 0, y1 = 0;
+  for (int k = 0; k < 8; ++k) {
+    float t = static_cast<float>(k) * 0.785398f;
+    Vec3 d = std::cos(outer) * sun + std::sin(outer) * (std::cos(t) * a + std::sin(t) * b);
+    Vec4 p = rotViewProj * Vec4(d, 0);
+    if (p.w <= 1e-4f) return;  // the sun is beside or behind the camera
+    float px = (p.x / p.w * 0.5f + 0.5f) * c.w, py = (p.y / p.w * 0.5f + 0.5f) * c.h;
+    x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+  }
+  // A little more than the points' square: the rim bulges between them.
+  float m = 0.1f * std::max(x1 - x0, y1 - y0) + 2;
+  int ix0 = std::max(0, static_cast<int>(x0 - m)), iy0 = std::max(0, static_cast<int>(y0 - m));
+  int ix1 = std::min(c.w, static_cast<int>(x1 + m) + 1),
+      iy1 = std::min(c.h, static_cast<int>(y1 + m) + 1);
+  if (ix1 <= ix0 || iy1 <= iy0) return;
+  setSkyUniforms(sp, *c.sky, invViewProj);
+  set4(sp.u[gl::uSunPatch], Vec4(1, std::cos(outer), std::cos(inner), 0));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(ix0, iy0, ix1 - ix0, iy1 - iy0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   fullscreen(*st);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   ++r.stats_.drawCalls;
 }
 

@@ -77,6 +77,8 @@ enum Uniform {
   uProbePos,
   uProbeInfo,
   uShadowRange,
+  uGrid,
+  uSunPatch,
   kUniformCount
 };
 
@@ -118,6 +120,8 @@ enum class Pass {
   DepthInstanced,
   Sky,
   SkyDisplay,
+  SkyGrid,
+  SkyGridDisplay,
   BloomPrefilter,
   BloomDown,
   BloomUp,

@@ -69,6 +69,9 @@ struct Gpu {
   void setProbeUniforms(const CameraPass& c);
   void clearTarget(const CameraPass& c);
   void drawSky(const CameraPass& c);
+  void setSkyUniforms(gl::Program& sp, Material& sky, const Mat4& invViewProj);
+  void drawSunPatch(const CameraPass& c, gl::Program& sp, const Mat4& rotViewProj,
+                    const Mat4& invViewProj);
   void bindSkyTexture(gl::Program& sp, Material& sky);
   void drawOpaque(const CameraPass& c);
   void drawTransparent(const CameraPass& c);
@@ -80,6 +83,7 @@ struct Gpu {
   void drawDepthPrepass(size_t end);
   void submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_t n);
   gl::Program* skyProgram(const CameraPass& c) const;
+  gl::Program* skyGridProgram(const CameraPass& c) const;
   void drawParticles(const CameraPass& c, Vec3 right, Vec3 up);
   void drawTrails(const CameraPass& c, Vec3 right);
   void drawDynamicQuads(const CameraPass& c, Material* mat, size_t quads);

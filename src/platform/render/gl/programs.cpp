@@ -21,7 +21,8 @@ std::map<std::string, Source>& sources() {
     m["Reflective"] = {shaders::kLitVertex, shaders::kLitFragment, "#define REFLECTIVE 1\n", true};
     m["Unlit"] = {shaders::kLitVertex, shaders::kLitFragment, "#define UNLIT 1\n", true};
     m["Particles"] = {shaders::kParticleVertex, shaders::kParticleFragment, ""};
-    m["Skybox/Gradient"] = {shaders::kSkyVertex, shaders::kSkyFragment, ""};
+    m["Skybox/Gradient"] = {shaders::kSkyVertex,
+                            std::string(shaders::kSkyColour) + shaders::kSkyFragment, ""};
     return m;
   }();
   return s;
@@ -49,6 +50,7 @@ const char* const kUniformNames[gl::kUniformCount] = {
     "_RimPwr",          "_RimColor",        "_DecAmt",
     "_DecalColor",      "u_hasPlanar",      "u_probeCube",
     "u_probePos",       "u_probeInfo",      "u_shadowRange",
+    "u_grid",           "u_sunPatch",
 };
 
 std::string header() {
@@ -145,7 +147,7 @@ struct Cache {
   std::unordered_map<std::string, std::unique_ptr<gl::Program>> programs;
   std::unordered_map<std::string, bool> failed;  // logged already
   std::unique_ptr<gl::Program> fallback[2];
-  std::unique_ptr<gl::Program> passes[11];
+  std::unique_ptr<gl::Program> passes[static_cast<int>(gl::Pass::Fxaa) + 1];
 };
 Cache& cache() {
   static Cache c;
@@ -235,11 +237,16 @@ Program* passProgram(Pass pass) {
                   err);
       break;
     case Pass::Sky:
-      slot = link(h + shaders::kSkyVertex, h + shaders::kDisplayOut + shaders::kSkyFragment, err);
-      break;
     case Pass::SkyDisplay:
-      h += "#define DISPLAY_OUT 1\n";
-      slot = link(h + shaders::kSkyVertex, h + shaders::kDisplayOut + shaders::kSkyFragment, err);
+      if (pass == Pass::SkyDisplay) h += "#define DISPLAY_OUT 1\n";
+      slot = link(h + shaders::kSkyVertex,
+                  h + shaders::kDisplayOut + shaders::kSkyColour + shaders::kSkyFragment, err);
+      break;
+    case Pass::SkyGrid:
+    case Pass::SkyGridDisplay:
+      if (pass == Pass::SkyGridDisplay) h += "#define DISPLAY_OUT 1\n";
+      slot = link(h + shaders::kDisplayOut + shaders::kSkyColour + shaders::kSkyGridVertex,
+                  h + shaders::kSkyGridFragment, err);
       break;
     case Pass::BloomPrefilter:
       slot = link(h + shaders::kFullscreenVertex, h + shaders::kBloomPrefilter, err);

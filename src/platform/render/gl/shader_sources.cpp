@@ -9,7 +9,13 @@ vec3 acesFit(vec3 c) {
   c *= 0.8;
   return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
 }
-vec3 encodeGamma(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+// Gamma 2.2 from a fit on the square root (within one level of 255 in 8 bits, two in the
+// deepest shadows): a software rasteriser pays about ten times as much for pow.
+vec3 encodeGamma(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  vec3 r = sqrt(c);
+  return min(r * (1.2513 + 0.2492 * c) - 0.4928 * c, vec3(1.0));
+}
 // Shaders drawing straight to the screen tone-map as they draw; those drawing into an HDR
 // target leave it to the output pass.
 #ifdef DISPLAY_OUT
@@ -485,10 +491,10 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(
-in vec3 v_dir;
-out vec4 o_color;
-uniform vec3 u_cameraPos;
+// The sky's light in a direction: the gradient, the sun and its halo, the cloud layer and the
+// fog at the horizon. cloudLod raises the cloud layer's mip level (the grid's corners stand for
+// a whole cell of pixels).
+const char* const kSkyColour = R"(
 uniform vec4 _SkyColor;
 uniform vec4 _HorizonColor;
 uniform vec4 _GroundColor;
@@ -500,8 +506,7 @@ uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;
 uniform sampler2D _MainTex;    // the cloud layer: white puffs, alpha their cover
 uniform float u_hasTexture;
-void main() {
-  vec3 d = normalize(v_dir - u_cameraPos);
+vec3 skyColour(vec3 d, float cloudLod) {
   float y = d.y;
   // One pow for either side of the horizon (a software rasteriser runs both sides of a branch).
   bool above = y >= 0.0;
@@ -519,15 +524,51 @@ void main() {
   if (u_hasTexture > 0.5 && y > 0.0) {
     // One bilinear tap at a mip level set by the height (the layer's texels shrink towards the
     // horizon): no derivatives and no second level, where the sky covers half the screen.
-    vec4 cl = textureLod(_MainTex, d.xz / (y + 0.12) * 0.22, (1.0 - y) * 3.0);
+    vec4 cl = textureLod(_MainTex, d.xz / (y + 0.12) * 0.22, (1.0 - y) * 3.0 + cloudLod);
     float cover = cl.a * smoothstep(0.0, 0.3, y);
     vec3 lit = cl.rgb * (u_sunColor * (0.55 + 0.45 * s) + _HorizonColor.rgb * 0.5);
     c = mix(c, lit, cover * 0.9);
   }
   // Fog tints the horizon so that far geometry melts into the sky.
   if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
-  o_color = vec4(toDisplay(c), 1.0);
+  return c;
 }
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 v_dir;
+out vec4 o_color;
+uniform vec3 u_cameraPos;
+uniform vec4 u_sunPatch;       // drawn as the sun's patch over the grid: on, the cosines of the
+                               // angles from the sun where it fades out and where it is whole
+void main() {
+  vec3 d = normalize(v_dir - u_cameraPos);
+  float a = u_sunPatch.x > 0.5 ? smoothstep(u_sunPatch.y, u_sunPatch.z, dot(d, normalize(u_sunDir))) : 1.0;
+  o_color = vec4(toDisplay(skyColour(d, 0.0)), a);
+}
+)";
+
+// The sky of the levels that light per vertex: a grid of strips over the screen (one instance a
+// row) whose corners take the sky's colour, so that its pixels only blend; the sun's disc, too
+// sharp for the grid, is drawn over it as a patch of the per-pixel sky.
+const char* const kSkyGridVertex = R"(
+out vec4 v_color;
+uniform mat4 u_invViewProj;
+uniform vec2 u_grid;           // columns, rows
+void main() {
+  vec2 cell = vec2(float(gl_VertexID / 2), float(gl_InstanceID + gl_VertexID % 2));
+  vec2 p = cell / u_grid * 2.0 - 1.0;
+  vec4 w = u_invViewProj * vec4(p, 1.0, 1.0);
+  // The corners stand for a cell of pixels: the cloud layer one mip level and a half softer.
+  v_color = vec4(toDisplay(skyColour(normalize(w.xyz / w.w), 1.5)), 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyGridFragment = R"(
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
 )";
 
 const char* const kFullscreenVertex = R"(

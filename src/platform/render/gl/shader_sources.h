@@ -15,7 +15,10 @@ extern const char* const kDepthFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kSkyVertex;
+extern const char* const kSkyColour;  // prepended to the sky's stages: skyColour()
 extern const char* const kSkyFragment;
+extern const char* const kSkyGridVertex;
+extern const char* const kSkyGridFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kBloomPrefilter;
 extern const char* const kBloomDown;
