@@ -1,6 +1,8 @@
 #include "platform/render/gl/gpu_resources.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +104,16 @@ int filteringKey() {
                                                                     << 1;
 }
 
+// Mesa's software rasterisers (llvmpipe, softpipe) filter anisotropically by many trilinear taps
+// per pixel: 4x made the Ultra frame ten times as long (760 against 83 ms on four cores), where
+// a GPU's texture units pay a fraction. They get none unless SKIDLINE_SOFTWARE_ANISOTROPY=1.
+bool softwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = r ? r : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("Software Rasterizer") != std::string::npos;
+}
+
 float maxAnisotropy() {
   static float most = -1;
   if (most < 0) {
@@ -109,6 +121,11 @@ float maxAnisotropy() {
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    const char* force = std::getenv("SKIDLINE_SOFTWARE_ANISOTROPY");
+    if (most > 1 && softwareRasteriser() && !(force && std::string(force) == "1")) {
+      logInfo("renderer: anisotropic filtering left off on a software rasteriser");
+      most = 1;
+    }
   }
   return most;
 }
