@@ -220,7 +220,6 @@ void Gpu::bindSkyTexture(gl::Program& sp, Material& sky) {
   glBindTexture(GL_TEXTURE_2D, id);
 }
 
-// At the far plane behind the opaque draws, tested against their depth.
 // The sky's material and light; invViewProj turns the screen's corners into directions.
 void Gpu::setSkyUniforms(gl::Program& sp, Material& sky, const Mat4& invViewProj) {
   const FrameUniforms& f = st->fu;
