@@ -4,6 +4,7 @@
 // whole process per frame (every driver thread; other programs on the same cores do not inflate
 // it) and the wall time, the minimum and the median of a few rounds.
 //   race_view_bench [--quality N] [--scale S] [--frames N] [--rounds N] [--scene NAME]
+//                   [--leave-out PARTS]   (as the game's: sky, textures, hud, shading)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,7 @@ double wallSeconds() {
 int main(int argc, char** argv) {
   int level = 0, frames = 40, rounds = 5;
   float scale = 1;
-  std::string scene = "superMarioMap";
+  std::string scene = "superMarioMap", leaveOut;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--quality"))
       level = std::atoi(argv[i + 1]);
@@ -47,12 +48,15 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--scene"))
       scene = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--leave-out"))
+      leaveOut = argv[i + 1];
   }
   if (!bench::haveDisplay("race_view_bench")) return 1;
   sk::setLogThreshold(sk::LogLevel::Error);
   sk::AppConfig cfg;
   cfg.width = 1280;
   cfg.height = 720;
+  if (!leaveOut.empty()) cfg.options["--leave-out"] = leaveOut;
   sk::Engine engine;
   sk::installAssetFiles(engine);
   auto device = sk::makeWindowDevice(cfg, engine);
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
   sk::GuiDeviceOptions gui;
   gui.width = cfg.width;
   gui.height = cfg.height;
+  for (const std::string& part : sk::optionItems(leaveOut))
+    if (part == "hud") gui.leaveOutDrawing = true;
   sk::GuiDevice guiDevice(engine, gui);
   sk::quality().setLevel(level);
   sk::quality().setRenderScale(scale);
@@ -86,9 +92,11 @@ int main(int argc, char** argv) {
   }
   const sk::render::FrameStats& st = sk::render::active()->stats();
   std::printf(
-      "%s level %d (%s) scale %.2f: cpu ms/frame min %.2f median %.2f, wall min %.2f median %.2f; "
+      "%s level %d (%s) scale %.2f%s%s: "
+      "cpu ms/frame min %.2f median %.2f, wall min %.2f median %.2f; "
       "cameras %zu draws %zu triangles %zu\n",
       scene.c_str(), level, sk::quality().current().name.c_str(), scale,
+      leaveOut.empty() ? "" : " without ", leaveOut.c_str(),
       *std::min_element(cpu.begin(), cpu.end()), bench::median(cpu),
       *std::min_element(wall.begin(), wall.end()), bench::median(wall), st.cameras, st.drawCalls,
       st.triangles);

@@ -10,13 +10,16 @@
 # --base DIR also runs an earlier build (DIR/skidline) at its own default level, for figures
 # before and after a change, with its own assets; it needs only --stats (frames counted over two
 # run lengths). --base-level L runs it at quality level L (a build that has --quality) instead.
+# --leave-out PARTS draws ours without those parts (skidline --leave-out: sky, textures, hud,
+# shading), to see what each costs in the moving race.
 # Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
 # usage: bench/render_frame.sh [--peer] [--passes] [--base DIR] [--build DIR] [--core N]
 #          [--runs N] [--seconds S] [--levels "0 1 2 3 4 5"] [--scales "1 0.7 0.5"] [--cores "1 4"]
+#          [--leave-out PARTS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build core=3 runs=3 seconds=10 peer=0 passes=0 base="" base_level=""
+build=build core=3 runs=3 seconds=10 peer=0 passes=0 base="" base_level="" leave=""
 levels="0 1 2 3 4 5" scales="1 0.7 0.5" coreset="1 4"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -31,6 +34,7 @@ while [ $# -gt 0 ]; do
     --levels) levels=$2; shift ;;
     --scales) scales=$2; shift ;;
     --cores) coreset=$2; shift ;;
+    --leave-out) leave=$2; shift ;;
     *) echo "usage: $0 [--peer] [--passes] [--build DIR] [--core N] [--runs N] [--seconds S]" \
          "[--levels L] [--scales S] [--cores \"1 4\"]" >&2; exit 2 ;;
   esac
@@ -53,6 +57,7 @@ ours() {
   local flags=(--data-dir "$data" --scene superMarioMap --autoplay --no-sound --size 1280x720
                --seconds "$seconds" --quality "$level" --render-scale "$scale" --frame-stats)
   [ "$passes" = 1 ] && flags+=(--pass-times)
+  [ -n "$leave" ] && flags+=(--leave-out "$leave")
   LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" "$bin" "${flags[@]}" 2>/dev/null |
     awk '/^skidline frames:/ {sub(/.*fps=/, ""); sub(/ .*/, ""); fps=$0}
          /^skidline pass ms per frame:/ {sub(/^skidline pass ms per frame: /, ""); p=$0}

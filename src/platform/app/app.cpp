@@ -145,6 +145,18 @@ void registerDevice(std::string name, int order, DeviceFactory make) {
                    [](const Device& a, const Device& b) { return a.order < b.order; });
 }
 
+std::vector<std::string> optionItems(const std::string& value) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(',', start);
+    if (end == std::string::npos) end = value.size();
+    if (end > start) items.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
 std::string usageText() {
   std::ostringstream s;
   s << "usage: skidline [options]\n\nPlays Skidline, starting in the garage.\n\noptions:\n";

@@ -37,6 +37,9 @@ struct AppConfig {
   }
 };
 
+// The comma-separated items of an option's value ("sky,hud" -> {"sky", "hud"}).
+std::vector<std::string> optionItems(const std::string& value);
+
 // An option a module understands; argName empty for a flag. An argName of several words
 // ("N FILE") takes as many values, stored joined by '\n'.
 struct OptionInfo {

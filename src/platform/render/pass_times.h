@@ -34,6 +34,14 @@ struct PassTimeTotals {
 const PassTimeTotals& passTimeTotals();
 void resetPassTimes();
 
+// Parts of the frame left out (--leave-out), to see what each costs: the sky (the colour is
+// cleared to black instead), the textures (surfaces take their material's colour alone).
+struct LeftOut {
+  bool sky = false;
+  bool textures = false;
+};
+LeftOut& leftOut();
+
 // A pass timed for the length of a scope.
 struct ScopedPassTime {
   explicit ScopedPassTime(TimedPass p) { beginTimedPass(p); }

@@ -44,8 +44,34 @@ const bool optionsRegistered = [] {
   registerOption({"--render-scale", "S", "draw the scene at S times the window's size (0.1 to 2)"});
   registerOption({"--frame-stats", "", "print frames per second (after 2 s) at exit"});
   registerOption({"--pass-times", "", "with --frame-stats: GPU milliseconds per pass and frame"});
+  registerOption({"--leave-out", "PARTS",
+                  "draw the frame without PARTS, a comma list of sky, textures, hud and shading "
+                  "(Mesa's software rasteriser), to see what each costs"},
+                 [](const std::string& v) -> std::string {
+                   for (const std::string& part : optionItems(v))
+                     if (part != "sky" && part != "textures" && part != "hud" && part != "shading")
+                       return "--leave-out: no part called '" + part +
+                              "' (sky, textures, hud, shading)";
+                   return "";
+                 });
   return true;
 }();
+
+// --leave-out: the renderer's parts, and llvmpipe's fragment shading, which it leaves out when
+// told before the context starts (the rasteriser, depth and blending still run).
+void leaveOut(const AppConfig& cfg) {
+  render::LeftOut& l = render::leftOut();
+  l = render::LeftOut{};
+  for (const std::string& part : optionItems(cfg.option("--leave-out"))) {
+    if (part == "sky") l.sky = true;
+    if (part == "textures") l.textures = true;
+    if (part == "shading") {
+      const char* perf = std::getenv("LP_PERF");
+      std::string v = perf && *perf ? std::string(perf) + ",no_shade" : "no_shade";
+      setenv("LP_PERF", v.c_str(), 1);
+    }
+  }
+}
 
 class WindowDevice : public EngineModule {
  public:
@@ -55,6 +81,7 @@ class WindowDevice : public EngineModule {
     d.width = d.displayW = cfg.width;
     d.height = d.displayH = cfg.height;
     d.fullscreen = cfg.fullscreen;
+    leaveOut(cfg);
     if (!cfg.headless) openWindow(cfg);
     renderer_ = std::make_unique<render::Renderer>(context_ != nullptr);
     if (context_ && !renderer_->hasGpu()) {

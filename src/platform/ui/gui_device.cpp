@@ -364,7 +364,7 @@ struct GuiDevice::Impl {
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     stats.vertices = data ? data->TotalVtxCount : 0;
-    if (gpu && data) {
+    if (gpu && data && !options.leaveOutDrawing) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       ImGui_ImplOpenGL3_RenderDrawData(data);
       stats.rendered = true;
@@ -474,6 +474,8 @@ const bool kRegistered = [] {
     GuiDeviceOptions o;
     o.width = cfg.width;
     o.height = cfg.height;
+    for (const std::string& part : optionItems(cfg.option("--leave-out")))
+      if (part == "hud") o.leaveOutDrawing = true;
     return std::unique_ptr<EngineModule>(std::make_unique<GuiDevice>(engine, o));
   });
   return true;

@@ -20,6 +20,8 @@ struct GuiDeviceOptions {
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
   // Without a window: draw into ImGui's lists anyway (tests and benchmarks of the drawing).
   bool drawWithoutScreen = false;
+  // --leave-out hud: laid out as always, never drawn (to see what drawing it costs).
+  bool leaveOutDrawing = false;
 };
 
 class GuiDevice : public EngineModule {

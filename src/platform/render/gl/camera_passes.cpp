@@ -198,7 +198,7 @@ void Gpu::clearTarget(const CameraPass& c) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     // The sky covers every pixel that the scene leaves, so its colour needs no clear.
-    bool sky = mode == ClearMode::Skybox && skyProgram(c);
+    bool sky = mode == ClearMode::Skybox && skyProgram(c) && !leftOut().sky;
     glClearColor(0, 0, 0, 1);
     glClear(GL_DEPTH_BUFFER_BIT | (mode == ClearMode::Skybox && !sky ? GL_COLOR_BUFFER_BIT : 0));
   }
@@ -244,7 +244,7 @@ void Gpu::setSkyUniforms(gl::Program& sp, Material& sky, const Mat4& invViewProj
 // vertex draw the gradient sky as a grid whose corners take its colour, and only the sun's disc
 // per pixel.
 void Gpu::drawSky(const CameraPass& c) {
-  if (c.cam.clearMode != ClearMode::Skybox) return;
+  if (c.cam.clearMode != ClearMode::Skybox || leftOut().sky) return;
   gl::Program* sp = skyProgram(c);
   if (!sp) return;
   glEnable(GL_DEPTH_TEST);

@@ -4,6 +4,7 @@
 #include "platform/render/gl/gpu_resources.h"
 #include "platform/render/gl/gpu_state.h"
 #include "platform/render/graphics.h"
+#include "platform/render/pass_times.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/reflection_probe.h"
@@ -72,7 +73,7 @@ Resolved& resolve(GpuState& s, Material& m) {
   if (r.alphaTest) v |= gl::kAlphaTest;
   if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
   r.mainTex = m.getTexture("_MainTex");
-  if (r.mainTex) v |= gl::kTextured;
+  if (r.mainTex && !render::leftOut().textures) v |= gl::kTextured;
   if (m.getFloat("_ClearCoat") > 0) v |= gl::kClearCoat;
   int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
   // Added light in display colours would clip at white where it overlaps: it is screened onto

@@ -40,6 +40,11 @@ const char* timedPassName(TimedPass p) {
   return names[static_cast<int>(p)];
 }
 
+LeftOut& leftOut() {
+  static LeftOut l;
+  return l;
+}
+
 void setPassTiming(bool on) {
   timers().on = on;
 }
