@@ -61,6 +61,13 @@ size_t firstTransparent(const std::vector<DrawItem>& items) {
          items.begin();
 }
 
+// What has been drawn so far goes to the rasteriser's threads (GpuState::flushEvery).
+void handOver(GpuState& s) {
+  if (s.flushEvery <= 0) return;
+  glFlush();
+  s.drawsSinceFlush = 0;
+}
+
 }  // namespace
 
 void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPos) {
@@ -80,6 +87,7 @@ void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPo
   drawParticlesAndTrails(c);
   endTimedPass();
   postProcess(c);
+  handOver(*st);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
 }
@@ -406,6 +414,7 @@ void Gpu::submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_
   }
   ++r.stats_.drawCalls;
   r.stats_.triangles += static_cast<size_t>(count / 3) * n;
+  if (s.flushEvery > 0 && ++s.drawsSinceFlush >= s.flushEvery) handOver(s);
 }
 
 // Draws of the sorted list in [begin, end): runs of one mesh, material and submesh that allow

@@ -14,6 +14,8 @@ Gpu::~Gpu() {
 bool Gpu::init() {
   GpuState& s = *st;
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  // A few dozen draws a part: fewer parts keep the threads waiting, more cost each a new bin set.
+  s.flushEvery = gpu::threadedSoftwareRasteriser() ? 24 : 0;
   GLint depthBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,

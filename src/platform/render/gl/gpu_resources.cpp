@@ -114,6 +114,15 @@ bool softwareRasteriser() {
          name.find("Software Rasterizer") != std::string::npos;
 }
 
+}  // namespace
+
+bool threadedSoftwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r && std::string(r).find("llvmpipe") != std::string::npos;
+}
+
+namespace {
+
 float maxAnisotropy() {
   static float most = -1;
   if (most < 0) {

@@ -14,6 +14,9 @@ bool contextAlive();
 uint32_t contextGeneration();
 void setContextAlive(bool alive);
 
+// The GL is Mesa's llvmpipe, which rasterises on threads of its own.
+bool threadedSoftwareRasteriser();
+
 // Uploads when needed; returns the GL texture name (0 headless).
 uint32_t textureFor(Texture& t);
 void releaseTexture(Texture& t);

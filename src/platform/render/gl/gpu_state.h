@@ -95,6 +95,11 @@ struct GpuState {
   bool hdrOk = true;
   bool screenDepth = false;  // the window's framebuffer has a depth buffer
   int maxSamples = 0;
+  // llvmpipe rasterises only what has been flushed, on its own threads, while the vertices are
+  // shaded and binned on this one: handing the frame over in parts lets both work at once.
+  int flushEvery = 0;  // draws; 0: at the end of the frame only (GPUs, where a flush can split a
+                       // tiler's pass)
+  int drawsSinceFlush = 0;
   std::vector<DynVertex> dyn;
   std::vector<Mat4> instanceMats;
   Scene* scene = nullptr;
