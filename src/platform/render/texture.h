@@ -33,7 +33,8 @@ class Texture : public Asset {
   // GPU state, owned by the renderer (0: none yet).
   uint32_t gpuId = 0;
   uint64_t gpuVersion = 0;
-  int gpuFiltering = -1;  // the quality level's filtering the GPU copy was last set to
+  int gpuFiltering = -1;       // the quality level's filtering the GPU copy was last set to
+  uint32_t gpuGeneration = 0;  // the GL context the names above belong to
 };
 
 // Decodes a PNG or JPG; false with err on failure.

@@ -50,6 +50,30 @@ TEST_F(RenderGl, LitBoxShowsAtTheCentreInItsColour) {
   }
 }
 
+// A texture outlives its window (the asset cache keeps it): in the next window's context it is
+// uploaded again, not drawn through a name of the old one, which there may name another texture.
+TEST_F(RenderGl, ATextureKeptFromAnEarlierWindowShowsItsOwnImage) {
+  auto red = Texture::solid(230, 20, 20), green = Texture::solid(20, 230, 20);
+  std::shared_ptr<Material> mat;
+  auto scene = [&](Scene& s) {
+    mat = litMaterial({1, 1, 1, 1}, "Unlit");
+    mat->setTexture("_MainTex", red);
+    addMesh(s, makeBox(Vec3(3)), mat, Vec3(0, 0, 5));
+  };
+  start(scene);
+  EXPECT_GT(frame().at(kW / 2, kH / 2)[0], 150) << "red in the first window";
+  // A new window: the green texture is made first, so that it may take the red one's old name.
+  TearDown();
+  SetUp();
+  start(scene);
+  mat->setTexture("_MainTex", green);
+  EXPECT_GT(frame().at(kW / 2, kH / 2)[1], 150) << "green";
+  mat->setTexture("_MainTex", red);
+  const uint8_t* p = frame().at(kW / 2, kH / 2);
+  EXPECT_GT(p[0], 150) << "red again, in the new window";
+  EXPECT_LT(p[1], 100);
+}
+
 TEST_F(RenderGl, RendersUnderEveryTargetSetting) {
   // MSAA, HDR, TAA and dynamic resolution change the render targets; the picture stays.
   struct Case {

@@ -77,6 +77,20 @@ bool takePooled(RenderTexture& rt, int w, int h) {
   return false;
 }
 
+// Names that a context now gone made mean nothing in this one, or another object: a texture
+// kept across windows (the asset cache outlives them) is uploaded again instead.
+bool forgetStaleNames(Texture& t) {
+  if (t.gpuGeneration == gGeneration) return false;
+  t.gpuGeneration = gGeneration;
+  t.gpuId = 0;
+  t.gpuFiltering = -1;
+  if (auto* rt = dynamic_cast<RenderTexture*>(&t)) {
+    rt->gpuFbo = rt->gpuDepth = 0;
+    rt->gpuW = rt->gpuH = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool contextAlive() {
@@ -155,6 +169,7 @@ void applyFiltering(Texture& t, int key) {
 
 uint32_t textureFor(Texture& t) {
   if (!gAlive) return 0;
+  forgetStaleNames(t);
   if (auto* rt = dynamic_cast<RenderTexture*>(&t)) {
     prepareRenderTexture(*rt);
     return rt->gpuId;
@@ -199,11 +214,13 @@ uint32_t textureFor(Texture& t) {
 }
 
 void releaseTexture(Texture& t) {
+  if (gAlive && forgetStaleNames(t)) return;
   deleteTextureName(t.gpuId);
 }
 
 bool prepareRenderTexture(RenderTexture& rt) {
   if (!gAlive) return false;
+  forgetStaleNames(rt);
   if (!rt.isCreated()) rt.create();
   int w = std::max(1, rt.width), h = std::max(1, rt.height);
   if (rt.gpuFbo && rt.gpuW == w && rt.gpuH == h) return true;
@@ -245,6 +262,7 @@ bool prepareRenderTexture(RenderTexture& rt) {
 }
 
 void releaseRenderTexture(RenderTexture& rt) {
+  if (gAlive && forgetStaleNames(rt)) return;
   if (gAlive && rt.gpuFbo) {
     auto it = textureGen().find(rt.gpuId);
     bool live = it != textureGen().end() && it->second == gGeneration;
