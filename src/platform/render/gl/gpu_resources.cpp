@@ -1,5 +1,7 @@
 #include "platform/render/gl/gpu_resources.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -132,7 +134,12 @@ bool softwareRasteriser() {
 
 bool threadedSoftwareRasteriser() {
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return r && std::string(r).find("llvmpipe") != std::string::npos;
+  if (!r || std::string(r).find("llvmpipe") == std::string::npos) return false;
+  // Its threads (LP_NUM_THREADS, else one a processor) only run beside this one where the
+  // process may use more than one core.
+  if (const char* n = std::getenv("LP_NUM_THREADS"); n && std::atoi(n) < 1) return false;
+  cpu_set_t cores;
+  return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) > 1;
 }
 
 namespace {

@@ -14,7 +14,8 @@ bool contextAlive();
 uint32_t contextGeneration();
 void setContextAlive(bool alive);
 
-// The GL is Mesa's llvmpipe, which rasterises on threads of its own.
+// The GL is Mesa's llvmpipe, which rasterises on threads of its own, and they can run beside
+// the main thread.
 bool threadedSoftwareRasteriser();
 
 // Uploads when needed; returns the GL texture name (0 headless).
