@@ -58,7 +58,8 @@ const bool optionsRegistered = [] {
 }();
 
 // --leave-out: the renderer's parts, and llvmpipe's fragment shading, which it leaves out when
-// told before the context starts (the rasteriser, depth and blending still run).
+// told before the context starts (triangles are still set up and rasterised; the picture is its
+// debug colours).
 void leaveOut(const AppConfig& cfg) {
   render::LeftOut& l = render::leftOut();
   l = render::LeftOut{};
