@@ -69,7 +69,8 @@ TEST_F(RenderGl, ATextureKeptFromAnEarlierWindowShowsItsOwnImage) {
   mat->setTexture("_MainTex", green);
   EXPECT_GT(frame().at(kW / 2, kH / 2)[1], 150) << "green";
   mat->setTexture("_MainTex", red);
-  const uint8_t* p = frame().at(kW / 2, kH / 2);
+  const ScreenImage again = frame();
+  const uint8_t* p = again.at(kW / 2, kH / 2);
   EXPECT_GT(p[0], 150) << "red again, in the new window";
   EXPECT_LT(p[1], 100);
 }
