@@ -66,12 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The HUD is part of the frame.
-  sk::GuiDeviceOptions gui;
-  gui.width = cfg.width;
-  gui.height = cfg.height;
-  for (const std::string& part : sk::optionItems(leaveOut))
-    if (part == "hud") gui.leaveOutDrawing = true;
-  sk::GuiDevice guiDevice(engine, gui);
+  sk::GuiDevice guiDevice(engine, sk::guiDeviceOptions(cfg));
   sk::quality().setLevel(level);
   sk::quality().setRenderScale(scale);
   if (!engine.loadSceneNow(scene)) {

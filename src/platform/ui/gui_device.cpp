@@ -467,16 +467,21 @@ void GuiDevice::shutdown(Engine&) {
   impl_->stopGpu();
 }
 
+GuiDeviceOptions guiDeviceOptions(const AppConfig& cfg) {
+  GuiDeviceOptions o;
+  o.width = cfg.width;
+  o.height = cfg.height;
+  for (const std::string& part : optionItems(cfg.option("--leave-out")))
+    if (part == "hud") o.leaveOutDrawing = true;
+  return o;
+}
+
 namespace {
 
 const bool kRegistered = [] {
   registerDevice("gui", 400, [](const AppConfig& cfg, Engine& engine) {
-    GuiDeviceOptions o;
-    o.width = cfg.width;
-    o.height = cfg.height;
-    for (const std::string& part : optionItems(cfg.option("--leave-out")))
-      if (part == "hud") o.leaveOutDrawing = true;
-    return std::unique_ptr<EngineModule>(std::make_unique<GuiDevice>(engine, o));
+    return std::unique_ptr<EngineModule>(
+        std::make_unique<GuiDevice>(engine, guiDeviceOptions(cfg)));
   });
   return true;
 }();

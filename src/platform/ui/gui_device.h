@@ -15,6 +15,8 @@
 
 namespace sk {
 
+struct AppConfig;
+
 struct GuiDeviceOptions {
   int width = 1280, height = 720;  // the screen when there is no window
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
@@ -23,6 +25,8 @@ struct GuiDeviceOptions {
   // --leave-out hud: laid out as always, never drawn (to see what drawing it costs).
   bool leaveOutDrawing = false;
 };
+// The options the command line asks for: the screen's size, --leave-out hud.
+GuiDeviceOptions guiDeviceOptions(const AppConfig& cfg);
 
 class GuiDevice : public EngineModule {
  public:

@@ -123,26 +123,14 @@ int filteringKey() {
 // Mesa's software rasterisers (llvmpipe, softpipe) filter anisotropically by many trilinear taps
 // per pixel: 4x made the Ultra frame ten times as long (760 against 83 ms on four cores), where
 // a GPU's texture units pay a fraction. They get none unless SKIDLINE_SOFTWARE_ANISOTROPY=1.
+bool rendererIs(const char* name) {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r && std::string(r).find(name) != std::string::npos;
+}
+
 bool softwareRasteriser() {
-  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::string name = r ? r : "";
-  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-         name.find("Software Rasterizer") != std::string::npos;
+  return rendererIs("llvmpipe") || rendererIs("softpipe") || rendererIs("Software Rasterizer");
 }
-
-}  // namespace
-
-bool threadedSoftwareRasteriser() {
-  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (!r || std::string(r).find("llvmpipe") == std::string::npos) return false;
-  // Its threads (LP_NUM_THREADS, else one a processor) only run beside this one where the
-  // process may use more than one core.
-  if (const char* n = std::getenv("LP_NUM_THREADS"); n && std::atoi(n) < 1) return false;
-  cpu_set_t cores;
-  return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) > 1;
-}
-
-namespace {
 
 float maxAnisotropy() {
   static float most = -1;
@@ -173,6 +161,15 @@ void applyFiltering(Texture& t, int key) {
 }
 
 }  // namespace
+
+bool threadedSoftwareRasteriser() {
+  if (!rendererIs("llvmpipe")) return false;
+  // Its threads (LP_NUM_THREADS, else one a processor) only run beside this one where the
+  // process may use more than one core.
+  if (const char* n = std::getenv("LP_NUM_THREADS"); n && std::atoi(n) < 1) return false;
+  cpu_set_t cores;
+  return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) > 1;
+}
 
 uint32_t textureFor(Texture& t) {
   if (!gAlive) return 0;
