@@ -17,16 +17,16 @@
 #include "bench_support.h"
 #include "effects/PlanarReflectionsProbe.h"
 #include "effects/SimpleSpinBlur2.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/app_config.h"
 #include "platform/io/asset_files.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
 #include "platform/render/reflection_probe.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 #include "settings/graphics_keys.h"
 
 namespace {

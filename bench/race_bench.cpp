@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/app/app_config.h"
+#include "platform/app/app.h"
 #include "platform/core/log.h"
 
 int main(int argc, char** argv) {

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/app_config.h"
 #include "platform/io/asset_files.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
-#include "platform/render/window_device.h"
 #include "platform/ui/gui_device.h"
+#include "platform/window/window_device.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include <cstdlib>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gl/renderer.h"
+#include "platform/host/app_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "autoplay/utilities_log.h"
 #include "garage/profile.h"
 #include "platform/ads/local_provider.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
 #include "platform/prefs/preferences.h"
 #include "platform/ui/gui_device.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "autoplay/touch_driver.h"
-#include "platform/app/app_config.h"
+#include "platform/host/app_config.h"
 #include "platform/input/input.h"
 #include "vehicle/controller.h"
 #include "vehicle/trackWaypoints.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "autoplay/utilities_log.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
 #include "platform/ui/gui_device.h"
 #include "race/GameManager.h"
 #include "utilities/PauseMenu.h"

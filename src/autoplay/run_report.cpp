@@ -4,8 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/app/app_config.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
 #include "platform/physics/colliders.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"

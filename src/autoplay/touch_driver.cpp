@@ -7,7 +7,7 @@
 #include <string>
 
 #include "autoplay/run_report.h"
-#include "platform/app/app_config.h"
+#include "platform/host/app_config.h"
 #include "platform/input/input.h"
 #include "platform/ui/gui.h"
 #include "vehicle/touchControls.h"

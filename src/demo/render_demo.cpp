@@ -3,16 +3,16 @@
 // screenshot check runs on.
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_gen.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_system.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/skybox.h"
+#include "platform/vfx/particle_system.h"
 #include "vehicle/car_body_mesh.h"
 
 namespace sk {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
 
 namespace game {
 namespace {

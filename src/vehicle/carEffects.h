@@ -9,8 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 #include "platform/render/material.h"
-#include "platform/render/particle_system.h"
-#include "platform/render/trail_renderer.h"
+#include "platform/vfx/particle_system.h"
+#include "platform/vfx/trail_renderer.h"
 
 namespace game {
 

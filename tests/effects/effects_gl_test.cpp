@@ -6,7 +6,7 @@
 #include "effects/PlanarReflectionsProbe.h"
 #include "effects/SimpleSpinBlur2.h"
 #include "platform/render/reflection_probe.h"
-#include "platform/render/render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace game::test {
 namespace {

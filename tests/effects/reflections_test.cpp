@@ -7,10 +7,10 @@
 
 #include "effects/PlanarReflectionsProbe.h"
 #include "effects/RefreshProbe.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/host/app_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
@@ -19,7 +19,7 @@
 #include "platform/render/quality.h"
 #include "platform/render/reflection_probe.h"
 #include "platform/render/skybox.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 #include "support/log_capture.h"
 
 namespace game::test {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "effects/SimpleSpinBlur2.h"
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/gl/renderer.h"
+#include "platform/host/app_config.h"
 #include "platform/io/asset_files.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/graphics.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 #include "race/GameManager.h"
 #include "support/prefs_dir.h"
 #include "vehicle/controller.h"

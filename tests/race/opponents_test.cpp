@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
 #include "platform/io/asset_files.h"
 #include "platform/ui/rect_transform.h"
 #include "race/GameManager.h"

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/post_process.h"
 #include "platform/render/quality.h"
 #include "platform/render/screen.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 #include "settings/Load_Settings.h"
 #include "settings/graphics_keys.h"
 #include "support/prefs_dir.h"

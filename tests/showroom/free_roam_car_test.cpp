@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "open_map_fixture.h"
-#include "platform/app/app_config.h"
+#include "platform/gl/renderer.h"
+#include "platform/host/app_config.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window_device.h"
+#include "platform/window/window_device.h"
 #include "support/log_capture.h"
 
 namespace game::test {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/app/app_config.h"
-#include "platform/app/native_window.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
+#include "platform/host/native_window.h"
 #include "platform/io/asset_files.h"
-#include "platform/render/window_device.h"
 #include "platform/ui/gui_device.h"
+#include "platform/window/window_device.h"
 #include "support/prefs_dir.h"
 
 namespace sk::test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
-#include "platform/render/particle_system.h"
-#include "platform/render/trail_renderer.h"
+#include "platform/vfx/particle_system.h"
+#include "platform/vfx/trail_renderer.h"
 #include "vehicle/audio.h"
 #include "vehicle/cameraController.h"
 #include "vehicle/car_fixture.h"

@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/app/app_config.h"
-#include "platform/app/native_window.h"
+#include "platform/host/app_config.h"
+#include "platform/host/native_window.h"
 #include "platform/input/input.h"
 #include "platform/input/input_device.h"
 #include "platform/ui/immediate_frame.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/ads/local_provider.h"
-#include "platform/app/app_config.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
 
 namespace sk::ads {
 namespace {

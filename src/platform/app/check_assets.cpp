@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/app_config.h"
+#include "platform/host/app_config.h"
 #include "platform/io/asset_files.h"
 
 namespace sk {

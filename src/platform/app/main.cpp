@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "platform/app/app_config.h"
+#include "platform/app/app.h"
 
 int main(int argc, char** argv) {
   sk::AppConfig cfg;

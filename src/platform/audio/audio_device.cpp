@@ -1,8 +1,8 @@
 // The audio device of the game: speakers in a window, the loopback mixer when headless.
 #include <memory>
 
-#include "platform/app/app_config.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/host/app_config.h"
 
 namespace sk {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/app_config.h"
-#include "platform/app/native_window.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
+#include "platform/host/native_window.h"
 #include "platform/input/input.h"
 #include "platform/input/input_device.h"
 #include "platform/prefs/preferences.h"

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
+#include "platform/host/app_config.h"
 
 namespace sk {
 

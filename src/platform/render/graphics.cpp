@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gpu_resources.h"
 
 namespace sk {
 namespace render {

@@ -8,9 +8,9 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl/reflection_probe_gpu.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
+#include "platform/render/reflection_probe_gpu.h"
 
 namespace sk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stb/stb_image.h>
 
-#include "platform/render/gl/gpu_resources.h"
+#include "platform/render/gpu_resources.h"
 
 namespace sk {
 

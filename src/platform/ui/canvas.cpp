@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/app_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/host/app_config.h"
 #include "platform/ui/gui_device.h"
 
 namespace sk {

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/app/app_config.h"
-#include "platform/app/native_window.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
+#include "platform/host/native_window.h"
 #include "platform/input/input.h"
 #include "platform/ui/focus_nav.h"
 #include "platform/ui/font_atlas.h"

@@ -4,9 +4,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/animator.h"
-#include "platform/render/particle_system.h"
 #include "platform/render/quality.h"
-#include "platform/render/trail_renderer.h"
+#include "platform/vfx/particle_system.h"
+#include "platform/vfx/trail_renderer.h"
 
 namespace sk::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/native_window.h"
+#include "platform/host/native_window.h"
 #include "platform/input/input.h"
 
 namespace sk {

@@ -7,7 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/io/scene_file.h"
-#include "platform/render/pixel_font.h"
+#include "platform/window/pixel_font.h"
 
 namespace sk::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "platform/app/native_window.h"
+#include "platform/host/native_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/palette.h"

@@ -1,0 +1,230 @@
+// GL state for draws: materials resolved to programs and uniforms, frame uniforms, targets.
+#include <algorithm>
+
+#include "platform/gl/gpu_state.h"
+#include "platform/gl/pass_times.h"
+#include "platform/render/gpu_resources.h"
+#include "platform/render/graphics.h"
+#include "platform/render/post_process.h"
+#include "platform/render/quality.h"
+#include "platform/render/reflection_probe.h"
+
+namespace sk::render::passes {
+namespace {
+
+GLenum blendFactor(int f) {
+  switch (f) {
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendDstColor:
+      return GL_DST_COLOR;
+    case kBlendSrcColor:
+      return GL_SRC_COLOR;
+    case kBlendOneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendOneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendDstAlpha:
+      return GL_DST_ALPHA;
+    case kBlendOneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendSrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+    case kBlendOneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+      return GL_ONE;
+  }
+}
+
+void bindTexture(int unit, Texture* t, Texture* fallback) {
+  uint32_t id = t ? gpu::textureFor(*t) : 0;
+  if (!id) id = gpu::textureFor(*fallback);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, id);
+}
+
+// The program keywords that the quality level and the scene's fog ask for.
+uint32_t levelVariant() {
+  const QualityLevel& q = quality().current();
+  uint32_t v = quality().fog().enabled ? gl::kFog : 0u;
+  if (!ReflectionProbe::blurredMirrors(quality().level())) v |= gl::kSharpMirror;
+  if (q.lighting == LightingQuality::PerVertex) return v | gl::kVertexLit;
+  if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
+  if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
+  if (!ReflectionProbe::lookupPerPixel(quality().level())) v |= gl::kProbePerVertex;
+  return v;
+}
+
+}  // namespace
+
+Resolved& resolve(GpuState& s, Material& m) {
+  Resolved& r = s.materials[m.id()];
+  uint32_t lighting = levelVariant();
+  if (r.version == m.version() && r.lightingBits == lighting) return r;
+  r.version = m.version();
+  r.lightingBits = lighting;
+  uint32_t v = lighting;
+  r.alphaTest = m.isKeywordEnabled("_ALPHATEST_ON");
+  if (r.alphaTest) v |= gl::kAlphaTest;
+  if (m.isKeywordEnabled("_ALPHAPREMULTIPLY_ON")) v |= gl::kPremultiply;
+  r.mainTex = m.getTexture("_MainTex");
+  if (r.mainTex && !render::leftOut().textures) v |= gl::kTextured;
+  if (m.getFloat("_ClearCoat") > 0) v |= gl::kClearCoat;
+  int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
+  // Added light in display colours would clip at white where it overlaps: it is screened onto
+  // what is below instead, pre-multiplied by its alpha.
+  r.additive = dst == kBlendOne && (src == kBlendOne || src == kBlendSrcAlpha);
+  for (uint32_t k = 0; k < 4; ++k) {
+    uint32_t kv = v | (k & 1 ? gl::kInstanced : 0u) | (k & 2 ? gl::kDisplayOut : 0u);
+    if ((k & 2) && r.additive && src == kBlendSrcAlpha) kv |= gl::kPremultiply;
+    r.prog[k] = gl::program(m.shader(), kv);
+  }
+  r.queue = m.renderQueue();
+  r.src = blendFactor(src);
+  r.dst = blendFactor(dst);
+  r.blend = !(src == kBlendOne && dst == kBlendZero);
+  r.zwrite = m.getInt("_ZWrite") != 0;
+  r.cull = m.hasProperty("_Cull") ? m.getInt("_Cull") : 2;
+  r.color = m.getColor("_Color").vec();
+  r.emission = m.getColor("_EmissionColor").vec();
+  Color st = m.hasProperty("_MainTex_ST") ? m.getColor("_MainTex_ST") : Color(1, 1, 0, 0);
+  r.st = st.vec();
+  r.gloss = m.getFloat("_Glossiness");
+  r.metallic = m.getFloat("_Metallic");
+  r.cutoff = m.getFloat("_Cutoff");
+  r.clearCoat = m.getFloat("_ClearCoat");
+  r.reflectivity = m.hasProperty("_Reflectivity") ? m.getFloat("_Reflectivity") : 0.5f;
+  r.flipX = m.hasProperty("_FlipX") ? m.getFloat("_FlipX") : 1.0f;
+  int id = m.hasProperty("_ReflectionID") ? m.getInt("_ReflectionID") : 1;
+  r.reflectionName = "_PlanarReflectionsTex" + std::to_string(id);
+  r.rimAmt = m.getFloat("_RimAmt");
+  r.rimPwr = m.hasProperty("_RimPwr") ? m.getFloat("_RimPwr") : 3.0f;
+  r.rimColor = m.hasProperty("_RimColor") ? m.getColor("_RimColor").vec() : Vec4(1);
+  r.decAmt = m.getFloat("_DecAmt");
+  r.decalColor = m.hasProperty("_DecalColor") ? m.getColor("_DecalColor").vec() : Vec4(1);
+  return r;
+}
+
+void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
+  set4(p.u[gl::uColor], m.color);
+  set4(p.u[gl::uEmission], m.emission);
+  set4(p.u[gl::uMainTexST], m.st);
+  set1(p.u[gl::uGlossiness], m.gloss);
+  set1(p.u[gl::uMetallic], m.metallic);
+  set1(p.u[gl::uCutoff], m.cutoff);
+  set1(p.u[gl::uClearCoat], m.clearCoat);
+  set1(p.u[gl::uReflectivity], m.reflectivity);
+  set1(p.u[gl::uFlipX], m.flipX);
+  set1(p.u[gl::uHasTexture], m.mainTex ? 1.0f : 0.0f);
+  bindTexture(gl::kUnitMain, m.mainTex.get(), s.white.get());
+  if (p.u[gl::uReflectionTex] >= 0) {
+    auto t = graphics::globalTexture(m.reflectionName);
+    bindTexture(gl::kUnitReflection, t.get(), s.black.get());
+    // No reflection this camera (ignored, or no probe): the surface reflects its environment.
+    set1(p.u[gl::uHasPlanar], t ? 1.0f : 0.0f);
+  }
+  set1(p.u[gl::uRimAmt], m.rimAmt);
+  set1(p.u[gl::uRimPwr], m.rimPwr);
+  set4(p.u[gl::uRimColor], m.rimColor);
+  set1(p.u[gl::uDecAmt], m.decAmt);
+  set4(p.u[gl::uDecalColor], m.decalColor);
+  if (m.blend) {
+    glEnable(GL_BLEND);
+    if (display && m.additive)
+      glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+    else
+      glBlendFunc(m.src, m.dst);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(m.zwrite ? GL_TRUE : GL_FALSE);
+  if (m.cull == 0) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(m.cull == 1 ? GL_FRONT : GL_BACK);
+  }
+}
+
+void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
+  setM(p.u[gl::uViewProj], f.viewProj);
+  if (p.u[gl::uInvViewProj] >= 0) setM(p.u[gl::uInvViewProj], glm::inverse(f.viewProj));
+  set3(p.u[gl::uCameraPos], f.cameraPos);
+  set2(p.u[gl::uViewport], f.viewport.x, f.viewport.y);
+  set3(p.u[gl::uSunDir], f.sunDir);
+  set3(p.u[gl::uSunColor], f.sunColor);
+  set3(p.u[gl::uAmbientSky], f.ambSky);
+  set3(p.u[gl::uAmbientEquator], f.ambEq);
+  set3(p.u[gl::uAmbientGround], f.ambGround);
+  set3(p.u[gl::uSkyTop], f.skyTop);
+  set3(p.u[gl::uSkyHorizon], f.skyHorizon);
+  set3(p.u[gl::uSkyGround], f.skyGround);
+  set1(p.u[gl::uReflectionIntensity], f.reflIntensity);
+  set4(p.u[gl::uFogColor], f.fogColor);
+  set3(p.u[gl::uFogParams], f.fogParams);
+  setM(p.u[gl::uShadowMatrix], f.shadowMatrix);
+  set4(p.u[gl::uShadowParams], f.shadowParams);
+  set4(p.u[gl::uShadowRange], f.shadowRange);
+  set1(p.u[gl::uDisplayTonemap], f.displayTonemap);
+  set4(p.u[gl::uProbePos], f.probePos);
+  set4(p.u[gl::uProbeInfo], f.probeInfo);
+}
+
+void useProgram(GpuState& s, gl::Program& p) {
+  glUseProgram(p.id);
+  if (p.frameStamp != s.stamp) {
+    loadFrameUniforms(p, s.fu);
+    p.frameStamp = s.stamp;
+  }
+}
+
+SceneTarget& sceneTarget(GpuState& s, int w, int h, int samples, bool hdr, bool screen) {
+  SceneTarget* lru = nullptr;
+  for (auto& t : s.targets)
+    if (t->forScreen == screen && t->matches(w, h, samples, hdr)) {
+      t->lastUsed = s.frame;
+      return *t;
+    }
+  // Reuse one left unused for a few frames, else make another (at most 6).
+  for (auto& t : s.targets)
+    if (t->forScreen == screen && s.frame > t->lastUsed + 2 &&
+        (!lru || t->lastUsed < lru->lastUsed))
+      lru = t.get();
+  if (!lru) {
+    if (s.targets.size() >= 6) {
+      auto it = std::min_element(s.targets.begin(), s.targets.end(),
+                                 [](auto& a, auto& b) { return a->lastUsed < b->lastUsed; });
+      lru = it->get();
+    } else {
+      s.targets.push_back(std::make_unique<SceneTarget>());
+      lru = s.targets.back().get();
+    }
+  }
+  lru->forScreen = screen;
+  lru->make(w, h, samples, hdr);
+  lru->lastUsed = s.frame;
+  return *lru;
+}
+
+BloomSettings* activeBloom(Scene& s) {
+  PostProcessVolume* vol = PostProcessVolume::active(s);
+  BloomSettings* bloom = vol && vol->sharedProfile ? vol->sharedProfile->bloom() : nullptr;
+  return bloom && bloom->active && bloom->intensity > 0 ? bloom : nullptr;
+}
+
+void fullscreen(GpuState& s) {
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void bindPostTexture(int slot, GLuint tex) {
+  glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + slot);
+  glBindTexture(GL_TEXTURE_2D, tex);
+}
+
+}  // namespace sk::render::passes

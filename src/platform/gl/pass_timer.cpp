@@ -1,0 +1,91 @@
+// Pass times as the wall-clock time between two glFinish calls around each pass. Timer queries
+// would be cheaper, but Mesa's software rasteriser (the GPU that the benchmarks run on) draws a
+// whole frame's bins at once when flushed, so its GL_TIME_ELAPSED puts the whole scene into the
+// query open at that moment. Finishing each pass costs the overlap of CPU and GPU work, which
+// only timing runs pay.
+#include <chrono>
+
+#include "platform/gl/gl.h"
+#include "platform/gl/pass_times.h"
+#include "platform/render/gpu_resources.h"
+
+namespace sk::render {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Timers {
+  bool on = false;
+  bool open = false;
+  bool framed = false;
+  TimedPass pass = TimedPass::Sky;
+  Clock::time_point start;
+  PassTimeTotals totals;
+};
+
+Timers& timers() {
+  static Timers t;
+  return t;
+}
+
+bool usable() {
+  return timers().on && gpu::contextAlive();
+}
+
+}  // namespace
+
+const char* timedPassName(TimedPass p) {
+  static const char* const names[] = {"shadows",   "prepass", "sky",   "opaque", "transparent",
+                                      "particles", "taa",     "bloom", "output", "ui"};
+  return names[static_cast<int>(p)];
+}
+
+LeftOut& leftOut() {
+  static LeftOut l;
+  return l;
+}
+
+void setPassTiming(bool on) {
+  timers().on = on;
+}
+
+bool passTiming() {
+  return timers().on;
+}
+
+void beginTimedPass(TimedPass p) {
+  if (!usable()) return;
+  Timers& t = timers();
+  if (t.open) endTimedPass();
+  glFinish();
+  t.pass = p;
+  t.start = Clock::now();
+  t.open = true;
+  t.framed = true;
+}
+
+void endTimedPass() {
+  Timers& t = timers();
+  if (!usable() || !t.open) return;
+  glFinish();
+  t.totals.ms[static_cast<int>(t.pass)] +=
+      std::chrono::duration<double, std::milli>(Clock::now() - t.start).count();
+  t.open = false;
+}
+
+void collectPassTimes() {
+  Timers& t = timers();
+  endTimedPass();
+  if (t.framed) ++t.totals.frames;
+  t.framed = false;
+}
+
+const PassTimeTotals& passTimeTotals() {
+  return timers().totals;
+}
+
+void resetPassTimes() {
+  timers().totals = PassTimeTotals{};
+}
+
+}  // namespace sk::render

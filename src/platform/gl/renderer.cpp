@@ -1,0 +1,205 @@
+// The CPU side of a frame: gathering, culling and sorting. renderer_gl.cpp submits.
+#include "platform/gl/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/gl/gpu.h"
+#include "platform/render/camera.h"
+#include "platform/render/frustum.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
+#include "platform/render/render_world.h"
+
+namespace sk::render {
+namespace {
+
+uint64_t sortKey(int queue, uint32_t program, uint32_t material, uintptr_t mesh, uint32_t sub) {
+  return (static_cast<uint64_t>(std::clamp(queue, 0, 4095)) << 52) |
+         (static_cast<uint64_t>(program & 0xff) << 44) |
+         (static_cast<uint64_t>(material & 0xfffff) << 24) |
+         (static_cast<uint64_t>((mesh >> 4) & 0xffff) << 8) | (sub & 0xff);
+}
+
+// A small stable number per shader and keyword set, so that draws of one program sit together.
+uint32_t programOrder(const Material& m) {
+  uint32_t h = 2166136261u;
+  for (char c : m.shader()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  if (m.isKeywordEnabled("_ALPHATEST_ON")) h ^= 0x55;
+  return h;
+}
+
+}  // namespace
+
+Renderer::Renderer(bool gpu) {
+  if (gpu) {
+    gpu_ = std::make_unique<Gpu>(*this);
+    if (!gpu_->init()) gpu_.reset();
+  }
+  objects_.reserve(1024);
+  matrices_.reserve(1024);
+  items_.reserve(2048);
+}
+
+Renderer::~Renderer() {
+  shutdown();
+}
+
+void Renderer::shutdown() {
+  if (gpu_) gpu_->shutdown();
+  gpu_.reset();
+}
+
+void Renderer::sweep() {
+  if (gpu_) gpu_->sweep();
+}
+
+void Renderer::gather(Scene& s) {
+  gathered_ = &s;
+  gatheredFrame_ = s.time().frameCount;
+  objects_.clear();
+  matrices_.clear();
+  auto* world = s.findSystem<RenderWorld>();
+  if (!world) return;
+  for (MeshRenderer* r : world->renderers.items) {
+    if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
+    const MeshData* m = r->mesh.get();
+    if (r->boundsMesh != m || r->boundsVersion != m->version) {
+      r->boundsMin = m->boundsMin();
+      r->boundsMax = m->boundsMax();
+      r->boundsMesh = m;
+      r->boundsVersion = m->version;
+    }
+    SceneObject o;
+    o.renderer = r;
+    o.matrix = static_cast<uint32_t>(matrices_.size());
+    matrices_.push_back(r->transform().localToWorldMatrix());
+    worldBounds(matrices_.back(), r->boundsMin, r->boundsMax, o.boundsMin, o.boundsMax);
+    objects_.push_back(o);
+  }
+}
+
+void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
+  items_.clear();
+  matrices_.resize(objects_.size());
+  Frustum fr(viewProj);
+  const int maxLod = quality().maximumLODLevel();
+  const float lodBias = std::max(0.01f, quality().current().lodBias);
+  size_t culled = 0, visible = 0;
+  for (const SceneObject& o : objects_) {
+    MeshRenderer* r = o.renderer;
+    if (!fr.visible(o.boundsMin, o.boundsMax)) {
+      ++culled;
+      continue;
+    }
+    if (r->lodLevel >= 0) {
+      LodGroup* g = r->gameObject().getComponentInParent<LodGroup>();
+      if (g) {
+        int level = g->forcedLevel;
+        if (level < 0) {
+          float d = glm::length(g->transform().position() - camPos) / lodBias;
+          level = 0;
+          while (level < static_cast<int>(g->lodDistances.size()) && d > g->lodDistances[level])
+            ++level;
+        }
+        level = std::min(std::max(level, maxLod), static_cast<int>(g->lodDistances.size()));
+        if (r->lodLevel != level) continue;
+      }
+    }
+    ++visible;
+    const MeshData& mesh = *r->mesh.ptr;
+    Vec3 c = (o.boundsMin + o.boundsMax) * 0.5f;
+    float dist = glm::length(c - camPos);
+    for (size_t sub = 0; sub < mesh.submeshes.size(); ++sub) {
+      Material* mat = r->materialFor(sub);
+      if (!mat || mesh.submeshes[sub].empty()) continue;
+      DrawItem d;
+      d.mesh = &r->mesh.ptr;
+      d.material = mat;
+      d.matrix = o.matrix;
+      d.submesh = static_cast<uint16_t>(sub);
+      d.distance = dist;
+      d.receiveShadows = r->receiveShadows;
+      d.instancing = mat->enableInstancing;
+      d.key = sortKey(mat->renderQueue(), programOrder(*mat), mat->id(),
+                      reinterpret_cast<uintptr_t>(r->mesh.get()), static_cast<uint32_t>(sub));
+      items_.push_back(d);
+    }
+  }
+  for (const ImmediateDraw& im : immediateDraws()) {
+    DrawItem d;
+    d.mesh = &im.mesh;
+    d.material = im.material.get();
+    d.matrix = static_cast<uint32_t>(matrices_.size());
+    matrices_.push_back(im.matrix);
+    d.submesh = static_cast<uint16_t>(im.submesh);
+    d.distance = glm::length(Vec3(im.matrix[3]) - camPos);
+    d.instancing = im.material->enableInstancing;
+    d.key = sortKey(im.material->renderQueue(), programOrder(*im.material), im.material->id(),
+                    reinterpret_cast<uintptr_t>(im.mesh.get()), static_cast<uint32_t>(im.submesh));
+    items_.push_back(d);
+  }
+  // Opaque draws by state; transparent ones (queue above 2500) back to front within a queue.
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    uint64_t qa = a.key >> 52, qb = b.key >> 52;
+    if (qa != qb) return qa < qb;
+    if (qa > 2500 && a.distance != b.distance) return a.distance > b.distance;
+    return a.key < b.key;
+  });
+  stats_.visibleRenderers += visible;
+  stats_.culledRenderers += culled;
+  (void)cam;
+}
+
+void Renderer::renderScene(Scene& s) {
+  stats_ = FrameStats{};
+  if (gpu_ || listsWithoutGpu_) gather(s);
+  cameras_.clear();
+  if (auto* world = s.findSystem<RenderWorld>())
+    for (Camera* c : world->cameras.items)
+      if (c->isActiveAndEnabled()) cameras_.push_back(c);
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  if (gpu_) gpu_->beginFrame(s, Camera::main(s));
+  // A camera may go away in a listener of another: hold them by handle.
+  std::vector<Ref<Camera>>& refs = cameraRefs_;
+  refs.assign(cameras_.begin(), cameras_.end());
+  for (Ref<Camera>& r : refs)
+    if (Camera* c = r.get(); c && c->isActiveAndEnabled()) renderCamera(*c);
+  if (gpu_) gpu_->endFrame();
+  immediateDraws().clear();
+}
+
+void Renderer::renderCamera(Camera& cam) {
+  if (depth_ > 4) {
+    logWarning("renderer: cameras rendering cameras nest too deep; skipping '",
+               cam.gameObject().name, "'");
+    return;
+  }
+  ++depth_;
+  Camera::notifyBeforeRender(cam);
+  drawCamera(cam);
+  Camera::notifyAfterRender(cam);
+  --depth_;
+}
+
+void Renderer::drawCamera(Camera& cam) {
+  ++stats_.cameras;
+  if (!gpu_ && !listsWithoutGpu_) return;
+  Scene& s = cam.scene();
+  if (gathered_ != &s || gatheredFrame_ != s.time().frameCount) gather(s);
+  Mat4 view = cam.worldToCameraMatrix();
+  Mat4 proj = cam.projectionMatrix();
+  Vec3 camPos = cam.transform().position();
+  if (gpu_) {
+    gpu_->drawCamera(cam, view, proj, camPos);
+  } else {
+    collect(cam, proj * view, camPos);
+    stats_.drawCalls += items_.size();
+  }
+}
+
+}  // namespace sk::render

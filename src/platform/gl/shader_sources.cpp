@@ -1,0 +1,729 @@
+#include "platform/gl/shader_sources.h"
+
+namespace sk::shaders {
+
+const char* const kDisplayOut = R"(
+// Display colours from linear light: the ACES fit (Narkowicz), which keeps bright paint and sun
+// highlights from clipping flat, then gamma.
+vec3 acesFit(vec3 c) {
+  c *= 0.8;
+  return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+}
+// Gamma 2.2 from a fit on the square root (within one level of 255 in 8 bits, two in the
+// deepest shadows): a software rasteriser pays about ten times as much for pow.
+vec3 encodeGamma(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  vec3 r = sqrt(c);
+  return min(r * (1.2513 + 0.2492 * c) - 0.4928 * c, vec3(1.0));
+}
+// Shaders drawing straight to the screen tone-map as they draw; those drawing into an HDR
+// target leave it to the output pass.
+#ifdef DISPLAY_OUT
+uniform float u_displayTonemap;
+#endif
+vec3 toDisplay(vec3 c) {
+#ifdef DISPLAY_OUT
+  return encodeGamma(u_displayTonemap > 0.5 ? acesFit(c) : c);
+#else
+  return c;
+#endif
+}
+)";
+
+const char* const kLitShading = R"(
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform float _ClearCoat;
+uniform vec3 u_cameraPos;
+uniform vec3 u_sunDir;         // towards the sun
+uniform vec3 u_sunColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyGround;
+uniform float u_reflectionIntensity;
+uniform samplerCube u_probeCube;
+uniform vec4 u_probePos;       // the cube-map probe: position, radius
+uniform vec4 u_probeInfo;      // on, intensity, mip level of the roughest reflection
+
+const float PI = 3.14159265;
+
+// x to the fifth, without pow.
+float pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
+vec3 skyAt(vec3 d, float rough) {
+  float y = d.y;
+  // One pow for either side of the horizon (a software rasteriser runs both sides of a branch).
+  float t = pow(min(abs(y), 1.0), y >= 0.0 ? 0.5 : 0.35);
+  vec3 c = mix(u_skyHorizon, y >= 0.0 ? u_skyTop : u_skyGround, t);
+  vec3 avg = (u_skyTop + 2.0 * u_skyHorizon + u_skyGround) * 0.25;
+  return mix(c, avg, rough * rough);
+}
+
+// The nearest cube-map probe's picture in direction d from P (blurred by roughness through its
+// mips) and its weight, which fades to 0 at the probe's radius.
+vec4 probeAt(vec3 P, vec3 d, float rough) {
+  if (u_probeInfo.x < 0.5) return vec4(0.0);
+  float w = clamp((u_probePos.w - length(P - u_probePos.xyz)) / max(u_probePos.w * 0.25, 1e-3), 0.0, 1.0);
+  if (w <= 0.0) return vec4(0.0);
+  // The cube's faces are laid out for a right-handed world: z flips.
+  return vec4(textureLod(u_probeCube, vec3(d.x, d.y, -d.z), rough * u_probeInfo.z).rgb * u_probeInfo.y, w);
+}
+
+// With PROBE_PER_VERTEX the vertices look the probe up (for the material's roughness and for
+// the clear coat) and the pixels blend what they found over their own sky gradient.
+vec4 g_vertexProbe = vec4(0.0);
+vec4 g_vertexProbeCoat = vec4(0.0);
+
+// What a surface at P reflects in direction d: the probe's picture, fading to the sky gradient.
+vec3 envAt(vec3 P, vec3 d, float rough, vec4 vertexProbe) {
+  vec3 sky = skyAt(d, rough);
+#ifdef PROBE_PER_VERTEX
+  vec4 probe = vertexProbe;
+#else
+  vec4 probe = probeAt(P, d, rough);
+#endif
+  return mix(sky, probe.rgb, probe.a);
+}
+
+float ggx(float NdotH, float a) {
+  float a2 = a * a;
+  float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
+  return a2 / (PI * d * d);
+}
+
+float smith(float NdotV, float NdotL, float rough) {
+  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
+  return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+}
+
+// The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
+// F0 and NdotV come back for the reflective variant.
+vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, out float NdotV) {
+  vec3 L = normalize(u_sunDir);
+  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+  float metal = clamp(_Metallic, 0.0, 1.0);
+  float NdotL = max(dot(N, L), 0.0);
+  NdotV = max(dot(N, V), 1e-3);
+  vec3 H = normalize(L + V);
+  float NdotH = max(dot(N, H), 0.0);
+  float VdotH = max(dot(V, H), 0.0);
+  F0 = mix(vec3(0.04), albedo, metal);
+  vec3 F = F0 + (1.0 - F0) * pow5(1.0 - VdotH);
+  vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
+  vec3 kd = (1.0 - F) * (1.0 - metal);
+  vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
+
+  // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
+  float up = N.y;
+  vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
+  vec3 R = reflect(-V, N);
+  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
+  // Faces turned from the sun keep their sky light: their shadow term is only self-shadowing.
+  float skyShade = mix(1.0, sh, smoothstep(0.05, 0.25, NdotL));
+  float occl = mix(0.55, 1.0, skyShade);
+  vec3 env = envAt(P, R, rough, g_vertexProbe) * Fr * u_reflectionIntensity * occl;
+  // Under a caster the sky is partly hidden too: shadows keep their shape in the ambient light.
+  vec3 color = direct + kd * albedo * hemi * mix(0.7, 1.0, skyShade) + env;
+
+  // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
+#ifdef CLEAR_COAT
+  if (_ClearCoat > 0.0) {
+    float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
+    float coatGloss = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
+    color = color * (1.0 - Fc * _ClearCoat) +
+            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05, g_vertexProbeCoat) * u_reflectionIntensity * occl);
+  }
+#endif
+  return color;
+}
+)";
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 a_instanceModel;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform vec4 _MainTex_ST;
+#ifdef VERTEX_DISPLAY
+uniform float _RimAmt;
+uniform float _RimPwr;
+uniform vec4 _RimColor;
+#endif
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_localPos;
+out vec3 v_localNormal;
+#ifdef VERTEX_LIT
+out vec3 v_lit;
+#endif
+#ifdef VERTEX_DISPLAY
+out float v_alpha;
+#endif
+#ifdef PROBE_PER_VERTEX
+out vec4 v_probe;
+out vec4 v_probeCoat;
+#endif
+invariant gl_Position;
+void main() {
+#ifdef INSTANCED
+  mat4 model = a_instanceModel;
+#else
+  mat4 model = u_model;
+#endif
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  // Inverse transpose for rotation and scale without shear.
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+  v_worldPos = world.xyz;
+  v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_color = a_color;
+  v_localPos = a_position;
+  v_localNormal = a_normal;
+#ifdef PROBE_PER_VERTEX
+  {
+    vec3 R = reflect(normalize(world.xyz - u_cameraPos), normalize(v_normal));
+    v_probe = probeAt(world.xyz, R, clamp(1.0 - _Glossiness, 0.04, 1.0));
+#ifdef CLEAR_COAT
+    v_probeCoat = probeAt(world.xyz, R, 0.05);
+#else
+    v_probeCoat = vec4(0.0);
+#endif
+  }
+#endif
+#ifdef VERTEX_LIT
+  // The cheapest levels light each vertex; the pixels only blend between them.
+  vec3 albedo = _Color.rgb * a_color.rgb;
+#ifdef UNLIT
+  v_lit = albedo + _EmissionColor.rgb;
+#else
+  vec3 N = normalize(v_normal);
+  vec3 V = normalize(u_cameraPos - world.xyz);
+  vec3 F0;
+  float NdotV;
+  v_lit = lightSurface(albedo, N, V, world.xyz, 1.0, F0, NdotV) + _EmissionColor.rgb;
+#endif
+#endif
+#ifdef VERTEX_DISPLAY
+  // Nothing left to do per pixel: the vertex's display colour (rim light and tone mapping
+  // included) is only blended across the triangle.
+  if (_RimAmt > 0.0) {
+    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - world.xyz)), 0.0);
+    v_lit += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+  }
+  v_alpha = _Color.a * a_color.a;
+#ifdef _ALPHAPREMULTIPLY_ON
+  v_lit *= v_alpha;
+#endif
+  v_lit = toDisplay(v_lit);
+#endif
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_localPos;
+in vec3 v_localNormal;
+#ifdef VERTEX_LIT
+in vec3 v_lit;
+#endif
+#ifdef VERTEX_DISPLAY
+in float v_alpha;
+#endif
+#ifdef PROBE_PER_VERTEX
+in vec4 v_probe;
+in vec4 v_probeCoat;
+#endif
+out vec4 o_color;
+uniform float _Cutoff;
+uniform float _Reflectivity;
+uniform float _FlipX;
+uniform sampler2D _MainTex;
+uniform sampler2D _ReflectionTex;
+uniform sampler2DShadow u_shadowMap;
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_shadowParams;   // texel in metres (0: off), strength, texel in uv, soft
+uniform vec4 u_shadowRange;    // the main camera's position, the distance that gets shadows
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;      // start, end, on
+uniform vec2 u_viewport;
+uniform float u_receiveShadows;
+uniform float _RimAmt;         // 0..10: rim light, 0 off
+uniform float _RimPwr;         // how tightly the rim hugs the silhouette
+uniform vec4 _RimColor;
+uniform float _DecAmt;         // 0..1: the decal layer (twin stripes), 0 off
+uniform vec4 _DecalColor;
+uniform float u_hasPlanar;     // a planar reflection was rendered for this camera
+
+// The decal layer: twin stripes along the object's length, over every face but its flanks.
+vec3 withDecal(vec3 albedo) {
+  float x = abs(v_localPos.x);
+  float fw = max(fwidth(x), 1e-4);
+  float band = smoothstep(0.10 - fw, 0.10 + fw, x) * (1.0 - smoothstep(0.28 - fw, 0.28 + fw, x));
+  float flank = smoothstep(0.55, 0.8, abs(normalize(v_localNormal).x));
+  return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
+}
+
+// Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS), each a
+// bilinear 2x2 comparison. The receiver moves out along its normal by about a texel, more where
+// the sun grazes it, which with the casters' slope bias keeps lit faces free of acne without
+// lifting the shadow off its caster. Shadows fade out towards the shadow distance, and faces
+// turned from the sun (unlit anyway) take no sample.
+float shadowAt(vec3 worldPos, vec3 n) {
+#ifndef SHADOWS
+  return 1.0;
+#else
+  if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return 1.0;
+  vec3 toCam = worldPos - u_shadowRange.xyz;
+  float d2 = dot(toCam, toCam), far = u_shadowRange.w;
+  float NdotL = dot(n, normalize(u_sunDir));
+  if (d2 >= far * far || NdotL <= 0.0) return 1.0;
+  float slope = sqrt(1.0 - NdotL * NdotL);
+  vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
+  vec3 c = p.xyz / p.w;
+  float fade = smoothstep(far * far, far * far * 0.7, d2);
+  float s = 0.0;
+#ifdef SOFT_SHADOWS
+  if (u_shadowParams.w > 0.5) {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        s += texture(u_shadowMap, vec3(c.xy + vec2(x, y) * u_shadowParams.z, c.z));
+    s /= 9.0;
+  } else {
+    s = texture(u_shadowMap, c);
+  }
+#else
+  s = texture(u_shadowMap, c);
+#endif
+  return mix(1.0, s, u_shadowParams.y * fade);
+#endif
+}
+
+void main() {
+#ifdef VERTEX_DISPLAY
+  // Lit, tone-mapped and faded at the vertices.
+#ifdef _ALPHATEST_ON
+  if (v_alpha < _Cutoff) discard;
+#endif
+  o_color = vec4(v_lit, v_alpha);
+  return;
+#endif
+#ifdef PROBE_PER_VERTEX
+  g_vertexProbe = v_probe;
+  g_vertexProbeCoat = v_probeCoat;
+#endif
+#ifdef TEXTURED
+  vec4 tex = texture(_MainTex, v_uv);
+#else
+  // Untextured materials skip the sample of a white texel.
+  const vec4 tex = vec4(1.0);
+#endif
+  float alpha = _Color.a * tex.a * v_color.a;
+#ifdef _ALPHATEST_ON
+  if (alpha < _Cutoff) discard;
+#endif
+  vec3 color;
+  vec3 emission = _EmissionColor.rgb;
+  float sh = 1.0;
+#ifdef VERTEX_LIT
+  color = v_lit * tex.rgb;
+  emission = vec3(0.0);  // lit with the vertices
+#ifdef REFLECTIVE
+  float NdotV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 1e-3);
+#endif
+#else
+  vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
+  if (_DecAmt > 0.0) albedo = withDecal(albedo);
+#ifdef UNLIT
+  color = albedo;
+#else
+  vec3 N = normalize(v_normal);
+  vec3 V = normalize(u_cameraPos - v_worldPos);
+  if (!gl_FrontFacing) N = -N;
+  sh = shadowAt(v_worldPos, N);
+  vec3 F0;
+  float NdotV;
+  color = lightSurface(albedo, N, V, v_worldPos, sh, F0, NdotV);
+#endif
+#endif
+  if (_RimAmt > 0.0) {
+    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 0.0);
+    color += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+  }
+#ifdef REFLECTIVE
+  if (u_hasPlanar > 0.5) {
+    // The mirror camera's picture at this pixel (its camera is upright, so x flips), blurred
+    // by roughness with a few taps, weighted by Schlick's term with the reflectivity at normal
+    // incidence, its grazing peak lowered on rough floors.
+    float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+    vec2 sc = gl_FragCoord.xy / u_viewport;
+    if (_FlipX > 0.5) sc.x = 1.0 - sc.x;
+    vec2 r = vec2(rough * rough * 0.04);
+    r.x *= u_viewport.y / u_viewport.x;
+#ifdef SHARP_MIRROR
+    vec3 refl = texture(_ReflectionTex, sc).rgb;
+#else
+    vec3 refl = texture(_ReflectionTex, sc).rgb * 0.36;
+    refl += texture(_ReflectionTex, sc + vec2(r.x, 0.5 * r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(-r.x, -0.5 * r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(-0.5 * r.x, r.y)).rgb * 0.16;
+    refl += texture(_ReflectionTex, sc + vec2(0.5 * r.x, -r.y)).rgb * 0.16;
+#endif
+    float R0 = clamp(_Reflectivity, 0.0, 1.0);
+    float fr = R0 + (max(1.0 - rough, R0) - R0) * pow5(1.0 - NdotV);
+    // A wet road shows the car's shadow too: the shade dims what the puddle mirrors.
+    color = mix(color, refl * mix(0.5, 1.0, sh), fr);
+  }
+#endif
+  color += emission;
+#ifdef FOG
+  if (u_fogParams.z > 0.5) {
+    float d = length(u_cameraPos - v_worldPos);
+    float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
+    color = mix(u_fogColor.rgb, color, f);
+  }
+#endif
+#ifdef _ALPHAPREMULTIPLY_ON
+  color *= alpha;
+#endif
+  o_color = vec4(toDisplay(color), alpha);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in mat4 a_instanceModel;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+invariant gl_Position;
+void main() {
+#ifdef INSTANCED
+  mat4 model = a_instanceModel;
+#else
+  mat4 model = u_model;
+#endif
+  // The lit vertex shader's sums in its order, so that a depth pre-pass matches it exactly.
+  vec4 world = model * vec4(a_position, 1.0);
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_worldPos;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_worldPos = a_position;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_worldPos;
+out vec4 o_color;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float u_hasTexture;
+uniform vec3 u_cameraPos;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;
+void main() {
+  vec4 c = _Color * v_color;
+  if (u_hasTexture > 0.5) {
+    c *= texture(_MainTex, v_uv);
+  } else {
+    // A soft round puff.
+    vec2 d = v_uv * 2.0 - 1.0;
+    float r = dot(d, d);
+    c.a *= clamp(1.0 - r, 0.0, 1.0) * clamp(1.0 - r, 0.0, 1.0);
+  }
+  if (u_fogParams.z > 0.5) {
+    float d = length(u_cameraPos - v_worldPos);
+    float f = clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(u_fogColor.rgb, c.rgb, f);
+    c.a *= mix(0.3, 1.0, f);
+  }
+#ifdef _ALPHAPREMULTIPLY_ON
+  c.rgb *= c.a;
+#endif
+  o_color = vec4(toDisplay(c.rgb), c.a);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec3 v_dir;
+uniform mat4 u_invViewProj;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 w = u_invViewProj * vec4(p, 1.0, 1.0);
+  v_dir = w.xyz / w.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's light in a direction: the gradient, the sun and its halo, the cloud layer and the
+// fog at the horizon. cloudLod raises the cloud layer's mip level (the grid's corners stand for
+// a whole cell of pixels).
+const char* const kSkyColour = R"(
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform float _Exponent;
+uniform float _SunSize;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;
+uniform sampler2D _MainTex;    // the cloud layer: white puffs, alpha their cover
+uniform float u_hasTexture;
+vec3 skyColour(vec3 d, float cloudLod) {
+  float y = d.y;
+  // One pow for either side of the horizon (a software rasteriser runs both sides of a branch).
+  bool above = y >= 0.0;
+  float t = pow(above ? y : min(-y * 4.0, 1.0), above ? max(_Exponent, 0.01) : 0.6);
+  vec3 c = mix(_HorizonColor.rgb, above ? _SkyColor.rgb : _GroundColor.rgb, t);
+  float s = max(dot(d, normalize(u_sunDir)), 0.0);
+  if (_SunSize > 0.0) {
+    float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    // s to the 200th by squaring (128 + 64 + 8), not pow.
+    float s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64;
+    c += u_sunColor * (disc * 20.0 + s128 * s64 * s8 * 0.6 + s8 * 0.12);
+  }
+  // Clouds on a flat layer overhead, thinning towards the horizon; lit from the sun's side.
+  if (u_hasTexture > 0.5 && y > 0.0) {
+    // One bilinear tap at a mip level set by the height (the layer's texels shrink towards the
+    // horizon): no derivatives and no second level, where the sky covers half the screen.
+    vec4 cl = textureLod(_MainTex, d.xz / (y + 0.12) * 0.22, (1.0 - y) * 3.0 + cloudLod);
+    float cover = cl.a * smoothstep(0.0, 0.3, y);
+    vec3 lit = cl.rgb * (u_sunColor * (0.55 + 0.45 * s) + _HorizonColor.rgb * 0.5);
+    c = mix(c, lit, cover * 0.9);
+  }
+  // Fog tints the horizon so that far geometry melts into the sky.
+  if (u_fogParams.z > 0.5) c = mix(c, u_fogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(y))) * 0.85);
+  return c;
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 v_dir;
+out vec4 o_color;
+uniform vec3 u_cameraPos;
+uniform vec4 u_sunPatch;       // drawn as the sun's patch over the grid: on, the cosines of the
+                               // angles from the sun where it fades out and where it is whole
+void main() {
+  vec3 d = normalize(v_dir - u_cameraPos);
+  float a = u_sunPatch.x > 0.5 ? smoothstep(u_sunPatch.y, u_sunPatch.z, dot(d, normalize(u_sunDir))) : 1.0;
+  o_color = vec4(toDisplay(skyColour(d, 0.0)), a);
+}
+)";
+
+// The sky of the levels that light per vertex: a grid of strips over the screen (one instance a
+// row) whose corners take the sky's colour, so that its pixels only blend; the sun's disc, too
+// sharp for the grid, is drawn over it as a patch of the per-pixel sky.
+const char* const kSkyGridVertex = R"(
+out vec4 v_color;
+uniform mat4 u_invViewProj;
+uniform vec2 u_grid;           // columns, rows
+void main() {
+  vec2 cell = vec2(float(gl_VertexID / 2), float(gl_InstanceID + gl_VertexID % 2));
+  vec2 p = cell / u_grid * 2.0 - 1.0;
+  vec4 w = u_invViewProj * vec4(p, 1.0, 1.0);
+  // The corners stand for a cell of pixels: the cloud layer one mip level and a half softer.
+  v_color = vec4(toDisplay(skyColour(normalize(w.xyz / w.w), 1.5)), 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyGridFragment = R"(
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+const char* const kFullscreenVertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBloomPrefilter = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+uniform vec4 u_threshold;  // threshold, threshold - knee, 2 knee, 0.25 / knee
+void main() {
+  vec3 c = vec3(0.0);
+  c += texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+  c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+  c *= 0.25;
+  c = min(c, vec3(64.0));
+  float br = max(c.r, max(c.g, c.b));
+  float rq = clamp(br - u_threshold.y, 0.0, u_threshold.z);
+  rq = u_threshold.w * rq * rq;
+  c *= max(rq, br - u_threshold.x) / max(br, 1e-4);
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kBloomDown = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+void main() {
+  vec4 d = u_texel.xyxy * vec4(-1.0, -1.0, 1.0, 1.0);
+  vec3 c = texture(u_source, v_uv + d.xy).rgb + texture(u_source, v_uv + d.zy).rgb +
+           texture(u_source, v_uv + d.xw).rgb + texture(u_source, v_uv + d.zw).rgb;
+  o_color = vec4(c * 0.25, 1.0);
+}
+)";
+
+const char* const kBloomUp = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;   // the smaller level, blurred
+uniform sampler2D u_base;     // this level before blurring
+uniform vec2 u_texel;
+void main() {
+  vec4 d = u_texel.xyxy * vec4(1.0, 1.0, -1.0, 0.0);
+  vec3 s = texture(u_source, v_uv - d.xy).rgb + texture(u_source, v_uv - d.wy).rgb * 2.0 +
+           texture(u_source, v_uv - d.zy).rgb + texture(u_source, v_uv + d.zw).rgb * 2.0 +
+           texture(u_source, v_uv).rgb * 4.0 + texture(u_source, v_uv + d.xw).rgb * 2.0 +
+           texture(u_source, v_uv + d.zy).rgb + texture(u_source, v_uv + d.wy).rgb * 2.0 +
+           texture(u_source, v_uv + d.xy).rgb;
+  o_color = vec4(texture(u_base, v_uv).rgb + s * (1.0 / 16.0), 1.0);
+}
+)";
+
+const char* const kTaaResolve = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_current;
+uniform sampler2D u_history;
+uniform sampler2D u_depth;
+uniform mat4 u_reproject;   // current clip -> previous clip
+uniform vec2 u_texel;
+uniform float u_blend;
+uniform float u_hasHistory;
+uniform float u_sharpness;
+void main() {
+  vec3 cur = texture(u_current, v_uv).rgb;
+  if (u_hasHistory < 0.5) { o_color = vec4(cur, 1.0); return; }
+  vec3 lo = cur, hi = cur, cross = vec3(0.0);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      vec3 s = texture(u_current, v_uv + vec2(x, y) * u_texel).rgb;
+      lo = min(lo, s);
+      hi = max(hi, s);
+      if (x * y == 0 && x + y != 0) cross += s;
+    }
+  // Resampling the history every frame softens it: sharpen what goes in.
+  cur = clamp(cur + (cur - cross * 0.25) * u_sharpness, lo, hi);
+  float z = texture(u_depth, v_uv).r * 2.0 - 1.0;
+  vec4 prev = u_reproject * vec4(v_uv * 2.0 - 1.0, z, 1.0);
+  vec2 puv = prev.xy / prev.w * 0.5 + 0.5;
+  if (puv.x < 0.0 || puv.y < 0.0 || puv.x > 1.0 || puv.y > 1.0) { o_color = vec4(cur, 1.0); return; }
+  vec3 hist = clamp(texture(u_history, puv).rgb, lo, hi);
+  o_color = vec4(mix(cur, hist, u_blend), 1.0);
+}
+)";
+
+const char* const kFinalBlit = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform sampler2D u_bloom;
+uniform float u_bloomIntensity;
+uniform float u_tonemap;
+uniform float u_gamma;
+void main() {
+  vec3 c = texture(u_source, v_uv).rgb;
+  if (u_bloomIntensity > 0.0) c += texture(u_bloom, v_uv).rgb * u_bloomIntensity;
+  if (u_tonemap > 0.5) c = acesFit(c);
+  if (u_gamma > 0.5) c = encodeGamma(c);
+  o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kCopy = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+void main() { o_color = texture(u_source, v_uv); }
+)";
+
+// Edge smoothing on the finished picture in display colours: where the brightness of the four
+// diagonal neighbours spans more than a threshold, blend along the edge (across its gradient), up
+// to four texels out, unless the wider blend leaves the neighbours' range (a corner or a thin
+// line, which keeps the shorter one).
+const char* const kFxaa = R"(
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_source, v_uv).rgb;
+  // Half a texel off: each tap averages four texels.
+  float nw = luma(texture(u_source, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
+  float ne = luma(texture(u_source, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
+  float sw = luma(texture(u_source, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
+  float se = luma(texture(u_source, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_texel;
+  vec3 near = 0.5 * (texture(u_source, v_uv - dir * 0.1667).rgb + texture(u_source, v_uv + dir * 0.1667).rgb);
+  vec3 wide = 0.5 * near + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb + texture(u_source, v_uv + dir * 0.5).rgb);
+  float lw = luma(wide);
+  vec3 c = (lw < lo || lw > hi) ? near : wide;
+  // Flat areas keep their pixel.
+  o_color = vec4(hi - lo < max(0.05, hi * 0.125) ? m : c, 1.0);
+}
+)";
+
+const char* const kFallbackFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+
+}  // namespace sk::shaders

@@ -1,0 +1,118 @@
+// The sun's shadows on the real renderer: a car standing in the sun darkens the road under it,
+// right up to its wheels, and a flat lit disc that casts and receives (the garage's turntable)
+// stays free of acne stripes, at every level that draws shadows and with a low or a high sun.
+#include <cmath>
+
+#include "support/render_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class Shadows : public RenderFixture {
+ protected:
+  // A camera above and behind the origin looking down on it, a sun at this elevation.
+  Camera& startScene(float sunElevation, std::function<void(Scene&)> fn, float sunYaw = 30) {
+    Camera& cam = start([&](Scene& s) {
+      GameObject* sun = s.find("Sun");
+      sun->transform().setEulerAngles(Vec3(sunElevation, sunYaw, 0));
+      sun->getComponent<Light>()->shadows = LightShadows::Soft;
+      sun->getComponent<Light>()->shadowStrength = 0.9f;
+      auto& c = *s.find("Camera");
+      c.transform().setPosition(Vec3(0, 6, -9));
+      c.transform().setEulerAngles(Vec3(32, 0, 0));
+      fn(s);
+    });
+    return cam;
+  }
+
+  // The pixel where a world point shows.
+  static Vec2 pixelOf(Camera& cam, Vec3 p) {
+    Vec4 c = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(p, 1);
+    Vec2 ndc(c.x / c.w, c.y / c.w);
+    return Vec2((ndc.x * 0.5f + 0.5f) * kW, (0.5f - ndc.y * 0.5f) * kH);
+  }
+
+  // Mean and standard deviation of the luminance over a square of pixels.
+  static void patchStats(const ScreenImage& img, Vec2 centre, int half, float& mean, float& dev) {
+    double sum = 0, sum2 = 0;
+    int n = 0;
+    for (int y = int(centre.y) - half; y <= int(centre.y) + half; ++y)
+      for (int x = int(centre.x) - half; x <= int(centre.x) + half; ++x) {
+        double l = luminance(img.at(x, y));
+        sum += l, sum2 += l * l, ++n;
+      }
+    mean = float(sum / n);
+    dev = float(std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
+  }
+};
+
+// Where the sun's ray through p meets the ground.
+Vec3 groundUnder(Vec3 p, Vec3 sunForward) {
+  return p + sunForward * (p.y / -sunForward.y);
+}
+
+TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
+  for (int level : {2, 3, 5}) {
+    SCOPED_TRACE(quality().levels()[level].name);
+    GameObject* car = nullptr;
+    Camera& cam = startScene(
+        40,
+        [&](Scene& s) {
+          auto road = litMaterial({0.35f, 0.35f, 0.37f, 1});
+          addMesh(s, makePlane(Vec2(60)), road, Vec3(0), "road")
+              .getComponent<MeshRenderer>()
+              ->castShadows = false;
+          car = &addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
+                         Vec3(0, 0.6f, 0), "car");
+        },
+        90);
+    quality().setLevel(level);
+    // The sun shines from the car's left: the shadow lies on the road to its right.
+    Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
+    Vec3 edge = groundUnder(Vec3(0.9f, 1.2f, 0), sunFwd);
+    Vec2 middle = pixelOf(cam, (edge + Vec3(0.9f, 0, 0)) * 0.5f);
+    Vec2 contact = pixelOf(cam, Vec3(1.1f, 0, 0));  // 0.2 m off the car's flank
+    Vec2 sunny = pixelOf(cam, Vec3(-3, 0, 0));
+    frame();  // the first frame's shadow map is drawn before the scene's objects are gathered
+    ScreenImage shaded = frame();
+    car->getComponent<MeshRenderer>()->castShadows = false;
+    ScreenImage plain = frame();
+    float lit = luminance(plain.at(int(sunny.x), int(sunny.y)));
+    EXPECT_GT(lit, 40) << "the road is lit";
+    EXPECT_LT(luminance(shaded.at(int(middle.x), int(middle.y))), lit * 0.75f)
+        << "the shadow's middle at " << middle.x << "," << middle.y;
+    EXPECT_LT(luminance(shaded.at(int(contact.x), int(contact.y))), lit * 0.8f)
+        << "no gap between the car and its shadow at " << contact.x << "," << contact.y;
+    EXPECT_NEAR(luminance(shaded.at(int(sunny.x), int(sunny.y))), lit, 3)
+        << "the open road keeps its light";
+    car->getComponent<MeshRenderer>()->castShadows = true;
+  }
+}
+
+TEST_F(Shadows, AFlatLitTurntableHasNoStripes) {
+  for (int level : {2, 3, 4, 5})
+    for (float elevation : {15.0f, 35.0f, 60.0f}) {
+      SCOPED_TRACE(quality().levels()[level].name + ", sun at " + std::to_string(int(elevation)));
+      Camera& cam = startScene(elevation, [&](Scene& s) {
+        // The garage's turntable: a wide flat disc that casts as well as receives.
+        addMesh(s, makeCylinder(0.5f, 1, 48), litMaterial({0.45f, 0.45f, 0.48f, 1}),
+                Vec3(0, -0.04f, 0), "turntable")
+            .transform()
+            .setLocalScale(Vec3(8, 0.08f, 8));
+      });
+      quality().setLevel(level);
+      Vec2 centre = pixelOf(cam, Vec3(0, 0, 0.5f));
+      float mean = 0, dev = 0;
+      frame();
+      ScreenImage shaded = frame();
+      patchStats(shaded, centre, 10, mean, dev);
+      engine.scene().find("Sun")->getComponent<Light>()->shadows = LightShadows::None;
+      float plainMean = 0, plainDev = 0;
+      patchStats(frame(), centre, 10, plainMean, plainDev);
+      EXPECT_LT(dev, plainDev + 1.5f) << "stripes: the patch varies more than the unshadowed one";
+      EXPECT_NEAR(mean, plainMean, 2.0f) << "a lit face darkened by its own shadow";
+    }
+}
+
+}  // namespace
+}  // namespace sk::test
