@@ -15,6 +15,7 @@
 #   - no file outside src/platform includes a library header (SDL, Bullet, GL, ImGui, OpenAL,
 #     SQLite, stb);
 #   - the modules do not use each other in a circle.
+# Beside it, every header is compiled alone (skidline_header_check, below).
 # Object libraries keep every object file of every module in the game, the tests and the
 # benchmarks, so self-registering components and devices are always there.
 
@@ -57,10 +58,46 @@ function(skidline_module)
     target_link_libraries(${target} PRIVATE ${M_LIBS})
   endif()
   add_dependencies(${target} skidline_module_check)
+  skidline_header_check(${name} ${dir} "${M_USES}" "${M_LIBS}")
   set_property(GLOBAL APPEND PROPERTY SKIDLINE_MODULES ${name})
   list(JOIN M_USES " " uses)
   set_property(GLOBAL APPEND PROPERTY SKIDLINE_MODULE_LINES "${name} ${dir} ${uses}")
   set_property(GLOBAL APPEND PROPERTY SKIDLINE_MODULE_SOURCES ${sources})
+endfunction()
+
+# Each header of a module compiled alone, in a file of its own with the module's USES and LIBS,
+# so that a header that leans on what its includers happened to include first fails here, by
+# name, rather than in the next file that includes it. Built with everything else.
+function(skidline_header_check name dir uses libs)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE inner LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(f ${inner})
+    get_filename_component(sub ${f} DIRECTORY)
+    list(FILTER headers EXCLUDE REGEX "^${sub}/")
+  endforeach()
+  if(NOT headers)
+    return()
+  endif()
+  set(checks "")
+  foreach(h ${headers})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${h})
+    string(REGEX REPLACE "\\.h$" ".cpp" out ${CMAKE_BINARY_DIR}/header_check/${rel})
+    file(CONFIGURE OUTPUT ${out} CONTENT "#include \"${rel}\"\n")
+    list(APPEND checks ${out})
+  endforeach()
+  set(target skidline_${name}_headers)
+  add_library(${target} OBJECT ${checks})
+  target_link_libraries(${target} PRIVATE skidline_base)
+  foreach(use ${uses})
+    target_link_libraries(${target} PRIVATE skidline_${use})
+  endforeach()
+  if(libs)
+    target_link_libraries(${target} PRIVATE ${libs})
+  endif()
+  # What the module's file adds after the skidline_module line (library include folders).
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:skidline_${name},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:skidline_${name},COMPILE_DEFINITIONS>)
+  add_dependencies(${target} skidline_module_check)
 endfunction()
 
 # Every module's folder, platform modules first; a folder with code but without a module file

@@ -33,6 +33,12 @@ void buyHint::onUpdate() {
   if (sk::Button* b = buyButton.get()) b->interactable = text.empty();
 }
 
+void buyHint::describe(sk::ComponentBuilder<buyHint>& b) {
+  b.field("menu", &buyHint::menu)
+      .field("hint", &buyHint::hint)
+      .field("buyButton", &buyHint::buyButton);
+}
+
 }  // namespace game
 
 SK_REGISTER_COMPONENT(game::buyHint)

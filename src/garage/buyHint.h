@@ -24,11 +24,7 @@ class buyHint : public sk::Component {
   // The hint for a car of that price with that money, owned or not.
   static std::string textFor(int price, int money, bool owned);
 
-  static void describe(sk::ComponentBuilder<buyHint>& b) {
-    b.field("menu", &buyHint::menu)
-        .field("hint", &buyHint::hint)
-        .field("buyButton", &buyHint::buyButton);
-  }
+  static void describe(sk::ComponentBuilder<buyHint>& b);
 };
 
 }  // namespace game

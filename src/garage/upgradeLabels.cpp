@@ -114,6 +114,10 @@ void upgradeLabels::onUpdate() {
   }
 }
 
+void upgradeLabels::describe(sk::ComponentBuilder<upgradeLabels>& b) {
+  b.field("shop", &upgradeLabels::shop);
+}
+
 }  // namespace game
 
 SK_REGISTER_COMPONENT(game::upgradeLabels)

@@ -23,9 +23,7 @@ class upgradeLabels : public sk::Component {
   static std::string levelName(const std::string& kind, int level);
   static std::string gainOf(const std::string& kind, int level);
 
-  static void describe(sk::ComponentBuilder<upgradeLabels>& b) {
-    b.field("shop", &upgradeLabels::shop);
-  }
+  static void describe(sk::ComponentBuilder<upgradeLabels>& b);
 };
 
 }  // namespace game

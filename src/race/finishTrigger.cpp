@@ -47,6 +47,10 @@ void finishTrigger::onTriggerEnter(sk::Component& other) {
   Controller->hasFinished = true;
 }
 
+void finishTrigger::describe(sk::ComponentBuilder<finishTrigger>& b) {
+  b.field("Controller", &finishTrigger::Controller);
+}
+
 }  // namespace game
 
 SK_REGISTER_COMPONENT(game::finishTrigger)

@@ -29,9 +29,7 @@ class finishTrigger : public sk::Component {
   // One step of the nearest node (exposed for tests): the progress it adds on a track of n.
   static int progressStep(int from, int to, int n);
 
-  static void describe(sk::ComponentBuilder<finishTrigger>& b) {
-    b.field("Controller", &finishTrigger::Controller);
-  }
+  static void describe(sk::ComponentBuilder<finishTrigger>& b);
 
  private:
   sk::Ref<inputManager> IM;

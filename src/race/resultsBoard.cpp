@@ -58,6 +58,12 @@ void resultsBoard::onUpdate() {
   }
 }
 
+void resultsBoard::describe(sk::ComponentBuilder<resultsBoard>& b) {
+  b.field("manager", &resultsBoard::manager)
+      .field("rowsFolder", &resultsBoard::rowsFolder)
+      .field("topRowY", &resultsBoard::topRowY);
+}
+
 }  // namespace game
 
 SK_REGISTER_COMPONENT(game::resultsBoard)

@@ -28,11 +28,7 @@ class resultsBoard : public sk::Component {
   // The time column: the winner's own time, others' gap to it, "racing" while on the track.
   static std::string timeText(float finishTime, float winnerTime, bool winner);
 
-  static void describe(sk::ComponentBuilder<resultsBoard>& b) {
-    b.field("manager", &resultsBoard::manager)
-        .field("rowsFolder", &resultsBoard::rowsFolder)
-        .field("topRowY", &resultsBoard::topRowY);
-  }
+  static void describe(sk::ComponentBuilder<resultsBoard>& b);
 
  private:
   bool placed_ = false;

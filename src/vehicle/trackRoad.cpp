@@ -76,6 +76,13 @@ float trackRoad::centreDistance(sk::Vec3 p) const {
   return best;
 }
 
+void trackRoad::describe(sk::ComponentBuilder<trackRoad>& b) {
+  b.field("width", &trackRoad::width)
+      .field("kerbWidth", &trackRoad::kerbWidth)
+      .field("height", &trackRoad::height)
+      .field("track", &trackRoad::track);
+}
+
 }  // namespace game
 
 SK_REGISTER_COMPONENT(game::trackRoad)

@@ -33,12 +33,7 @@ class trackRoad : public sk::Component {
   // The same by measuring every stretch.
   float centreDistanceByScan(sk::Vec3 p) const;
 
-  static void describe(sk::ComponentBuilder<trackRoad>& b) {
-    b.field("width", &trackRoad::width)
-        .field("kerbWidth", &trackRoad::kerbWidth)
-        .field("height", &trackRoad::height)
-        .field("track", &trackRoad::track);
-  }
+  static void describe(sk::ComponentBuilder<trackRoad>& b);
 
  private:
   std::shared_ptr<sk::MeshData> mesh_;
