@@ -17,6 +17,10 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import race_dressing  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 ASSETS = os.path.join(ROOT, "assets")
@@ -655,11 +659,10 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
             {"type": "trackRoad", "fields": {"width": road_width, "kerbWidth": 1.0}},
             {"type": "MeshRenderer", "fields": {"materials": look["road"], "castShadows": False}},
             {"type": "MeshCollider"}]},
+        # The flat ground the cars drive on; the land's meshes draw it (and the banks beyond).
         {"name": "ground", "position": [round(cx, 2), 0, round(cz, 2)],
          "scale": [ground_size, 1, ground_size],
-         "components": [{"type": "MeshRenderer", "fields": {
-             "mesh": "plane", "materials": [look["ground"]], "castShadows": False}},
-                        {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
+         "components": [{"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
         {"name": "startPosition", "position": player_pos, "rotation": {"euler": [0, player_h, 0]}},
         {"name": "finishLine", "tag": "Finish", "position": [round(x0, 3), 2, round(z0, 3)],
          "rotation": {"euler": [0, line_h, 0]},
@@ -762,86 +765,146 @@ def gantry(width):
     return parts
 
 
+def meadow_props(pts):
+    """Round-topped trees, grain silos and hay bales around the hill track, standing on the land
+    (the positions are the ones these always had, from the same seed)."""
+    def add(m, land, _rnd):
+        rnd = random.Random(11)
+
+        def spot(lo, hi, gap):
+            for _ in range(80):
+                x, z = rnd.uniform(*lo), rnd.uniform(*hi)
+                if far_from(pts, x, z, gap):
+                    return x, z
+            return None
+
+        xs = (min(p[0] for p in pts) - 120, max(p[0] for p in pts) + 120)
+        zs = (min(p[1] for p in pts) - 120, max(p[1] for p in pts) + 120)
+        for k in range(40):
+            p = spot(xs, zs, 20)
+            if not p:
+                continue
+            h = rnd.uniform(3, 7)
+            tree(m, p, land.height(*p) - 0.2, h, k)
+        for k in range(16):
+            p = spot(xs, zs, 16)
+            if not p:
+                continue
+            h = rnd.uniform(2, 5)
+            y = land.height(*p) - 0.3
+            m.prism((p[0], y, p[1]), 1.6, h * 2.4 + 0.3, 12, "plain", tint=(0.8, 0.8, 0.76))
+            m.cone((p[0], y + h * 2.4 + 0.3, p[1]), 1.75, 1.3, 12, "roof", tint=(0.7, 0.2, 0.14))
+        for k in range(20):
+            p = spot(xs, zs, 14)
+            if not p:
+                continue
+            rnd.uniform(4, 9)  # kept, so that the bales stand where they always stood
+            y = land.height(*p)
+            if k % 2:
+                m.prism((p[0], y - 0.1, p[1]), 0.9, 1.9, 10, "plain", tint=(0.9, 0.76, 0.36), cap_cell="plain")
+            else:
+                m.box((p[0], y + 0.85, p[1]), (1.8, 1.8, 1.8), 15 * k, "bark", tint=(1.0, 0.85, 0.7))
+        for k in range(10):
+            if spot(xs, zs, 40):
+                rnd.uniform(18, 35)  # the old sphere hills' draws: the land has its own now
+        woods(m, land, pts, random.Random(12))
+    return add
+
+
+def tree(m, p, y, h, k):
+    """A trunk and a crown of two stacked cones, leaves tinted by kind."""
+    leaf = [(0.9, 1.0, 0.85), (0.7, 0.85, 0.7), (1.05, 1.05, 0.8)][k % 3]
+    m.prism((p[0], y, p[1]), h * 0.07, h * 0.75, 6, "bark", taper=0.7)
+    r = h * 0.5
+    m.cone((p[0], y + h * 0.45, p[1]), r, h * 0.75, 8, "leaves", tint=leaf)
+    m.cone((p[0], y + h * 0.9, p[1]), r * 0.72, h * 0.7, 8, "leaves", tint=tuple(v * 1.1 for v in leaf))
+
+
+def woods(m, land, pts, rnd):
+    """Clumps of trees on the banks and hills further out."""
+    xs = (min(p[0] for p in pts) - 400, max(p[0] for p in pts) + 400)
+    zs = (min(p[1] for p in pts) - 400, max(p[1] for p in pts) + 400)
+    for k in range(70):
+        cx, cz = rnd.uniform(*xs), rnd.uniform(*zs)
+        if not far_from(pts, cx, cz, 45):
+            continue
+        for _ in range(rnd.randrange(4, 11)):
+            x, z = cx + rnd.uniform(-22, 22), cz + rnd.uniform(-22, 22)
+            if far_from(pts, x, z, 30):
+                tree(m, (x, z), land.height(x, z) - 0.3, rnd.uniform(5, 11), rnd.randrange(3))
+
+
+def city_props(pts):
+    """Blocks of every height round the city track, windows lit for the dusk, and street lamps."""
+    def add(m, land, _rnd):
+        rnd = random.Random(5)
+        xs = (min(p[0] for p in pts) - 100, max(p[0] for p in pts) + 100)
+        zs = (min(p[1] for p in pts) - 100, max(p[1] for p in pts) + 100)
+        tints = [(0.85, 0.8, 0.9), (1.0, 0.9, 0.78), (0.6, 0.66, 0.8), (0.95, 0.55, 0.45)]
+        for gx in range(int(xs[0]), int(xs[1]), 34):
+            for gz in range(int(zs[0]), int(zs[1]), 34):
+                x, z = gx + rnd.uniform(-4, 4), gz + rnd.uniform(-4, 4)
+                if not far_from(pts, x, z, 26) or rnd.random() < 0.25:
+                    continue
+                w, d, h = rnd.uniform(12, 22), rnd.uniform(12, 22), rnd.uniform(10, 70)
+                tint = tints[rnd.randrange(4)]
+                tower(m, x, z, w, d, h, tint)
+        for i in range(0, len(pts), 6):
+            x, z = pts[i]
+            hd = math.radians(heading(pts, i))
+            lx, lz = x + math.cos(hd) * 11, z - math.sin(hd) * 11
+            m.prism((lx, 0, lz), 0.12, 7, 6, "plain", tint=(0.28, 0.28, 0.3))
+            m.box((lx - math.cos(hd) * 0.9, 7.05, lz + math.sin(hd) * 0.9), (0.5, 0.2, 2.0), heading(pts, i) + 90,
+                  "plain", tint=(0.3, 0.3, 0.32), top_cell="plain", sides=("lamp", "lamp", "plain", "plain"))
+    return add
+
+
+def tower(m, x, z, w, d, h, tint):
+    """A block whose walls are tiles of the windows cell (three floors of windows, 12 m a tile)."""
+    cols_x, cols_z, rows = max(1, round(w / 12)), max(1, round(d / 12)), max(1, round(h / 9))
+    hx, hz = w / 2, d / 2
+    for face in range(4):
+        # Corners of the wall seen from outside: left and right at the foot.
+        ax, az, bx, bz, cols = [(x + hx, z + hz, x - hx, z + hz, cols_x), (x - hx, z - hz, x + hx, z - hz, cols_x),
+                                (x - hx, z + hz, x - hx, z - hz, cols_z), (x + hx, z - hz, x + hx, z + hz, cols_z)][face]
+        for c in range(cols):
+            for r in range(rows):
+                t0, t1 = c / cols, (c + 1) / cols
+                y0, y1 = h * r / rows, h * (r + 1) / rows
+                p0 = (ax + (bx - ax) * t0, y0, az + (bz - az) * t0)
+                p1 = (ax + (bx - ax) * t1, y0, az + (bz - az) * t1)
+                m.quad_cell(p0, p1, (p1[0], y1, p1[2]), (p0[0], y1, p0[2]), "windows", tint,
+                            v=(0, 0.375), key_at=(x, z))
+    m.quad_cell((x - hx, h, z - hz), (x + hx, h, z - hz), (x + hx, h, z + hz), (x - hx, h, z + hz), "roof",
+                (0.45, 0.45, 0.5), key_at=(x, z), facing=(0, 1, 0))
+
+
 def meadow_scenery(pts):
-    """Round-topped trees, grain silos, hay bales and grassy hills around the hill track."""
-    rnd = random.Random(11)
-    out = []
-
-    def spot(lo, hi, gap):
-        for _ in range(80):
-            x, z = rnd.uniform(*lo), rnd.uniform(*hi)
-            if far_from(pts, x, z, gap):
-                return x, z
-        return None
-
-    xs = (min(p[0] for p in pts) - 120, max(p[0] for p in pts) + 120)
-    zs = (min(p[1] for p in pts) - 120, max(p[1] for p in pts) + 120)
-    for k in range(40):
-        p = spot(xs, zs, 20)
-        if not p:
-            continue
-        h = rnd.uniform(3, 7)
-        out.append({"name": "tree%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
-                    "children": [
-                        mesh("trunk", "cylinder", "meadow_bark", [0, h / 2, 0], [h * 0.12, h, h * 0.12]),
-                        mesh("crown", "sphere", "meadow_leaf" if k % 3 else "meadow_leaf_dark",
-                             [0, h * 1.15, 0], [h * 0.9, h * 0.9, h * 0.9])]})
-    for k in range(16):
-        p = spot(xs, zs, 16)
-        if not p:
-            continue
-        h = rnd.uniform(2, 5)
-        out.append({"name": "silo%02d" % k, "position": [round(p[0], 2), 0, round(p[1], 2)],
-                    "children": [
-                        mesh("tank", "cylinder", "meadow_silo", [0, h * 1.2, 0], [3.2, h * 2.4, 3.2]),
-                        mesh("dome", "sphere", "meadow_roof", [0, h * 2.4, 0], [3.2, 1.6, 3.2])]})
-    for k in range(20):
-        p = spot(xs, zs, 14)
-        if not p:
-            continue
-        rnd.uniform(4, 9)  # kept, so that the hills stand where they always stood
-        out.append(mesh("bale%02d" % k, "cylinder" if k % 2 else "box",
-                        "meadow_hay" if k % 2 else "meadow_crate",
-                        [round(p[0], 2), 0.9, round(p[1], 2)], [1.8, 1.8, 1.8]))
-    for k in range(10):
-        p = spot(xs, zs, 40)
-        if not p:
-            continue
-        r = rnd.uniform(18, 35)
-        out.append(mesh("hill%02d" % k, "sphere", "meadow_hill", [round(p[0], 2), -r * 0.35,
-                                                                  round(p[1], 2)], [r, r * 0.7, r]))
-    return {"name": "scenery", "children": out}
+    land, _ = race_dressing.dress(
+        "meadow", pts, 14, 130, race_dressing.MEADOW, meadow_props(pts),
+        [(1000, 40, 150, (0.36, 0.5, 0.42), "hills", 96), (1150, 90, 240, (0.5, 0.62, 0.72), "hills", 72)],
+        {"ground": "meadow_terrain", "props": "meadow_props", "road": "meadow_road",
+         "skyline": "meadow_skyline"}, seed=21,
+        stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)])
+    return land
 
 
 def city_scenery(pts):
-    rnd = random.Random(5)
-    out = []
-    xs = (min(p[0] for p in pts) - 100, max(p[0] for p in pts) + 100)
-    zs = (min(p[1] for p in pts) - 100, max(p[1] for p in pts) + 100)
-    k = 0
-    for gx in range(int(xs[0]), int(xs[1]), 34):
-        for gz in range(int(zs[0]), int(zs[1]), 34):
-            x, z = gx + rnd.uniform(-4, 4), gz + rnd.uniform(-4, 4)
-            if not far_from(pts, x, z, 26) or rnd.random() < 0.25:
-                continue
-            w, d, h = rnd.uniform(12, 22), rnd.uniform(12, 22), rnd.uniform(10, 70)
-            kind = "city_building%d" % rnd.randrange(4) + ("_low" if h < 25 else "" if h < 45 else "_high")
-            out.append(mesh("building%03d" % k, "box", kind,
-                            [round(x, 2), h / 2, round(z, 2)], [round(w, 2), round(h, 2), round(d, 2)]))
-            if h > 30:
-                out.append(mesh("windows%03d" % k, "box", "city_windows",
-                                [round(x, 2), h * 0.55, round(z, 2)],
-                                [round(w + 0.1, 2), round(h * 0.8, 2), round(d * 0.3, 2)]))
-            k += 1
-    for i in range(0, len(pts), 6):
-        x, z = pts[i]
-        h = math.radians(heading(pts, i))
-        off = 11
-        lx, lz = x + math.cos(h) * off, z - math.sin(h) * off
-        out.append({"name": "lamp%03d" % i, "position": [round(lx, 2), 0, round(lz, 2)], "children": [
-            mesh("pole", "cylinder", "city_pole", [0, 3.5, 0], [0.2, 7, 0.2]),
-            mesh("light", "sphere", "city_lamp", [0, 7.1, 0], [0.7, 0.5, 0.7])]})
-    return {"name": "scenery", "children": out}
+    land, _ = race_dressing.dress(
+        "city", pts, 13, 120, race_dressing.CITY, city_props(pts),
+        [(480, 30, 140, (0.2, 0.16, 0.26), "towers", 140), (560, 60, 220, (0.32, 0.22, 0.3), "towers", 110)],
+        {"ground": "city_terrain", "props": "city_props", "road": "city_road", "skyline": "city_skyline"},
+        seed=33, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)])
+    return land
+
+
+def scenery_materials():
+    material("meadow_terrain", (1, 1, 1), 0.1, texture="ground_detail")
+    material("city_terrain", (1, 1, 1), 0.2, texture="ground_detail")
+    material("meadow_props", (1, 1, 1), 0.2, texture="scenery_atlas")
+    material("city_props", (1, 1, 1), 0.3, texture="scenery_atlas")
+    write("materials/meadow_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}})
+    write("materials/city_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}})
 
 
 def mesh(name, kind, mat, pos, scale, shadows=True):
@@ -862,6 +925,7 @@ def make_maps(base):
                     ("meadow_hay", (0.90, 0.76, 0.36)), ("meadow_crate", (0.55, 0.38, 0.20)),
                     ("city_pole", (0.25, 0.25, 0.27))]:
         material(name, c, 0.2)
+    scenery_materials()
     material("meadow_grass", (1, 1, 1), 0.2, texture="grass", tiling=(130, 130))
     material("meadow_hill", (0.85, 1.0, 0.85), 0.2, texture="grass", tiling=(6, 6))
     road_materials("meadow_road", "meadow_kerb", 14, (1.0, 0.97, 1.0), (1, 1, 1))

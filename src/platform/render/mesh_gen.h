@@ -1,11 +1,12 @@
 // Procedural meshes and mesh files. Asset kind "mesh": the built-in names "box", "cylinder",
 // "wheel", "sphere", "plane", "quad" and "terrain", those the game registers, otherwise
-// assets/meshes/NAME.obj.
+// assets/meshes/NAME.obj (or NAME.objz).
 // A missing or broken file gives a box placeholder and a log line.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ std::shared_ptr<MeshData> makeTerrainTile(float size = 100, int cells = 32, floa
 
 // Wavefront OBJ (v, vt, vn, f, usemtl / g start new submeshes); nullptr with err.
 std::shared_ptr<MeshData> parseObj(const std::string& text, std::string& err);
+
+// Generated scenery ships its OBJ text zlib-compressed as NAME.objz (about a fifth of the
+// size); the text may be at most 32 times the packed size and 64 MB. Nothing when it is not
+// zlib data or would be larger.
+std::optional<std::string> unpackObjz(const std::vector<uint8_t>& packed);
 
 // The mesh asset loader (registered at start-up); exposed for tests.
 std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& err);

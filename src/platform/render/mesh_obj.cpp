@@ -1,4 +1,6 @@
-// Wavefront OBJ files, which are right-handed: z is mirrored and the winding turned around.
+// Wavefront OBJ files, which are right-handed: z is mirrored and the winding turned around. A
+// vertex may carry a colour after its position (`v x y z r g b`, 0..1): the baked shading of the
+// game's generated scenery.
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -34,6 +36,7 @@ bool parseRef(const std::string& s, int counts[3], int out[3]) {
 std::shared_ptr<MeshData> parseObj(const std::string& text, std::string& err) {
   std::vector<Vec3> v, vn;
   std::vector<Vec2> vt;
+  std::vector<Color> vc;  // one per v, or none
   auto m = std::make_shared<MeshData>();
   m->submeshes.emplace_back();
   std::map<std::tuple<int, int, int>, uint32_t> unique;
@@ -51,6 +54,15 @@ std::shared_ptr<MeshData> parseObj(const std::string& text, std::string& err) {
       if (!(ls >> p.x >> p.y >> p.z))
         return err = "line " + std::to_string(lineNo) + ": bad vertex", nullptr;
       v.push_back({p.x, p.y, -p.z});
+      Color c{1, 1, 1, 1};
+      if (ls >> c.r) {
+        if (!(ls >> c.g >> c.b))
+          return err = "line " + std::to_string(lineNo) + ": bad vertex colour", nullptr;
+        if (vc.size() + 1 < v.size()) vc.resize(v.size() - 1, Color{1, 1, 1, 1});
+        vc.push_back(c);
+      } else if (!vc.empty()) {
+        vc.push_back(c);
+      }
     } else if (tag == "vn") {
       Vec3 p;
       if (!(ls >> p.x >> p.y >> p.z))
@@ -75,6 +87,10 @@ std::shared_ptr<MeshData> parseObj(const std::string& text, std::string& err) {
         auto it = unique.find(key);
         if (it == unique.end()) {
           m->positions.push_back(v[idx[0]]);
+          if (!vc.empty()) {
+            m->colors.resize(m->positions.size() - 1, Color{1, 1, 1, 1});
+            m->colors.push_back(size_t(idx[0]) < vc.size() ? vc[idx[0]] : Color{1, 1, 1, 1});
+          }
           m->uvs.push_back(idx[1] >= 0 ? vt[idx[1]] : Vec2(0));
           m->normals.push_back(idx[2] >= 0 ? vn[idx[2]] : Vec3(0, 1, 0));
           anyNormals |= idx[2] >= 0;
@@ -90,6 +106,7 @@ std::shared_ptr<MeshData> parseObj(const std::string& text, std::string& err) {
   }
   if (m->submeshes.size() > 1 && m->submeshes.back().empty()) m->submeshes.pop_back();
   if (m->positions.empty()) return err = "no faces", nullptr;
+  if (!m->colors.empty()) m->colors.resize(m->positions.size(), Color{1, 1, 1, 1});
   if (!anyNormals) m->computeNormals();
   ++m->version;
   return m;

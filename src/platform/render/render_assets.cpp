@@ -1,6 +1,10 @@
 // The asset kinds of the renderer: meshes, materials, textures, render textures and
 // post-processing profiles. Bad or missing files give a visible stand-in and a log line.
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -102,6 +106,36 @@ void registerBuiltinMesh(const std::string& name, std::function<std::shared_ptr<
   builtinMeshes()[name] = std::move(make);
 }
 
+std::optional<std::string> unpackObjz(const std::vector<uint8_t>& packed) {
+  constexpr size_t kMaxText = size_t(64) << 20;
+  std::string text(std::min(kMaxText, packed.size() * 32), '\0');
+  int n = stbi_zlib_decode_buffer(text.data(), static_cast<int>(text.size()),
+                                  reinterpret_cast<const char*>(packed.data()),
+                                  static_cast<int>(packed.size()));
+  if (n < 0) return std::nullopt;
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+namespace {
+
+// NAME.obj, else the packed NAME.objz; file names the one read.
+std::optional<std::string> readMeshText(const std::string& name, std::string& file) {
+  file = "meshes/" + name + ".obj";
+  if (auto text = readAssetText(file)) return text;
+  auto packed = readAssetBytes("meshes/" + name + ".objz");
+  if (!packed) return std::nullopt;
+  file = "meshes/" + name + ".objz";
+  auto text = unpackObjz(*packed);
+  if (!text) {
+    logError("mesh '", name, "': ", assetPath(file), ": not zlib data, or too large once unpacked");
+    return std::string();  // parses as "no faces": the placeholder
+  }
+  return text;
+}
+
+}  // namespace
+
 std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& err) {
   (void)err;
   if (name == "box" || name == "cube") return makeBox();
@@ -112,7 +146,8 @@ std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& er
   if (name == "wheel") return makeWheel();
   if (name == "terrain") return makeTerrainTile();
   if (auto it = builtinMeshes().find(name); it != builtinMeshes().end()) return it->second();
-  auto text = readAssetText("meshes/" + name + ".obj");
+  std::string file;
+  auto text = readMeshText(name, file);
   if (!text) {
     logWarning("mesh '", name, "': no file ", assetPath("meshes/" + name + ".obj"),
                "; using a placeholder box");
@@ -121,8 +156,7 @@ std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& er
   std::string perr;
   auto m = parseObj(*text, perr);
   if (!m) {
-    logError("mesh '", name, "': ", assetPath("meshes/" + name + ".obj"), ": ", perr,
-             "; using a placeholder box");
+    logError("mesh '", name, "': ", assetPath(file), ": ", perr, "; using a placeholder box");
     return makeBox(Vec3(0.5f));
   }
   return m;

@@ -372,6 +372,35 @@ TEST(Meshes, GeneratorsMakeValidOutwardFacingMeshes) {
   EXPECT_TRUE(makeRoad({{Vec3(0)}})->submeshes[0].empty()) << "one node: nothing";
 }
 
+// A zlib stream of one stored (uncompressed) block.
+std::vector<uint8_t> storedZlib(const std::string& text) {
+  std::vector<uint8_t> z = {0x78, 0x01, 0x01};
+  uint16_t len = static_cast<uint16_t>(text.size()), nlen = static_cast<uint16_t>(~len);
+  z.insert(z.end(), {uint8_t(len), uint8_t(len >> 8), uint8_t(nlen), uint8_t(nlen >> 8)});
+  z.insert(z.end(), text.begin(), text.end());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : text) a = (a + c) % 65521, b = (b + a) % 65521;
+  uint32_t adler = (b << 16) | a;
+  z.insert(z.end(),
+           {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)});
+  return z;
+}
+
+TEST(Meshes, PackedObjFilesAndTheShippedScenery) {
+  const std::string text = "v 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  EXPECT_EQ(unpackObjz(storedZlib(text)), text);
+  EXPECT_FALSE(unpackObjz({'v', ' ', '0'})) << "not zlib";
+  EXPECT_FALSE(unpackObjz({})) << "empty";
+  // The race maps' scenery loads from its packed files, its baked shading in the colours.
+  for (const char* name : {"scenery/meadow_line", "scenery/city_skyline"}) {
+    std::string err;
+    auto m = loadMeshAsset(name, err);
+    ASSERT_TRUE(m) << name;
+    EXPECT_GT(m->triangleCount(), 100u) << name << " is not the placeholder";
+    ASSERT_EQ(m->colors.size(), m->positions.size()) << name;
+  }
+}
+
 TEST(Meshes, ObjFilesAndBadFiles) {
   std::string err;
   auto m = parseObj(
@@ -383,7 +412,16 @@ TEST(Meshes, ObjFilesAndBadFiles) {
   EXPECT_EQ(m->submeshes[0].size(), 6u);
   EXPECT_EQ(m->submeshes[1].size(), 3u);
   EXPECT_FLOAT_EQ(m->normals[0].z, -1) << "z mirrored into our left-handed frame";
-  for (const char* bad : {"v 0 0\n", "v 0 0 0\nf 1 2 3\n", "f 0 1 2\n", "v 1 2 3\nf 1 1\n", ""}) {
+  EXPECT_TRUE(m->colors.empty()) << "no colours given: white, unstored";
+  // Baked vertex colours after the position; a vertex without one stays white.
+  auto coloured = parseObj("v 0 0 0 0.5 0.25 1\nv 1 0 0\nv 0 1 0 0 0 0\nf 1 2 3\n", err);
+  ASSERT_TRUE(coloured) << err;
+  ASSERT_EQ(coloured->colors.size(), 3u);
+  EXPECT_EQ(coloured->colors[0], Color(0.5f, 0.25f, 1));
+  EXPECT_EQ(coloured->colors[1], Color(1, 1, 1));
+  EXPECT_EQ(coloured->colors[2], Color(0, 0, 0));
+  for (const char* bad : {"v 0 0\n", "v 0 0 0 1 1\nf 1 1 1\n", "v 0 0 0\nf 1 2 3\n", "f 0 1 2\n",
+                          "v 1 2 3\nf 1 1\n", ""}) {
     err.clear();
     EXPECT_FALSE(parseObj(bad, err)) << bad;
     EXPECT_FALSE(err.empty()) << bad;

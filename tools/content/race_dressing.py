@@ -1,0 +1,111 @@
+"""The two race maps' land and trackside, built by trackside.py into assets/meshes/scenery/ and
+placed in the scene as a handful of chunk objects (a draw call each, culled by chunk)."""
+import glob
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import trackside as ts  # noqa: E402
+from scenery_geom import Mesh  # noqa: E402
+
+FOLDER = os.path.join(ts.MESHES, "scenery")
+
+MEADOW = {"verge": 6.0, "runoff": 12.0, "bank": 7.0, "hills": 38.0, "rim": 70.0,
+          "grass": (0.40, 0.62, 0.24), "grass_dark": (0.28, 0.50, 0.20), "grass_dry": (0.66, 0.64, 0.32),
+          "rock": (0.52, 0.42, 0.30), "mown": (0.46, 0.68, 0.28), "dirt": (0.50, 0.38, 0.26),
+          "gravel": (0.62, 0.58, 0.52)}
+CITY = {"verge": 6.0, "runoff": 12.0, "bank": 0.0, "hills": 0.0, "rim": 0.0,
+        "grass": (0.46, 0.46, 0.48), "grass_dark": (0.38, 0.38, 0.41), "grass_dry": (0.55, 0.52, 0.48),
+        "rock": (0.4, 0.4, 0.4), "mown": (0.6, 0.6, 0.62), "dirt": (0.35, 0.34, 0.33),
+        "gravel": (0.58, 0.56, 0.52)}
+
+
+def clear_old(prefix):
+    for f in glob.glob(os.path.join(FOLDER, prefix + "_*.obj*")):
+        os.remove(f)
+
+
+def chunk_objects(entries, material, shadows, prefix):
+    out = []
+    for name, x, z in entries:
+        fields = {"mesh": "scenery/" + name, "materials": [material]}
+        if not shadows:
+            fields["castShadows"] = False
+        out.append({"name": name[len(prefix) + 1:] if name.startswith(prefix) else name,
+                    "components": [{"type": "MeshRenderer", "fields": fields}]})
+    return out
+
+
+def start_zone(track, count=5):
+    """Nodes around the start line, where the grid, the wet film and the start crowd stand."""
+    n = len(track.pts)
+    return {(k % n) for k in range(-count, 12)}
+
+
+def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, materials, seed,
+          flat=(), stands=(), bridges=(), boards=16):
+    """Writes the map's meshes and returns its scene objects. props_fn(mesh, land, rnd) adds the
+    map's own buildings, trees and such to the props mesh."""
+    track = ts.Track(pts, road_width, 1.0)
+    xs, zs = [p[0] for p in pts], [p[1] for p in pts]
+    centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
+    land = ts.Land(track, centre, ground_size * 5, style, flat, seed)
+    for prefix in (key + "_ground", key + "_props"):
+        clear_old(prefix)
+    ground = Mesh(chunk=330.0)
+    ts.terrain(land, ground, 10.0)
+    ts.verges(track, land, ground)
+    props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
+    rnd = random.Random(seed)
+    start = start_zone(track)
+    stand_nodes = set()
+    for i0, i1, side in stands:
+        ts.grandstand(props, track, i0, i1, side, 9.0, land)
+        stand_nodes |= {(k, side) for k in range(i0 - 1, i1 + 1)}
+
+    def skip(mid):
+        return False
+    ts.rails(track, props, 6.8, skip, rnd)
+    for i, span in bridges:
+        ts.footbridge(props, track, i, span)
+    billboards(props, track, rnd, boards, start)
+    props_fn(props, land, rnd)
+    objects = chunk_objects(ground.write(FOLDER, key + "_ground"), materials["ground"], False, key)
+    objects += chunk_objects(props.write(FOLDER, key + "_props"), materials["props"], True, key)
+    objects.append({"name": "racingLine", "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "scenery/" + ts.racing_line(track, road_width, FOLDER, key + "_line"),
+        "materials": [materials["road"]], "castShadows": False}}]})
+    objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "scenery/" + ts.skyline(centre, skyline_rings, FOLDER, key + "_skyline", seed),
+        "materials": [materials["skyline"]], "castShadows": False}}]})
+    print("  %s: ground %d triangles, props %d, %d chunks" % (
+        key, ground.triangle_count(), props.triangle_count(), len(objects)))
+    return {"name": "land", "children": objects}, land
+
+
+def billboards(mesh, track, rnd, count, start):
+    """Boards beyond the rails on the straights, turned a little towards the oncoming cars."""
+    n = len(track.pts)
+    placed = 0
+    for k in range(count * 4):
+        if placed >= count:
+            break
+        i = (k * 37 + 11) % n
+        if i in start or abs(track.turn(i)) > 0.02:
+            continue
+        side = 1 if (k % 2) else -1
+        p, f, r = track.frame(i)
+        d = track.edge + 10.5
+        x, z = p[0] + r[0] * d * side, p[1] + r[1] * d * side
+        if track.distance(x, z) < d - 0.5:
+            continue
+        # Facing the road (-r * side), turned 25 degrees towards the cars coming (-f).
+        fx, fz = -r[0] * side - f[0] * 0.47, -r[1] * side - f[1] * 0.47
+        ts_billboard(mesh, x, z, math.degrees(math.atan2(fx, fz)), rnd.randrange(6))
+        placed += 1
+
+
+def ts_billboard(mesh, x, z, yaw, brand):
+    ts.billboard(mesh, x, z, yaw, brand)

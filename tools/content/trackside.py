@@ -1,0 +1,464 @@
+"""The land around a race track, merged into a few meshes per map (scenery_geom.py):
+
+- the terrain: flat run-off beside the road, banks rising beyond it and rolling hills further
+  out, its vertex colours grass of several kinds (one grey grain texture tinted per vertex);
+- the verges: gravel and dirt blended into the grass along both edges of the road;
+- the worn racing line: darker rubber through the corners' apexes, drawn over the road with the
+  road's own material and uvs;
+- trackside: guard rails with banners, tyre walls on the outside of corners, grandstands with
+  their crowd, billboards of our own brands, a footbridge over the road;
+- the skyline: rings of distant hills or towers, untextured, against the sky.
+
+Nothing here has a collider and nothing stands on the road or its kerbs: the race drives on the
+road and the flat ground exactly as before. Every piece comes from the track's nodes and fixed
+seeds, so a run writes the same bytes.
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from scenery_geom import Mesh, cell_uv, norm, write_obj  # noqa: E402
+
+MESHES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "meshes")
+
+
+def smoothstep(e0, e1, x):
+    t = max(0.0, min(1.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+def lerp3(a, b, t):
+    return tuple(a[k] + (b[k] - a[k]) * t for k in range(3))
+
+
+def hash2(x, y, seed):
+    n = (x * 374761393 + y * 668265263 + seed * 144269504) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFFFF) / float(0x1000000)
+
+
+def noise(x, z, scale, seed):
+    """Smooth value noise in [0, 1) with lattice cells `scale` metres wide."""
+    x, z = x / scale, z / scale
+    xi, zi = math.floor(x), math.floor(z)
+    fx, fz = x - xi, z - zi
+    sx, sz = fx * fx * (3 - 2 * fx), fz * fz * (3 - 2 * fz)
+    a, b = hash2(xi, zi, seed), hash2(xi + 1, zi, seed)
+    c, d = hash2(xi, zi + 1, seed), hash2(xi + 1, zi + 1, seed)
+    return (a + (b - a) * sx) * (1 - sz) + (c + (d - c) * sx) * sz
+
+
+def fbm(x, z, scale, seed, octaves=3):
+    total, amp, norm_ = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total += noise(x, z, scale, seed + 31 * o) * amp
+        norm_ += amp
+        amp *= 0.5
+        scale *= 0.5
+    return total / norm_
+
+
+class Track:
+    """The road's centre line (closed, at y = 0) and the distance to it from anywhere."""
+
+    BIN = 32.0
+
+    def __init__(self, pts, road_width, kerb):
+        self.pts = pts
+        self.edge = road_width / 2 + kerb  # centre to the kerbs' outer edge
+        self.half = road_width / 2
+        n = len(pts)
+        self.bins = {}
+        for i in range(n):
+            a, b = pts[i], pts[(i + 1) % n]
+            for bx in range(math.floor(min(a[0], b[0]) / self.BIN) - 2, math.floor(max(a[0], b[0]) / self.BIN) + 3):
+                for bz in range(math.floor(min(a[1], b[1]) / self.BIN) - 2, math.floor(max(a[1], b[1]) / self.BIN) + 3):
+                    self.bins.setdefault((bx, bz), []).append(i)
+        self.coarse = list(range(0, n, 4))
+
+    def seg_dist(self, i, x, z):
+        n = len(self.pts)
+        (ax, az), (bx, bz) = self.pts[i], self.pts[(i + 1) % n]
+        dx, dz = bx - ax, bz - az
+        l2 = dx * dx + dz * dz or 1e-9
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / l2))
+        return math.hypot(x - ax - dx * t, z - az - dz * t)
+
+    def distance(self, x, z):
+        """Metres from (x, z) to the centre line (exact within about 64 m, coarse beyond)."""
+        near = self.bins.get((math.floor(x / self.BIN), math.floor(z / self.BIN)))
+        if near:
+            return min(self.seg_dist(i, x, z) for i in near)
+        return min(self.seg_dist(i, x, z) for i in self.coarse)
+
+    def frame(self, i):
+        """Node i's position, forward and right (as the road mesh builds them)."""
+        n = len(self.pts)
+        p, a, b = self.pts[i % n], self.pts[(i - 1) % n], self.pts[(i + 1) % n]
+        fx, fz = b[0] - a[0], b[1] - a[1]
+        l = math.hypot(fx, fz) or 1
+        fx, fz = fx / l, fz / l
+        return p, (fx, fz), (fz, -fx)
+
+    def turn(self, i):
+        """Signed turn at node i in radians per node (> 0: turning right)."""
+        n = len(self.pts)
+        _, f0, _ = self.frame(i - 1)
+        _, f1, _ = self.frame(i + 1)
+        cross = f0[0] * f1[1] - f0[1] * f1[0]
+        return -math.asin(max(-1.0, min(1.0, cross))) / 2
+
+    def along(self):
+        """Distance along the road at each node, as the road mesh measures it."""
+        out, d = [0.0], 0.0
+        n = len(self.pts)
+        for i in range(1, n + 1):
+            a, b = self.pts[i - 1], self.pts[i % n]
+            d += math.hypot(b[0] - a[0], b[1] - a[1])
+            out.append(d)
+        return out
+
+
+# --- the terrain -----------------------------------------------------------------------------
+
+class Land:
+    """Height and ground colour of a map: flat beside the road (where cars may run off), then
+    banks and hills; `flat` lists (x0, z0, x1, z1) boxes kept level (service roads, plazas)."""
+
+    def __init__(self, track, centre, half, style, flat=(), seed=1):
+        self.track, self.centre, self.half, self.style = track, centre, half, style
+        self.flat, self.seed = list(flat), seed
+
+    def beyond(self, x, z):
+        """Metres beyond the kerbs' outer edge."""
+        return self.track.distance(x, z) - self.track.edge
+
+    def height(self, x, z, e=None):
+        e = self.beyond(x, z) if e is None else e
+        s = self.style
+        if e < s["verge"]:
+            return -0.12  # under the verge strip, which lies over it
+        h = 0.0
+        if e > s["runoff"]:
+            bank = s["bank"] * (0.45 + 0.9 * fbm(x, z, 90, self.seed))
+            h = bank * smoothstep(s["runoff"], s["runoff"] + 35, e)
+            h += s["hills"] * smoothstep(s["runoff"] + 25, s["runoff"] + 160, e) * fbm(x, z, 260, self.seed + 7, 4)
+        # The world's rim: hills close the square where its unseen walls stand.
+        cx, cz = self.centre
+        rim = max(abs(x - cx), abs(z - cz)) - (self.half - 140)
+        if rim > 0:
+            h += s["rim"] * smoothstep(0, 140, rim) * (0.6 + 0.6 * fbm(x, z, 120, self.seed + 13))
+        for x0, z0, x1, z1 in self.flat:
+            dx = max(x0 - x, 0, x - x1)
+            dz = max(z0 - z, 0, z - z1)
+            h *= smoothstep(0, 30, math.hypot(dx, dz))
+        return h
+
+    def colour(self, x, z, h, slope, e):
+        s = self.style
+        n = fbm(x, z, 40, self.seed + 3)
+        dry = smoothstep(0.55, 0.75, fbm(x, z, 120, self.seed + 5))
+        c = lerp3(s["grass"], s["grass_dark"], smoothstep(0.3, 0.7, n))
+        c = lerp3(c, s["grass_dry"], dry * 0.8)
+        c = lerp3(c, s["rock"], smoothstep(0.35, 0.7, slope))  # steep banks show earth
+        c = lerp3(c, s["mown"], (1 - smoothstep(s["verge"], s["runoff"], e)) * 0.5)
+        return c
+
+
+def terrain(land, mesh, step):
+    """The ground grid, cell by cell into the mesh's chunks, with shared corners per chunk. Cells
+    under the road and its verges (hidden by them) are left out."""
+    cx, cz = land.centre
+    x0, z0 = cx - land.half, cz - land.half
+    n = int(round(2 * land.half / step))
+    H, E = {}, {}
+    for j in range(n + 1):
+        for i in range(n + 1):
+            x, z = x0 + i * step, z0 + j * step
+            e = land.beyond(x, z)
+            E[i, j] = e
+            H[i, j] = land.height(x, z, e)
+    verge = land.style["verge"]
+    per_chunk = {}
+    for j in range(n):
+        for i in range(n):
+            if max(E[i, j], E[i + 1, j], E[i, j + 1], E[i + 1, j + 1]) < verge - 2.5:
+                continue
+            x, z = x0 + (i + 0.5) * step, z0 + (j + 0.5) * step
+            verts, tris = mesh._part(x, z)
+            index = per_chunk.setdefault(id(verts), {})
+            corner = []
+            for ci, cj in ((i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)):
+                if (ci, cj) not in index:
+                    index[ci, cj] = len(verts)
+                    verts.append(ground_vertex(land, H, E, ci, cj, x0, z0, step, n))
+                corner.append(index[ci, cj])
+            a, b, c, d = corner
+            # Up-facing: (i, j) -> (i + 1, j) is +x, (i, j + 1) is +z; cross(+z, +x) is up.
+            tris += [(a, d, c), (a, c, b)]
+
+
+def ground_vertex(land, H, E, i, j, x0, z0, step, n):
+    x, z = x0 + i * step, z0 + j * step
+    h = H[i, j]
+    hl, hr = H[max(i - 1, 0), j], H[min(i + 1, n), j]
+    hd, hu = H[i, max(j - 1, 0)], H[i, min(j + 1, n)]
+    nrm = norm(((hl - hr) / (2 * step), 1.0, (hd - hu) / (2 * step)))
+    slope = math.sqrt(1 - min(1.0, nrm[1] * nrm[1]))
+    # Cavities (lower than the neighbours' mean) see less sky.
+    cavity = (hl + hr + hd + hu) / 4 - h
+    ao = max(0.6, min(1.0, 1.0 - cavity * 0.12))
+    c = land.colour(x, z, h, slope, E[i, j])
+    return ((x, h, z), nrm, (x / 6.0, z / 6.0), tuple(v * ao for v in c))
+
+
+def verges(track, land, mesh):
+    """Strips from the kerbs' outer edge outwards: gravel, then dirt, blending into the grass;
+    wider gravel traps on the outside of corners."""
+    s = land.style
+    n = len(track.pts)
+    width = s["verge"] + 0.5
+    offsets = [0.0, 1.4, 3.2, width]
+    for side in (-1, 1):
+        rows = []
+        for i in range(n + 1):
+            p, _, r = track.frame(i)
+            turn = track.turn(i)
+            outside = turn * side < 0  # the right side is outside of a left-hand bend
+            trap = smoothstep(0.03, 0.09, abs(turn)) if outside else 0.0
+            wear = fbm(p[0], p[1], 30, land.seed + 17)
+            row = []
+            for k, off in enumerate(offsets):
+                d = track.edge + off
+                x, z = p[0] + r[0] * d * side, p[1] + r[1] * d * side
+                y = 0.055 - 0.03 * k / 3
+                gravel = 1 - smoothstep(0.6 + 2.5 * trap, 2.0 + 3.5 * trap, off + 1.5 * wear)
+                dirt = 1 - smoothstep(1.5, 4.2 + 1.5 * trap, off + 2.0 * wear)
+                grass = land.colour(x, z, 0.0, 0.0, s["verge"])
+                c = lerp3(grass, s["dirt"], dirt)
+                c = lerp3(c, s["gravel"], gravel)
+                row.append(((x, y, z), (0, 1, 0), (x / 6.0, z / 6.0), c))
+            rows.append(row)
+        for i in range(n):
+            a, b = rows[i], rows[i + 1]
+            for k in range(len(offsets) - 1):
+                quad = [a[k], a[k + 1], b[k + 1], b[k]] if side > 0 else [a[k + 1], a[k], b[k], b[k + 1]]
+                add_up_quad(mesh, quad)
+
+
+def add_up_quad(mesh, quad):
+    """Four ready vertices, wound so that the face looks up whichever way they go round."""
+    (p0, _, _, _), (p1, _, _, _), (p2, _, _, _) = quad[0], quad[1], quad[2]
+    ux, uz = p1[0] - p0[0], p1[2] - p0[2]
+    vx, vz = p2[0] - p0[0], p2[2] - p0[2]
+    if uz * vx - ux * vz < 0:  # y of cross(u, v): the quad would face down
+        quad = quad[::-1]
+    cx = sum(q[0][0] for q in quad) / 4
+    cz = sum(q[0][2] for q in quad) / 4
+    verts, tris = mesh._part(cx, cz)
+    base = len(verts)
+    verts += quad
+    tris += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+
+
+def racing_line(track, road_width, folder, name):
+    """A band of darker rubber where the cars' tyres run: through each corner's apex, out to the
+    edge before and after it. Lies 1 cm over the road with the road's uvs."""
+    n = len(track.pts)
+    raw = [track.turn(i) for i in range(n)]
+    # Towards the inside of a bend (turn > 0: right), out on the approach: a smoothed offset.
+    lim = road_width / 2 - 2.2
+    off = []
+    for i in range(n):
+        acc = sum(raw[(i + k) % n] * (1 - abs(k) / 7) for k in range(-6, 7))
+        off.append(max(-lim, min(lim, acc * 40)))
+    along = track.along()
+    verts, tris = [], []
+    half = 1.5
+    for i in range(n + 1):
+        p, _, r = track.frame(i)
+        o = off[i % n]
+        v = along[i] / road_width
+        for k, (d, shade) in enumerate(((-half, 1.0), (0, 0.74), (half, 1.0))):
+            x = p[0] + r[0] * (o + d)
+            z = p[1] + r[1] * (o + d)
+            u = (o + d + road_width / 2) / road_width
+            verts.append(((x, 0.092, z), (0, 1, 0), (u, v), (shade, shade, shade)))
+    for i in range(n):
+        a, b = 3 * i, 3 * (i + 1)
+        for k in range(2):
+            # Left to right across (+right), forward along: cross(right, forward) is down, so the
+            # up face goes forward first.
+            tris += [(a + k, b + k, b + k + 1), (a + k, b + k + 1, a + k + 1)]
+    os.makedirs(folder, exist_ok=True)
+    write_obj(os.path.join(folder, name), verts, tris)
+    return name
+
+
+# --- trackside -------------------------------------------------------------------------------
+
+def clear_of_other_stretches(track, i, x, z, gap):
+    """True when no stretch of the road but the one at node i comes within gap of (x, z)."""
+    return track.distance(x, z) > gap - 0.01
+
+
+def rails(track, mesh, offset, skip, rnd, banner_every=5):
+    """Guard rails on both sides, one panel per node stretch, every few a brand banner; tyre
+    walls in front of them on the outside of the tighter bends."""
+    n = len(track.pts)
+    for side in (-1, 1):
+        for i in range(n):
+            p0, _, r0 = track.frame(i)
+            p1, _, r1 = track.frame(i + 1)
+            d = track.edge + offset
+            a = (p0[0] + r0[0] * d * side, p0[1] + r0[1] * d * side)
+            b = (p1[0] + r1[0] * d * side, p1[1] + r1[1] * d * side)
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            if skip(mid) or not clear_of_other_stretches(track, i, mid[0], mid[1], d - 0.3):
+                continue
+            # Facing the road: seen from the road, a is on the left on the right side.
+            left, right = (b, a) if side > 0 else (a, b)
+            if i % banner_every == 0:
+                row = rnd.randrange(4)
+                mesh.quad_cell((left[0], 0.0, left[1]), (right[0], 0.0, right[1]),
+                               (right[0], 1.1, right[1]), (left[0], 1.1, left[1]), "banners",
+                               v=(row / 4 + 0.01, (row + 1) / 4 - 0.01))
+            else:
+                mesh.quad_cell((left[0], 0.0, left[1]), (right[0], 0.0, right[1]),
+                               (right[0], 1.0, right[1]), (left[0], 1.0, left[1]), "armco")
+            # The back, seen from beyond.
+            mesh.quad_cell((right[0], 0.0, right[1]), (left[0], 0.0, left[1]),
+                           (left[0], 1.0, left[1]), (right[0], 1.0, right[1]), "armco", tint=(0.8, 0.8, 0.8))
+            turn = track.turn(i)
+            if turn * side < 0 and abs(turn) > 0.045:
+                tyre_wall(mesh, track, i, side, offset - 1.0)
+
+
+def tyre_wall(mesh, track, i, side, offset):
+    p0, _, r0 = track.frame(i)
+    p1, _, r1 = track.frame(i + 1)
+    d0, d1 = track.edge + offset, track.edge + offset + 0.9
+    q = [(p0[0] + r0[0] * d0 * side, p0[1] + r0[1] * d0 * side),
+         (p1[0] + r1[0] * d0 * side, p1[1] + r1[1] * d0 * side),
+         (p1[0] + r1[0] * d1 * side, p1[1] + r1[1] * d1 * side),
+         (p0[0] + r0[0] * d1 * side, p0[1] + r0[1] * d1 * side)]
+    h = 0.95
+    front = (q[1], q[0]) if side > 0 else (q[0], q[1])
+    mesh.quad_cell((front[0][0], 0, front[0][1]), (front[1][0], 0, front[1][1]),
+                   (front[1][0], h, front[1][1]), (front[0][0], h, front[0][1]), "tyres", v=(0, 0.5))
+    mesh.quad_cell(*[(t[0], h, t[1]) for t in q], "tyres", tint=(0.6, 0.6, 0.6), u=(0, 0.1), v=(0.9, 1),
+                   facing=(0, 1, 0))
+
+
+def grandstand(mesh, track, i0, i1, side, offset, ground):
+    """Stepped seating facing the road from node i0 to i1: a crowd on the slope, a concrete
+    front wall with banners, side walls, a roof on posts."""
+    depth, rise, front_h = 11.0, 7.0, 1.2
+    for i in range(i0, i1):
+        p0, _, r0 = track.frame(i)
+        p1, _, r1 = track.frame(i + 1)
+
+        def at(p, r, d, y):
+            dd = track.edge + offset + d
+            return (p[0] + r[0] * dd * side, y, p[1] + r[1] * dd * side)
+        A = lambda d, y: at(p0, r0, d, y)  # noqa: E731
+        B = lambda d, y: at(p1, r1, d, y)  # noqa: E731
+        L, R = (B, A) if side > 0 else (A, B)  # left and right as seen from the road
+        mesh.quad_cell(L(0, 0), R(0, 0), R(0, front_h), L(0, front_h), "banners",
+                       v=((i % 4) / 4 + 0.01, (i % 4 + 1) / 4 - 0.01))
+        # The seating slope, four rows of fans per stretch.
+        mesh.quad_cell(L(0, front_h), R(0, front_h), R(depth, front_h + rise), L(depth, front_h + rise),
+                       "crowd", key_at=None, ao=False)
+        mesh.quad_cell(R(depth, 0), L(depth, 0), L(depth, front_h + rise + 3.2),
+                       R(depth, front_h + rise + 3.2), "concrete", tint=(0.85, 0.85, 0.85))
+        # The roof, from the back wall's top out over the front rows; its underside too.
+        top = front_h + rise + 3.2
+        mesh.quad_cell(L(1.0, top + 0.6), R(1.0, top + 0.6), R(depth, top), L(depth, top), "roof",
+                       tint=(0.75, 0.2, 0.18), ao=False)
+        mesh.quad_cell(R(1.0, top + 0.6), L(1.0, top + 0.6), L(depth, top), R(depth, top), "roof",
+                       tint=(0.35, 0.35, 0.38), ao=False)
+        if (i - i0) % 2 == 0:
+            x, _, z = L(1.2, 0)
+            mesh.prism((x, 0, z), 0.18, top + 0.6, 6, "plain", tint=(0.5, 0.52, 0.56))
+    # The side walls.
+    for i, end in ((i0, 0), (i1, 1)):
+        p, _, r = track.frame(i)
+        def W(d, y, p=p, r=r):
+            dd = track.edge + offset + d
+            return (p[0] + r[0] * dd * side, y, p[1] + r[1] * dd * side)
+        pts = [W(0, 0), W(depth, 0), W(depth, front_h + rise + 3.2), W(0, front_h)]
+        out = track.frame(i)[1]
+        sign = -1 if end == 0 else 1
+        mesh.face(pts, [cell_uv("concrete", 0, 1), cell_uv("concrete", 1, 1), cell_uv("concrete", 1, 0),
+                        cell_uv("concrete", 0, 0)], (0.8, 0.8, 0.8),
+                  facing=(out[0] * sign, 0, out[1] * sign))
+
+
+def billboard(mesh, x, z, yaw, brand, width=8.0, height=4.0, lift=2.2):
+    """A board on two legs: the artwork facing yaw (degrees, 0 = +z), a grey back."""
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    # The face's right as seen from in front (looking along -forward) is -(c, -s) ... in this
+    # frame the right of a viewer facing -f is (-f.z, f.x).
+    fx, fz = s, c
+    rx, rz = -fz, fx
+    hw = width / 2
+    L = lambda y: (x - rx * hw, y, z - rz * hw)  # noqa: E731
+    R = lambda y: (x + rx * hw, y, z + rz * hw)  # noqa: E731
+    row, col = divmod(brand, 2)
+    cell = "brands_" + "abc"[row % 3]
+    v = (0.0, 0.5) if col == 0 else (0.5, 1.0)
+    mesh.quad_cell(L(lift), R(lift), R(lift + height), L(lift + height), cell, v=v, ao=False)
+    mesh.quad_cell(R(lift), L(lift), L(lift + height), R(lift + height), "concrete", tint=(0.5, 0.5, 0.52))
+    for k in (-0.38, 0.38):
+        mesh.box((x + rx * width * k - fx * 0.2, lift / 2, z + rz * width * k - fz * 0.2),
+                 (0.25, lift, 0.25), yaw, "plain", tint=(0.4, 0.4, 0.44))
+
+
+def footbridge(mesh, track, i, span, height=6.5):
+    """A bridge over the road at node i: a deck with brand banners on both faces, on two towers
+    beyond the rails. Cars pass under it with metres to spare."""
+    p, f, r = track.frame(i)
+    yaw = math.degrees(math.atan2(f[0], f[1]))
+    half = span / 2
+    mesh.box((p[0], height + 0.6, p[1]), (span, 1.2, 2.4), yaw + 90, "concrete",
+             sides=("banners", "banners", "concrete", "concrete"), tint=(1, 1, 1))
+    for side in (-1, 1):
+        x, z = p[0] + r[0] * half * side, p[1] + r[1] * half * side
+        mesh.box((x, (height + 1.2) / 2, z), (2.6, height + 1.2, 2.6), yaw, "concrete", tint=(0.8, 0.8, 0.82))
+
+
+def skyline(centre, rings, folder, name, seed):
+    """Distant rings facing inwards; rings: (radius, low, high, colour, kind, segments) with
+    kind "hills" (a rolling silhouette) or "towers" (blocks of several heights)."""
+    rnd = random.Random(seed)
+    verts, tris = [], []
+    cx, cz = centre
+    for radius, low, high, colour, kind, segs in rings:
+        tops = []
+        for k in range(segs):
+            a = 2 * math.pi * k / segs
+            if kind == "hills":
+                t = fbm(math.cos(a) * 900, math.sin(a) * 900, 700, seed + int(radius))
+                tops.append(low + (high - low) * t)
+            else:
+                tops.append(low + (high - low) * rnd.random() ** 1.6 if rnd.random() > 0.15 else low * 0.3)
+        for k in range(segs):
+            a0, a1 = 2 * math.pi * k / segs, 2 * math.pi * (k + 1) / segs
+            p0 = (cx + math.sin(a0) * radius, cz + math.cos(a0) * radius)
+            p1 = (cx + math.sin(a1) * radius, cz + math.cos(a1) * radius)
+            h0 = tops[k]
+            h1 = tops[(k + 1) % segs] if kind == "hills" else tops[k]
+            nx, nz = -math.sin((a0 + a1) / 2), -math.cos((a0 + a1) / 2)
+            shade_top = 1.0 if kind == "hills" else 0.85 + 0.3 * rnd.random()
+            base = len(verts)
+            ct = tuple(min(1.0, v * shade_top) for v in colour)
+            cb = tuple(v * 0.8 for v in colour)
+            verts += [((p0[0], -20, p0[1]), (nx, 0, nz), (0, 0), cb), ((p1[0], -20, p1[1]), (nx, 0, nz), (0, 0), cb),
+                      ((p1[0], h1, p1[1]), (nx, 0, nz), (0, 0), ct), ((p0[0], h0, p0[1]), (nx, 0, nz), (0, 0), ct)]
+            # Seen from the centre, p0 lies right of p1; the face looks inwards (n).
+            tris += [(base, base + 2, base + 1), (base, base + 3, base + 2)]
+    os.makedirs(folder, exist_ok=True)
+    write_obj(os.path.join(folder, name), verts, tris)
+    return name
