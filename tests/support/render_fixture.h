@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/host/app_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -46,12 +49,19 @@ class RenderFixture : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     cfg.width = kW;
     cfg.height = kH;
+    glErrorSink = addLogSink([this](LogLevel l, const std::string& line) {
+      if (l == LogLevel::Error && line.find("GL error") != std::string::npos)
+        glErrors.push_back(line);
+    });
     device = makeWindowDevice(cfg, engine);
     engine.addModule(device.get());
     if (!graphics::hasGpu()) GTEST_SKIP() << "no GL context";
   }
 
   void TearDown() override {
+    removeLogSink(glErrorSink);
+    // A call the context refused: on GLES that is often one that only desktop GL has.
+    for (const std::string& e : glErrors) ADD_FAILURE() << e;
     if (device) {
       engine.shutdown();
       engine.removeModule(device.get());
@@ -93,6 +103,8 @@ class RenderFixture : public ::testing::Test {
   static int luminance(const uint8_t* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
 
   int dumped = 0;
+  int glErrorSink = -1;
+  std::vector<std::string> glErrors;
   AppConfig cfg;
   Engine engine;
   std::unique_ptr<EngineModule> device;

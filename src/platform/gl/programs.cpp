@@ -107,6 +107,10 @@ std::unique_ptr<gl::Program> link(const std::string& vs, const std::string& fs, 
   }
   auto p = std::make_unique<gl::Program>();
   p->id = id;
+  // Programs are linked on first use, which may be in the middle of a pass that keeps its
+  // current program across draws: that one is current again when this returns.
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
   glUseProgram(id);
   for (int i = 0; i < gl::kUniformCount; ++i) p->u[i] = glGetUniformLocation(id, kUniformNames[i]);
   // Samplers keep their units for the life of the program.
@@ -123,6 +127,7 @@ std::unique_ptr<gl::Program> link(const std::string& vs, const std::string& fs, 
   unit(gl::uCurrent, gl::kUnitPost0);
   unit(gl::uHistory, gl::kUnitPost0 + 1);
   unit(gl::uDepth, gl::kUnitPost0 + 2);
+  glUseProgram(static_cast<GLuint>(previous));
   return p;
 }
 

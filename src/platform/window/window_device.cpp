@@ -44,6 +44,7 @@ const bool optionsRegistered = [] {
   registerOption({"--render-scale", "S", "draw the scene at S times the window's size (0.1 to 2)"});
   registerOption({"--frame-stats", "", "print frames per second (after 2 s) at exit"});
   registerOption({"--pass-times", "", "with --frame-stats: GPU milliseconds per pass and frame"});
+  registerOption({"--gles", "", "draw through OpenGL ES 3.0 (also $SKIDLINE_GLES=1)"});
   registerOption({"--leave-out", "PARTS",
                   "draw the frame without PARTS, a comma list of sky, textures, hud and shading "
                   "(Mesa's software rasteriser), to see what each costs"},
@@ -146,6 +147,7 @@ class WindowDevice : public EngineModule {
       captures().clear();
       for (auto& fn : list) fn(img);
     }
+    reportGlErrors();
     SDL_GL_SwapWindow(window_);
     followFrameCost(e);
     limitFrameRate();
@@ -162,39 +164,73 @@ class WindowDevice : public EngineModule {
       return;
     }
     sdlVideo_ = true;
-#if defined(__ANDROID__)
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-#endif
+    // SDL minimises a full-screen window that loses the focus, and minimising pauses: where
+    // focus loss must not pause (the test suite's shared display), it must not minimise either.
+    if (!focusPauses()) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Desktop GL 3.3 core first; where the driver has none (phones' GPUs often offer only
+    // GLES), or when asked, OpenGL ES 3.0, which is the same feature set the renderer keeps to.
+    const bool es = wantsGles(cfg);
+    if (!es && openContext(cfg, ContextKind::Desktop)) return;
+    if (!openContext(cfg, ContextKind::Es)) logError("window: no OpenGL context; running headless");
+  }
+
+  enum class ContextKind { Desktop, Es };
+
+  static bool wantsGles(const AppConfig& cfg) {
+    const char* v = std::getenv("SKIDLINE_GLES");
+    return cfg.has("--gles") || (v && std::string(v) == "1");
+  }
+
+  static void setContextAttributes(ContextKind kind) {
+    if (kind == ContextKind::Es) {
+      // EGL for ES contexts on X11 too, as on phones and Wayland.
+      SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+      SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Cameras without post-processing draw into the window itself.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  }
+
+  // A window and a current context of the kind, or neither (the window is closed again, so
+  // that the next kind loads its own GL library).
+  bool openContext(const AppConfig& cfg, ContextKind kind) {
+    setContextAttributes(kind);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // SDL minimises a full-screen window that loses the focus, and minimising pauses: where
-    // focus loss must not pause (the test suite's shared display), it must not minimise either.
-    if (!focusPauses()) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     window_ = SDL_CreateWindow("Skidline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                cfg.width, cfg.height, flags);
     if (!window_) {
       logError("window: cannot open a ", cfg.width, "x", cfg.height, " window (", SDL_GetError(),
-               "); running headless");
-      return;
+               ")");
+      return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-      logError("window: no OpenGL 3.3 context (", SDL_GetError(), "); running headless");
+      if (kind == ContextKind::Es)
+        logWarning("window: no OpenGL ES 3.0 context (", SDL_GetError(), ")");
+      else
+        logWarning("window: no OpenGL 3.3 core context (", SDL_GetError(),
+                   "); trying OpenGL ES 3.0");
       SDL_DestroyWindow(window_);
       window_ = nullptr;
-      return;
+      return false;
     }
+    startContext();
+    return true;
+  }
+
+  void startContext() {
     SDL_GL_MakeCurrent(window_, context_);
+    glErrorReported_ = false;
     gpu::setContextAlive(true);
     native::setWindow(window_, context_);
     SDL_DisplayMode mode;
@@ -230,6 +266,21 @@ class WindowDevice : public EngineModule {
     // SDL video stays up until the process ends: quitting it unloads the GL driver, and a new
     // window (the next scene test, say) would load it again for nothing.
     sdlVideo_ = false;
+  }
+
+  // A GL error means a call that this context refused (often one that desktop GL has and GLES
+  // not): said once, with the first code, and the frame goes on as drawn.
+  void reportGlErrors() {
+    GLenum first = glGetError();
+    if (first == GL_NO_ERROR) return;
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    if (glErrorReported_) return;
+    glErrorReported_ = true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", first);
+    logError("renderer: GL error ", code, " in a frame on ",
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)), "; drawing on");
   }
 
   void updateDrawable() {
@@ -508,6 +559,7 @@ class WindowDevice : public EngineModule {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool sdlVideo_ = false;
+  bool glErrorReported_ = false;
   bool fixedResolution_ = false;
   int vsync_ = -1;
   std::unique_ptr<render::Renderer> renderer_;

@@ -1,8 +1,12 @@
-// The GUI drawn by the GPU: a throwaway SDL window with an OpenGL 3.3 core context (under
-// Xvfb with Mesa), a button and a label rendered, pixels read back. Skipped without a display.
+// The GUI drawn by the GPU: a throwaway SDL window with an OpenGL 3.3 core (or ES 3.0) context
+// (under Xvfb with Mesa), a button and a label rendered, pixels read back. Skipped without a
+// display.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/host/native_window.h"
 #include "platform/ui/button.h"
@@ -24,9 +28,14 @@ struct GlWindow {
   SDL_GLContext context = nullptr;
   GlWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    // SKIDLINE_GLES=1 (CI's second GL run): OpenGL ES 3.0 through EGL, as the game asks for it.
+    const char* es = std::getenv("SKIDLINE_GLES");
+    const bool gles = es && std::string(es) == "1";
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, gles ? "1" : "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     window = SDL_CreateWindow("gui test", 0, 0, 640, 360, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window) context = SDL_GL_CreateContext(window);
     if (context) {
@@ -54,7 +63,7 @@ Color pixelAt(int x, int y, int height) {
 TEST(GuiOnTheGpu, WidgetsAndImmediateButtonsReachTheScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   GlWindow w;
-  if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 context: " << SDL_GetError();
+  if (!w.ok()) GTEST_SKIP() << "no OpenGL context: " << SDL_GetError();
   {
     Engine engine;
     GuiDevice gui(engine);
