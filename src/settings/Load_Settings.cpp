@@ -9,6 +9,7 @@
 #include "settings/Display_FPS.h"
 #include "settings/graphics_apply.h"
 #include "settings/graphics_keys.h"
+#include "settings/resolution_choice.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ using namespace settings;
 void Load_Settings::onStart() {
   sk::PreferencesStore& p = store(engine());
   if (p.getInt(kFirstRun) != 1) writeFirstRunDefaults();
+  settleResolutionChoice(p);
   std::vector<sk::Camera*> cameras = sk::Camera::allCameras(scene());
   Update_DisplayFPS();
   applyBloom(globalVolume ? globalVolume.get() : firstActiveVolume(scene()), p.getInt(kBloom));
@@ -41,7 +43,8 @@ void Load_Settings::writeFirstRunDefaults() {
 
 void Load_Settings::applyFirstSceneSettings() {
   sk::PreferencesStore& p = store(engine());
-  requestResolutionQuality(p, p.getInt(kResolutionQuality));
+  if (resolutionChoiceIs(p, kResolutionQuality))
+    requestResolutionQuality(p, p.getInt(kResolutionQuality));
   if (int samples = antiAliasingSamples(p.getInt(kAntiAliasing)); samples >= 0)
     sk::quality().setMsaa(samples);
   // A level asked for at launch wins over the stored one (benches, screenshots, a tester).

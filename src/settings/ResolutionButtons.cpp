@@ -5,6 +5,7 @@
 #include "platform/render/screen.h"
 #include "settings/graphics_apply.h"
 #include "settings/graphics_keys.h"
+#include "settings/resolution_choice.h"
 #include "settings/scaled_size.h"
 
 namespace game {
@@ -25,10 +26,14 @@ void ResolutionButtons::onStart() {
     float factor = factorOf(static_cast<int>(i));
     sk::Ref<ResolutionButtons> self(this);
     b->addListener([self, factor] {
-      if (ResolutionButtons* r = self.get()) r->ChangeResolution(factor);
+      if (ResolutionButtons* r = self.get()) {
+        noteResolutionChoice(store(r->engine()), kResolutionPercentage);
+        r->ChangeResolution(factor);
+      }
     });
   }
-  ChangeResolution(store(engine()).getFloat(kResolutionPercentage, 1.0f));
+  if (resolutionChoiceIs(store(engine()), kResolutionPercentage))
+    ChangeResolution(store(engine()).getFloat(kResolutionPercentage, 1.0f));
 }
 
 void ResolutionButtons::ChangeResolution(float percentage) {

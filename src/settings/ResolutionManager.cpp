@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "settings/graphics_apply.h"
 #include "settings/graphics_keys.h"
+#include "settings/resolution_choice.h"
 #include "settings/scaled_size.h"
 
 namespace game {
@@ -47,7 +48,10 @@ void ResolutionManager::CreateResolutionButtons() {
     if (sk::Button* b = copy.getComponent<sk::Button>()) {
       sk::Ref<ResolutionManager> self(this);
       b->addListener([self, step] {
-        if (ResolutionManager* m = self.get()) m->ChangeResolution(step);
+        if (ResolutionManager* m = self.get()) {
+          noteResolutionChoice(store(m->engine()), kResolutionScale);
+          m->ChangeResolution(step);
+        }
       });
     }
     copy.setActive(true);
@@ -71,6 +75,7 @@ void ResolutionManager::SetResolution(float scale) {
 }
 
 void ResolutionManager::LoadResolution() {
+  if (!resolutionChoiceIs(store(engine()), kResolutionScale)) return;
   float stored = store(engine()).getFloat(kResolutionScale, 1.0f);
   int index = stepIndex(stored);
   if (index < 0) {

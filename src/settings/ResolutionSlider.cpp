@@ -5,6 +5,7 @@
 #include "platform/render/screen.h"
 #include "settings/graphics_apply.h"
 #include "settings/graphics_keys.h"
+#include "settings/resolution_choice.h"
 #include "settings/scaled_size.h"
 
 namespace game {
@@ -22,10 +23,13 @@ void ResolutionSlider::onStart() {
     stored = 1.0f;
   }
   s.setValue(stored);
-  ChangeResolution(s.value());
+  if (resolutionChoiceIs(store(engine()), kResolutionSliderValue)) ChangeResolution(s.value());
   sk::Ref<ResolutionSlider> self(this);
   s.addListener([self](float v) {
-    if (ResolutionSlider* r = self.get()) r->ChangeResolution(v);
+    if (ResolutionSlider* r = self.get()) {
+      noteResolutionChoice(store(r->engine()), kResolutionSliderValue);
+      r->ChangeResolution(v);
+    }
   });
 }
 

@@ -8,6 +8,7 @@
 #include "settings/Load_Settings.h"
 #include "settings/graphics_apply.h"
 #include "settings/graphics_keys.h"
+#include "settings/resolution_choice.h"
 
 namespace game {
 
@@ -62,6 +63,11 @@ void Settings_Menu::onStart() {
       {&dynamicResolution, kDynamicResolution},
       {&temporalAntiAliasing, kTaa}};
   for (auto& [toggle, key] : toggles) (**toggle).setIsOn(p.getInt(key) == 1);
+  showingStored_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{showingStored_};
   (*qualityLevel).setValue(p.getInt(kQualityLevel));
   (*resolutionQuality).setValue(p.getInt(kResolutionQuality));
   (*antiAliasing).setValue(p.getInt(kAntiAliasing));
@@ -75,7 +81,10 @@ void Settings_Menu::Set_Quality_Level() {
 
 void Settings_Menu::Set_Resolution_Quality() {
   sk::PreferencesStore& p = store(engine());
-  requestResolutionQuality(p, (*resolutionQuality).value());
+  // Opening the screen shows the stored list again; that must not undo a later render scale.
+  if (!showingStored_) noteResolutionChoice(p, kResolutionQuality);
+  if (resolutionChoiceIs(p, kResolutionQuality))
+    requestResolutionQuality(p, (*resolutionQuality).value());
   p.setInt(kResolutionQuality, (*resolutionQuality).value());
 }
 

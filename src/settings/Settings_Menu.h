@@ -53,6 +53,9 @@ class Settings_Menu : public sk::Component {
   sk::Routine Toggle_HDR();
   // Stores the toggle's state (1 or 0) under key and reads it back.
   int storeState(const sk::Ref<sk::Toggle>& toggle, const char* key);
+
+  // True while the start shows the stored state: a list set then is no choice of the player's.
+  bool showingStored_ = false;
 };
 
 }  // namespace game

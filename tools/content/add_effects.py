@@ -714,7 +714,7 @@ def test_pad():
                                 POST_LAYER]})
     objs.append(pad_hud())
     objs.append(post_volume())
-    objs.append(graphics_loader(first_scene=False))
+    objs.append(graphics_loader(first_scene=False, settings="hud"))
     objs.append({"name": "touch", "components": [{"type": "touchControls", "fields": {"showNitrous": False}}]})
     objs.append({"name": "views", "components": [{"type": "TestPadControls", "fields": {
         "car": {"object": "padCar", "component": "WheelDrive"},

@@ -426,7 +426,7 @@ def open_map():
                         {"type": "FreeRoamCamera"}, POST_LAYER]},
         hud(),
         post_volume(),
-        graphics_loader(first_scene=False),
+        graphics_loader(first_scene=False, settings="hud"),
         {"name": "carSelection", "components": [{"type": "CarSelectionSystem", "fields": {
             "carTemplates": [{"template": c["key"]} for c in CARS],
             "carButtons": [{"object": "hud/panel/car%d" % i} for i in range(len(CARS))],

@@ -689,7 +689,7 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
             {"type": "adBreak", "fields": {"ads": {"object": "ads"},
                                            "manager": {"object": "gameManager"}}}]},
         post_volume(),
-        graphics_loader(first_scene=False),
+        graphics_loader(first_scene=False, settings="hud"),
         {"name": "gameManager", "tag": "gameManager", "components": [
             {"type": "vehicleList", "fields": {"vehicles": catalogue_refs()}},
             {"type": "GameManager", "fields": {
@@ -1022,7 +1022,7 @@ def garage():
                 "button": {"object": "menu/default/bonus"},
                 "moneyLabels": [{"object": "menu/%s/money" % m} for m in ("default", "browse", "shop")]}}]},
         post_volume(),
-        graphics_loader(first_scene=True),
+        graphics_loader(first_scene=True, settings="menu"),
         {"name": "startup", "components": [{"type": "Lowest_Quality_At_Start"},
                                            {"type": "FPSLimiter"}]},
         {"name": "garage", "components": [
@@ -1289,9 +1289,14 @@ def post_volume():
         {"type": "PostProcessVolume", "fields": {"sharedProfile": "default", "isGlobal": True}}]}
 
 
-def graphics_loader(first_scene):
-    return {"name": "graphics", "components": [{"type": "Load_Settings", "fields": {
-        "isFirstScene": first_scene, "globalVolume": {"object": "postVolume"}}}]}
+def graphics_loader(first_scene, settings=None):
+    """The stored picture settings applied at the scene's start; with settings (the canvas that
+    holds the settings screen) the render scale too, which must not wait for its page to open."""
+    components = [{"type": "Load_Settings", "fields": {
+        "isFirstScene": first_scene, "globalVolume": {"object": "postVolume"}}}]
+    if settings:
+        components += render_scale_controls(settings + "/settings/scale")
+    return {"name": "graphics", "components": components}
 
 
 def settings_screen(canvas):
@@ -1418,7 +1423,13 @@ def render_scale_page(me):
     ])
     f = scale["components"][0]["fields"]
     f["anchorMin"], f["anchorMax"] = [0, 0], [1, 1]
-    scale["components"] += [
+    return scale
+
+
+def render_scale_controls(page):
+    """The steps, presets and slider of the render scale page at page; they live on the scene's
+    graphics object, so that the stored scale applies at every start, the page shut or not."""
+    return [
         {"type": "ResolutionManager", "fields": {
             "resolutionButtonTemplate": {"object": page + "/stepTemplate"},
             "buttonParent": {"object": page + "/steps"}}},
@@ -1428,7 +1439,6 @@ def render_scale_page(me):
         {"type": "ResolutionSlider", "fields": {
             "slider": {"object": page + "/slider", "component": "Slider"}}},
     ]
-    return scale
 
 
 def main():
