@@ -1,6 +1,7 @@
 #include "settings/Load_Settings.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/camera.h"
@@ -18,6 +19,7 @@ using namespace settings;
 void Load_Settings::onStart() {
   sk::PreferencesStore& p = store(engine());
   if (p.getInt(kFirstRun) != 1) writeFirstRunDefaults();
+  keepABaseSize();
   settleResolutionChoice(p);
   std::vector<sk::Camera*> cameras = sk::Camera::allCameras(scene());
   Update_DisplayFPS();
@@ -39,6 +41,19 @@ void Load_Settings::writeFirstRunDefaults() {
   p.setInt(kOriginalX, sk::screen::width());
   p.setInt(kOriginalY, sk::screen::height());
   p.setInt(kFirstRun, 1);
+}
+
+void Load_Settings::keepABaseSize() {
+  sk::PreferencesStore& p = store(engine());
+  if (p.getInt(kOriginalX) > 0 && p.getInt(kOriginalY) > 0) return;
+  // A store that lost its base size would ask for 0 x 0; the screen's size is what the first run
+  // would have stored.
+  sk::logWarning("Load_Settings: stored \"", kOriginalX, "\" x \"", kOriginalY, "\" ",
+                 p.getInt(kOriginalX), "x", p.getInt(kOriginalY),
+                 " is no size; using the screen's ", sk::screen::width(), "x",
+                 sk::screen::height());
+  p.setInt(kOriginalX, sk::screen::width());
+  p.setInt(kOriginalY, sk::screen::height());
 }
 
 void Load_Settings::applyFirstSceneSettings() {

@@ -42,6 +42,7 @@ class Load_Settings : public sk::Component {
 
  private:
   void writeFirstRunDefaults();
+  void keepABaseSize();
   void applyFirstSceneSettings();
 };
 

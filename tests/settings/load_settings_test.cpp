@@ -95,6 +95,29 @@ TEST_F(SettingsTest, StoredChoicesAreAppliedAtTheNextStart) {
   EXPECT_TRUE(sk::screen::fullscreen());
 }
 
+// A store that has the first run behind it but lost its base size (or holds none that makes a
+// size) takes the screen's size, not a request of 0 x 0; the next start reads it back.
+TEST_F(SettingsTest, AFirstRunWithoutABaseSizeTakesTheScreens) {
+  for (int bad : {1, 0, -7}) {  // 1: missing, in the fresh store
+    SCOPED_TRACE(bad);
+    store().setInt(kFirstRun, 1);
+    if (bad < 1) {
+      store().setInt(kOriginalX, bad);
+      store().setInt(kOriginalY, bad);
+    }
+    store().setInt(kResolutionQuality, 2);
+    load();
+    frame();
+    EXPECT_EQ(sk::screen::width(), kW / 2);
+    EXPECT_EQ(sk::screen::height(), kH / 2);
+    EXPECT_EQ(store().getInt(kOriginalX), kW);
+    EXPECT_EQ(store().getInt(kOriginalY), kH);
+    EXPECT_EQ(store().getInt(kDisplayFps, -1), -1) << "the first-run defaults are not written";
+    sk::screen::requestResolution(kW, kH, false);
+    frame();
+  }
+}
+
 // Values outside the tables leave what they govern alone; a level out of range is clamped by the
 // renderer with one log line; only the first scene requests a resolution.
 TEST_F(SettingsTest, ValuesOutsideTheTablesChangeNothingTheyCompareWith) {
