@@ -1304,7 +1304,7 @@ def settings_screen(canvas):
     me = canvas + "/settings"
     toggles = []
     for row, (field, label, op) in enumerate(SETTINGS_TOGGLES):
-        toggles.append(ui(field, (-420, 300 - row * 92), (640, 70), components=[
+        toggles.append(ui(field, (-420, 320 - row * 88), (640, 70), components=[
             {"type": "Toggle", "fields": {"onValueChanged": [call(me, op)]}}], children=[
             ui("label", (70, 0), (500, 70), components=[text(label, 34, align="middleLeft")])]))
 

@@ -9,6 +9,7 @@
 #include "platform/ui/draw_kit.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/palette.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_layout.h"
@@ -40,6 +41,15 @@ struct TopCanvas {
   const UiNode* cancel = nullptr;  // the last one drawn, which sits on top
 };
 
+Vec2 centre(const UiNode& n) {
+  return (n.screenMin() + n.screenMax()) * 0.5f;
+}
+
+// A finger could press it: no page of its canvas is drawn over its middle.
+bool reachable(const UiLayout& layout, const UiNode& n) {
+  return pressTargetIn(layout, n.canvas, centre(n)) == n.object;
+}
+
 TopCanvas topCanvas(const UiLayout& layout) {
   int top = -1;
   for (const UiNode& n : layout.nodes)
@@ -47,14 +57,10 @@ TopCanvas topCanvas(const UiLayout& layout) {
   TopCanvas out;
   for (const UiNode& n : layout.nodes) {
     if (n.canvas != top || !pressable(n)) continue;
-    if (focusable(n)) out.focusable.push_back(&n);
+    if (focusable(n) && reachable(layout, n)) out.focusable.push_back(&n);
     if (const Button* b = enabledComponent<Button>(*n.object); b && b->cancel) out.cancel = &n;
   }
   return out;
-}
-
-Vec2 centre(const UiNode& n) {
-  return (n.screenMin() + n.screenMax()) * 0.5f;
 }
 
 // A screen's first focus: its button marked as the main one, else the top-left widget.

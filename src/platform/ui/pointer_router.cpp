@@ -78,6 +78,13 @@ const UiNode* hitTest(const UiLayout& layout, Vec2 p) {
   return nullptr;
 }
 
+GameObject* pressTargetIn(const UiLayout& layout, int canvas, Vec2 p) {
+  for (auto it = layout.nodes.rbegin(); it != layout.nodes.rend(); ++it)
+    if (it->canvas == canvas && takesPresses(*it->object) && it->contains(p))
+      return handlerOf(it->object);
+  return nullptr;
+}
+
 Dropdown* PointerRouter::openDropdown() const {
   Dropdown* d = open_.get();
   if (d && d->expanded() && d->isActiveAndEnabled()) return d;

@@ -34,6 +34,9 @@ DropdownList dropdownListOf(const UiNode& node, int options, Vec2 screen);
 
 // The topmost node under p that takes presses (a widget or a raycast target), or nullptr.
 const UiNode* hitTest(const UiLayout& layout, Vec2 p);
+// The widget that a press at p would reach among the nodes of one canvas (the topmost node's
+// handler), or nullptr: what lies under a page drawn over it is out of reach.
+GameObject* pressTargetIn(const UiLayout& layout, int canvas, Vec2 p);
 
 class PointerRouter {
  public:
