@@ -11,7 +11,9 @@ void PauseMenu::describe(sk::ComponentBuilder<PauseMenu>& b) {
   b.field("pauseButtons", &PauseMenu::pauseButtons)
       .field("resumeButtons", &PauseMenu::resumeButtons)
       .field("pauseMenu", &PauseMenu::pauseMenu)
-      .field("blockedBy", &PauseMenu::blockedBy);
+      .field("blockedBy", &PauseMenu::blockedBy)
+      .field("pauseScreens", &PauseMenu::pauseScreens)
+      .op("BackToMenu", &PauseMenu::BackToMenu);
 }
 
 void PauseMenu::onStart() {
@@ -83,7 +85,13 @@ void PauseMenu::ResumeGame() {
   engine().time().timeScale = 1;
   sk::AudioListener::setPause(engine(), false);
   if (sk::GameObject* menu = pauseMenu.get()) menu->setActive(false);
+  for (auto& o : pauseScreens)
+    if (sk::GameObject* screen = o.get()) screen->setActive(false);
   isPaused = false;
+}
+
+void PauseMenu::BackToMenu() {
+  if (sk::GameObject* menu = pauseMenu.get()) menu->setActive(isPaused);
 }
 
 bool PauseMenu::blocked() const {

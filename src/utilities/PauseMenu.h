@@ -22,6 +22,9 @@ class PauseMenu : public sk::Component {
   // While one of these is shown (the results panel, the settings), Escape, pad Start and the pause
   // buttons leave play alone, and the pause buttons hide: those keys belong to that screen then.
   std::vector<sk::Ref<sk::GameObject>> blockedBy;
+  // Screens opened from the pause menu (the settings): they belong to the pause, so a resume
+  // (coming back from the background among them) closes them with the menu.
+  std::vector<sk::Ref<sk::GameObject>> pauseScreens;
 
   void onStart() override;
   void onUpdate() override;
@@ -30,6 +33,9 @@ class PauseMenu : public sk::Component {
   void onDestroy() override;
 
   bool paused() const { return isPaused; }
+  // A pause screen's way back: the menu again while paused; nothing once play has resumed, so
+  // that the menu never says PAUSED over a running clock.
+  void BackToMenu();
 
   static void describe(sk::ComponentBuilder<PauseMenu>& b);
 

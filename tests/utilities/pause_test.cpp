@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
 #include "platform/ui/gui_device.h"
+#include "platform/ui/text.h"
 #include "race/GameManager.h"
 #include "support/prefs_dir.h"
 #include "utilities/PauseMenu.h"
@@ -166,6 +167,38 @@ TEST_F(PauseTest, ComingBackFromTheBackgroundResumesEvenAfterTheMenusOwnPause) {
   engine.setApplicationPaused(false);
   frames(1);
   expectRunning();
+}
+
+// The settings opened from the pause menu: their BACK returns to the menu while the game is
+// paused; coming back from the background resumes and closes both, so that the screen never says
+// PAUSED over a running clock and Escape then pauses as the menu says. Every scene with a pause
+// menu, whose music heading says the music waits, since every sound holds meanwhile.
+TEST_F(PauseTest, TheSettingsOfThePauseMenuAgreeWithTheClockInEveryScene) {
+  for (const char* scene : {"superMarioMap", "ComunityMap", "canyonPark", "testPad"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine.loadSceneNow(scene));
+    frames(30);
+    EXPECT_NE(at("pause/menu/player/heading").getComponent<sk::Text>()->text.find("RESUME"),
+              std::string::npos);
+    tap("pause/button");
+    tap("pause/menu/panel/settings");
+    ASSERT_TRUE(at("settings").activeInHierarchy());
+    tap("settings/back");
+    expectPaused();
+    tap("pause/menu/panel/settings");
+    engine.setApplicationPaused(true);
+    frames(5);
+    engine.setApplicationPaused(false);
+    frames(1);
+    expectRunning();
+    EXPECT_FALSE(at("settings").activeInHierarchy()) << "a settings screen over a running game";
+    if (at("settings").activeInHierarchy()) tap("settings/back");  // what the player did next
+    expectRunning();
+    key(sk::Key::Escape);
+    expectPaused();
+    key(sk::Key::Escape);
+    expectRunning();
+  }
 }
 
 TEST_F(PauseTest, RestartAndGarageLeaveOnARunningClock) {

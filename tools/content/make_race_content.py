@@ -556,8 +556,9 @@ def music_source(name, ui_path):
             "nombresDeCancion": SONGS}}]}
 
 
-def music_panel(pos, size, anchor, pivot, player_path):
-    """The player's widgets: cover, title, previous, play, pause, next and the volume."""
+def music_panel(pos, size, anchor, pivot, player_path, heading="NOW PLAYING"):
+    """The player's widgets: cover, title, previous, play, pause, next and the volume. In a pause
+    menu every sound holds, so its heading says the music waits for the game."""
     def act(op, value=False):
         a = {"target": {"object": player_path, "component": "ReproductorDeMusica"}, "op": op}
         if value:
@@ -570,7 +571,7 @@ def music_panel(pos, size, anchor, pivot, player_path):
               components=[image((0.06, 0.07, 0.1, 0.9), 24)], children=[
         ui("cover", (-w / 2 + 110, 0), (180, 180), components=[image((1, 1, 1, 1), 16)]),
         ui("heading", (100, h / 2 - 36), (w - 240, 36),
-           components=[text("NOW PLAYING", 24, (1, 0.85, 0.2, 1), "middleLeft", "bold")]),
+           components=[text(heading, 24, (1, 0.85, 0.2, 1), "middleLeft", "bold")]),
         ui("title", (100, h / 2 - 76), (w - 240, 44),
            components=[text("", 34, align="middleLeft", style="bold")]),
         small("previous", -40, "<<", "Retroceder"),
@@ -591,7 +592,7 @@ def with_path(obj, path):
     return json.loads(text_)
 
 
-def pause_ui(path, blockers):
+def pause_ui(path, blockers, screens=("hud/settings",)):
     """The pause button in the top right corner and the pause menu it opens. Restart and garage
     resume first, so that the next scene starts on a running clock."""
     P = path
@@ -613,7 +614,8 @@ def pause_ui(path, blockers):
             ui("hint", (0, -315), (560, 50), components=[
                 text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1))]),
         ]),
-        music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music"),
+        music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music",
+                    heading="PLAYS WHEN YOU RESUME"),
     ]))
     source = music_source("music", P + "/menu/player")
     button = button_flags(labelled_button("button", (-40, -30), (110, 110), "II", [],
@@ -626,7 +628,8 @@ def pause_ui(path, blockers):
             "resumeButtons": refs(["menu/panel/resume", "menu/panel/restart",
                                    "menu/panel/garage"]),
             "pauseMenu": {"object": P + "/menu"},
-            "blockedBy": [{"object": b} for b in blockers]}},
+            "blockedBy": [{"object": b} for b in blockers],
+            "pauseScreens": [{"object": o} for o in screens]}},
         {"type": "SceneLoader"}], children=[button, menu, with_path(source, P + "/music")]))
 
 
@@ -1318,9 +1321,10 @@ def settings_screen(canvas):
                     "Set_Resolution_Quality") +
              listed("antiAliasing", "Anti-aliasing (MSAA)", -110, ["Off", "2x", "4x", "8x"],
                     "Set_Anti_Aliasing"))
+    # Over a pause menu, back to it only while the game is still paused.
     back = [call_with_object(me, "Disable_Object", me),
-            call_with_object("graphics", "Enable_Object",
-                             "menu/default" if canvas == "menu" else "hud/pause/menu")]
+            call_with_object("graphics", "Enable_Object", "menu/default") if canvas == "menu" else
+            {"target": {"object": "hud/pause", "component": "PauseMenu"}, "op": "BackToMenu"}]
     panel = ui("settings", (0, 0), (0, 0), active=False,
                components=[image((0.04, 0.05, 0.07, 0.92), 0)], children=[
         ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
