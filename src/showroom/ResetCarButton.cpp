@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "showroom/CarSelectionSystem.h"
+#include "showroom/current_car.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void ResetCarButton::GetSelectedCar() {
 }
 
 void ResetCarButton::OnClickResetCarButton() {
-  if (sk::CarController* c = carController.get()) c->ResetCar();
+  if (sk::CarController* c = currentCar(carController, scene())) c->ResetCar();
 }
 
 }  // namespace game

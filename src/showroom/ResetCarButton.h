@@ -1,5 +1,6 @@
 // The on-screen reset of the free-roam car: 3 s after start it finds the car tagged
-// "SelectedCar" once, and each click puts that car back on its wheels through its controller.
+// "SelectedCar", and each click puts that car back on its wheels through its controller (the car
+// that carries the tag now, once the one it found has been replaced by another pick).
 #pragma once
 
 #include "platform/core/component.h"

@@ -6,6 +6,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/event_trigger.h"
 #include "showroom/CarSelectionSystem.h"
+#include "showroom/current_car.h"
 
 namespace game {
 
@@ -67,13 +68,13 @@ sk::Rigidbody* TwoWheelsDriving::body() const {
 }
 
 void TwoWheelsDriving::buttonTurn(float yaw) {
-  sk::CarController* c = carController.get();
+  sk::CarController* c = currentCar(carController, scene());
   if (!c || c->isGrounded) return;
   if (sk::Rigidbody* rb = body()) rb->addRelativeTorque(sk::Vec3(0, yaw, 0));
 }
 
 void TwoWheelsDriving::onUpdate() {
-  sk::CarController* c = carController.get();
+  sk::CarController* c = currentCar(carController, scene());
   sk::Input* in = engine().service<sk::Input>();
   if (!c || !in) return;
   sk::Rigidbody* rb = body();

@@ -1,6 +1,7 @@
 // The two-wheel stunt: a one-off roll torque tips the free-roam car, a steady opposite one
 // balances it while the key or on-screen button is held, and Q/E (or their buttons) turn it
-// about its vertical axis while it is in the air. Torques are in the car's own axes.
+// about its vertical axis while it is in the air. Torques are in the car's own axes. The car is
+// looked up 2 s after start, and again whenever the player's pick has replaced it.
 #pragma once
 
 #include <string>

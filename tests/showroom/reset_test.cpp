@@ -1,6 +1,6 @@
 // Putting the open map's car back on its wheels: the on-screen reset through the car's
-// controller (looked up once, 3 s after start), the car's own ButtonReset on R, and the
-// controller's automatic reset of a car left lying on its roof or side.
+// controller (looked up 3 s after start, and again after another pick), the car's own ButtonReset
+// on R, and the controller's automatic reset of a car left lying on its roof or side.
 #include <gtest/gtest.h>
 
 #include "open_map_fixture.h"
@@ -88,15 +88,18 @@ INSTANTIATE_TEST_SUITE_P(Reset, ResetPose,
                                            Lying{"upright", {0, 300, 0}, 300}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(ResetTest, ACarRespawnedAfterTheLookUpIsNotTheOneReset) {
+// The player's pick replaces the car; the reset button follows it to the new one.
+TEST_F(ResetTest, ACarRespawnedAfterTheLookUpIsTheOneReset) {
   seconds(3.1f);
   sk::GameObject* first = car();
   selection().ShowSelectedCar();
   frames(1);
   ASSERT_NE(car(), first);
-  const float y = car()->transform().position().y;
+  pose({4, 2, 6}, {0, 30, 180});
   clickReset();
-  EXPECT_NEAR(car()->transform().position().y, y, 1e-4f);
+  EXPECT_NEAR(car()->transform().position().y, 5, 1e-4f);
+  EXPECT_NEAR(tilt(), 0, 0.05f);
+  EXPECT_EQ(resetter().carController.get(), &controller());
 }
 
 TEST_F(ResetTest, ACarLeftOnItsRoofPutsItselfBackAfterAFewSeconds) {

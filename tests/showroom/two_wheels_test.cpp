@@ -135,6 +135,25 @@ TEST_F(TwoWheelsTest, AKeyTipIsClearedOnlyByTheButtonsRelease) {
   expectTorque({0, 0, 500});
 }
 
+// A pick in the side panel replaces the car; the stunt's keys and buttons act on the new one.
+TEST_F(TwoWheelsTest, AfterAnotherPickTheControlsActOnTheNewCar) {
+  seconds(2.2f);
+  sk::GameObject* first = car();
+  ASSERT_TRUE(gui->tap(*engine.scene().find("hud/panel/car2")));
+  frames(2);
+  ASSERT_NE(car(), first);
+  throttle(1);
+  input.keyEvent(sk::Key::T, true);
+  frames(1);
+  expectTorque({0, 0, 500});  // tip and balance, on the car now driven
+  input.keyEvent(sk::Key::T, false);
+  frames(1);
+  intoTheAir();
+  hold("hud/spinRight", true);
+  expectTorque({0, 100, 0});
+  hold("hud/spinRight", false);
+}
+
 TEST_F(TwoWheelsTest, AirTurnsActOnlyOffTheGround) {
   seconds(2.2f);
   ASSERT_TRUE(controller().isGrounded);
