@@ -2,7 +2,8 @@
 """Adds the visual effects and scene behaviours to the game's content; run after the other
 content scripts (it edits their output and can run again: every object it adds it replaces).
 
-- every race and free-roam car template: the spin blur (SimpleSpinBlur2) on its wheels' rims;
+- every race and free-roam car template: the spin blur (SimpleSpinBlur2) on its wheels' rims and
+  a blob shadow under the car for the levels without shadow maps;
 - assets/scenes/awakeScene.json: a polished floor and turntable mirroring the car, a cube-map
   probe for the paint, a turning work light, and the Car Viewer and Test Pad buttons;
 - both race maps: a wet stretch over the start grid that mirrors the cars, a paint probe,
@@ -20,6 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import trackside  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 ASSETS = os.path.join(ROOT, "assets")
@@ -103,8 +105,15 @@ def materials():
                             "floats": {"_Exponent": 1.2, "_SunSize": 0.0}})
     material("work_light", {"shader": "Unlit", "colors": {"_Color": [1.0, 0.8, 0.35, 1],
                                                             "_EmissionColor": [1.2, 0.9, 0.3, 1]}})
-    material("sign_panel_a", {"shader": "Unlit", "colors": {"_Color": [0.95, 0.85, 0.2, 1]}})
-    material("sign_panel_b", {"shader": "Unlit", "colors": {"_Color": [0.2, 0.7, 0.95, 1]}})
+    # The signs that turn to the camera carry the brands of the scenery atlas: one quad mesh,
+    # each material's _MainTex_ST picking its brand out of the picture.
+    for k in range(6):
+        u0, vb, u1, vt = trackside.brand_rect(k)
+        material("sign_brand_%d" % k, {"shader": "Unlit", "colors": {
+            "_Color": [1, 1, 1, 1], "_MainTex_ST": [round(u1 - u0, 5), round(vt - vb, 5),
+                                                    round(u0, 5), round(vb, 5)]},
+            "textures": {"_MainTex": "scenery_atlas"}})
+    trackside.sign_face(3.2, 1.6)
     material("sign_post", {"shader": "Standard", "colors": {"_Color": [0.35, 0.35, 0.38, 1]},
                            "floats": {"_Glossiness": 0.4, "_Metallic": 0.6}})
     material("cloud", {"shader": "Unlit", "colors": {"_Color": [0.97, 0.98, 1.0, 1]}})
@@ -141,13 +150,27 @@ def add_spin_blur(node):
     return n
 
 
+def blob_shadow(root):
+    """A soft shadow on the ground under the car, drawn by the levels without shadow maps."""
+    kids = [c for c in root.get("children", []) if c.get("name") != "blobShadow"]
+    kids.append({"name": "blobShadow", "position": [0, 0.08, 0], "scale": [2.5, 1, 5.2],
+                 "components": [{"type": "MeshRenderer", "fields": {
+                     "mesh": "quad", "materials": ["car_blob_shadow"], "castShadows": False}},
+                                {"type": "blobShadow", "fields": {}}]})
+    root["children"] = kids
+
+
 def car_templates():
     names = sorted(f[:-5] for f in os.listdir(path("templates"))
                    if f.endswith(".json") and f.split("_")[0] in ("car", "ai", "fr"))
+    material("car_blob_shadow", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
+                                 "textures": {"_MainTex": "blob_shadow"},
+                                 "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}})
     for name in names:
         doc = load("templates/%s.json" % name)
-        if add_spin_blur(doc["root"]):
-            write("templates/%s.json" % name, doc)
+        add_spin_blur(doc["root"])
+        blob_shadow(doc["root"])
+        write("templates/%s.json" % name, doc)
     return names
 
 
@@ -246,12 +269,12 @@ def billboards(nodes, count, side):
         l = math.hypot(dx, dz) or 1
         nx, nz = -dz / l * side, dx / l * side
         x, z = a[0] + nx * 11, a[2] + nz * 11
-        panel = "sign_panel_a" if k % 2 == 0 else "sign_panel_b"
+        panel = "sign_brand_%d" % (k % 6)
         out.append({"name": "billboard%d" % k, "position": [round(x, 2), 0, round(z, 2)],
                     "children": [mesh("post", "cylinder", "sign_post", [0, 2.2, 0], [0.16, 4.4, 0.16]),
                                  {"name": "panel", "position": [0, 4.6, 0],
                                   "components": [{"type": "LookAtCamera"}],
-                                  "children": [mesh("face", "box", panel, [0, 0, 0], [3.2, 1.6, 0.08])]}]})
+                                  "children": [mesh("face", "scenery/sign_face", panel, [0, 0, 0], [1, 1, 1])]}]})
     return out
 
 
@@ -353,7 +376,7 @@ def race_map(name, extra):
 
 # --- the car viewer ------------------------------------------------------------------------------
 
-KEEP = {"MeshRenderer", "LodGroup", "SimpleSpinBlur2"}
+KEEP = {"MeshRenderer", "LodGroup", "SimpleSpinBlur2", "blobShadow"}
 
 
 def showpiece(node):

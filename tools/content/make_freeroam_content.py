@@ -16,7 +16,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_race_content import (POST_LAYER, button_flags, catmull_rom, graphics_loader,  # noqa: E402
+import race_dressing  # noqa: E402
+from make_race_content import (POST_LAYER, QUEUE, button_flags, catmull_rom, graphics_loader,  # noqa: E402
                                heading, image, material, mesh, pause_ui, post_volume,
                                road_materials, settings_screen, sky, text, ui, unfocusable, write)
 
@@ -400,6 +401,20 @@ def relabel(node, name, label):
         relabel(k, name, label)
 
 
+def land(nodes):
+    """Cliffs round the flat ground, boards along the road (none on the banked hairpin or the
+    plaza) and a skyline of mesas, merged meshes from race_dressing.py."""
+    material("canyon_cliffs", (1, 1, 1), 0.1, texture="ground_detail", queue=QUEUE["land"])
+    material("canyon_props", (1, 1, 1), 0.2, texture="scenery_atlas", queue=QUEUE["props"])
+    write("materials/canyon_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
+                                            "queue": QUEUE["skyline"]})
+    pts = [(n["position"][0], n["position"][2]) for n in nodes]
+    return race_dressing.dress_open(
+        "canyon", pts, (40, 60), 450,
+        {"ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41,
+        skip_board=lambda x, z: z > 150 or (-70 < x < 30 and -50 < z < 170))
+
+
 def open_map():
     canyon_materials()
     nodes, total = road_nodes()
@@ -419,6 +434,7 @@ def open_map():
             {"type": "MeshCollider"}]},
         courses(),
         scenery(),
+        land(nodes),
         {"name": "Main Camera", "tag": "MainCamera", "position": [-20, 3.5, -28],
          "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1400}},
                         {"type": "Skybox", "fields": {"material": "sky_canyon"}},

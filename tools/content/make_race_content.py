@@ -35,12 +35,20 @@ def write(rel, doc, indent=1):
         f.write("\n")
 
 
+# Opaque draw order (render queues): what covers most of the picture from nearest goes first,
+# so that what lies behind it fails the depth test before it is shaded. The worn line lies on
+# the road, the road and the trackside in front of the land, the skyline behind everything.
+QUEUE = {"line": 1980, "road": 1985, "props": 2010, "land": 2020, "skyline": 2440}
+
+
 def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", texture=None,
-             tiling=(1, 1), colors=None):
+             tiling=(1, 1), colors=None, queue=None):
     """texture: a picture of assets/textures (tools/textures/make_textures.py), repeated
     tiling[0] x tiling[1] times over the mesh's uvs."""
     doc = {"shader": shader, "colors": {"_Color": list(color) + [1]},
            "floats": {"_Glossiness": gloss, "_Metallic": metal}}
+    if queue is not None:
+        doc["queue"] = queue
     if extra:
         doc["floats"].update(extra)
     if colors:
@@ -53,11 +61,14 @@ def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", t
     return name
 
 
-def road_materials(road, kerb, width, road_tint, kerb_tint, gloss=0.35):
+def road_materials(road, kerb, width, road_tint, kerb_tint, gloss=0.35, worn_line=False):
     """The road's asphalt (its uvs span the width across and a width along, so the lines follow
     the road) and the kerbs' stripes, 2 m blocks."""
-    material(road, road_tint, gloss, texture="road_asphalt")
-    material(kerb, kerb_tint, 0.3, texture="kerb_stripes", tiling=(1, width / 4.0))
+    material(road, road_tint, gloss, texture="road_asphalt", queue=QUEUE["road"])
+    material(kerb, kerb_tint, 0.3, texture="kerb_stripes", tiling=(1, width / 4.0), queue=QUEUE["road"])
+    # The worn racing line: the same asphalt, drawn before the road it lies on.
+    if worn_line:
+        material(road.replace("_road", "_line"), road_tint, gloss, texture="road_asphalt", queue=QUEUE["line"])
 
 
 def sky(name, top, horizon, ground, clouds=True):
@@ -886,7 +897,7 @@ def meadow_scenery(pts):
     land, _ = race_dressing.dress(
         "meadow", pts, 14, 130, race_dressing.MEADOW, meadow_props(pts),
         [(1000, 40, 150, (0.36, 0.5, 0.42), "hills", 96), (1150, 90, 240, (0.5, 0.62, 0.72), "hills", 72)],
-        {"ground": "meadow_terrain", "props": "meadow_props", "road": "meadow_road",
+        {"ground": "meadow_terrain", "props": "meadow_props", "road": "meadow_line",
          "skyline": "meadow_skyline"}, seed=21,
         stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)])
     return land
@@ -896,18 +907,19 @@ def city_scenery(pts):
     land, _ = race_dressing.dress(
         "city", pts, 13, 120, race_dressing.CITY, city_props(pts),
         [(480, 30, 140, (0.2, 0.16, 0.26), "towers", 140), (560, 60, 220, (0.32, 0.22, 0.3), "towers", 110)],
-        {"ground": "city_terrain", "props": "city_props", "road": "city_road", "skyline": "city_skyline"},
+        {"ground": "city_terrain", "props": "city_props", "road": "city_line", "skyline": "city_skyline"},
         seed=33, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)])
     return land
 
 
 def scenery_materials():
-    material("meadow_terrain", (1, 1, 1), 0.1, texture="ground_detail")
-    material("city_terrain", (1, 1, 1), 0.2, texture="ground_detail")
-    material("meadow_props", (1, 1, 1), 0.2, texture="scenery_atlas")
-    material("city_props", (1, 1, 1), 0.3, texture="scenery_atlas")
-    write("materials/meadow_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}})
-    write("materials/city_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}})
+    material("meadow_terrain", (1, 1, 1), 0.1, texture="ground_detail", queue=QUEUE["land"])
+    material("city_terrain", (1, 1, 1), 0.2, texture="ground_detail", queue=QUEUE["land"])
+    material("meadow_props", (1, 1, 1), 0.2, texture="scenery_atlas", queue=QUEUE["props"])
+    material("city_props", (1, 1, 1), 0.3, texture="scenery_atlas", queue=QUEUE["props"])
+    for name in ("meadow_skyline", "city_skyline"):
+        write("materials/%s.json" % name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
+                                           "queue": QUEUE["skyline"]})
 
 
 def mesh(name, kind, mat, pos, scale, shadows=True):
@@ -931,8 +943,8 @@ def make_maps(base):
     scenery_materials()
     material("meadow_grass", (1, 1, 1), 0.2, texture="grass", tiling=(130, 130))
     material("meadow_hill", (0.85, 1.0, 0.85), 0.2, texture="grass", tiling=(6, 6))
-    road_materials("meadow_road", "meadow_kerb", 14, (1.0, 0.97, 1.0), (1, 1, 1))
-    road_materials("city_road", "city_kerb", 13, (0.75, 0.75, 0.8), (1.0, 0.8, 0.2))
+    road_materials("meadow_road", "meadow_kerb", 14, (1.0, 0.97, 1.0), (1, 1, 1), worn_line=True)
+    road_materials("city_road", "city_kerb", 13, (0.75, 0.75, 0.8), (1.0, 0.8, 0.2), worn_line=True)
     material("city_ground", (0.6, 0.6, 0.65), 0.2, texture="concrete", tiling=(150, 150))
     # Facades: a tile holds four floors of four windows (about 11 m square), so the low, middle
     # and tall blocks each repeat it to their height.

@@ -22,6 +22,12 @@ CITY = {"verge": 6.0, "runoff": 12.0, "bank": 0.0, "hills": 0.0, "rim": 0.0,
         "gravel": (0.58, 0.56, 0.52)}
 
 
+CANYON = {"verge": -50.0, "runoff": 1e6, "bank": 0.0, "hills": 0.0, "rim": 95.0, "rim_at": 452.0,
+          "inside": 446.0, "grass": (0.86, 0.66, 0.48), "grass_dark": (0.8, 0.58, 0.42),
+          "grass_dry": (0.9, 0.74, 0.56), "rock": (0.62, 0.34, 0.22), "mown": (0.86, 0.66, 0.48),
+          "dirt": (0.6, 0.45, 0.32), "gravel": (0.7, 0.62, 0.52), "strata": (0.78, 0.5, 0.34)}
+
+
 def clear_old(prefix):
     for f in glob.glob(os.path.join(FOLDER, prefix + "_*.obj*")):
         os.remove(f)
@@ -109,3 +115,41 @@ def billboards(mesh, track, rnd, count, start):
 
 def ts_billboard(mesh, x, z, yaw, brand):
     ts.billboard(mesh, x, z, yaw, brand)
+
+
+def dress_open(key, pts, centre, ground_half, materials, seed, skip_board=lambda x, z: False):
+    """The open map: cliffs closing the world beyond its flat ground (which stays the map's own
+    plane), boards of our brands along the road and a skyline of mesas. The cliffs stand outside
+    the ground's edge, where no car drives."""
+    track = ts.Track(pts, 12, 1.0)
+    land = ts.Land(track, centre, ground_half + 260, CANYON, (), seed)
+    for prefix in (key + "_ground", key + "_props"):
+        clear_old(prefix)
+    ground = Mesh(chunk=400.0)
+    ts.terrain(land, ground, 12.0)
+    props = Mesh(chunk=250.0)
+    rnd = random.Random(seed)
+    n = len(track.pts)
+    placed = 0
+    for k in range(200):
+        if placed >= 12:
+            break
+        i = (k * 29 + 5) % n
+        side = 1 if k % 2 else -1
+        p, f, r = track.frame(i)
+        d = track.edge + 12
+        x, z = p[0] + r[0] * d * side, p[1] + r[1] * d * side
+        if skip_board(x, z) or track.distance(x, z) < d - 0.5:
+            continue
+        fx, fz = -r[0] * side - f[0] * 0.47, -r[1] * side - f[1] * 0.47
+        ts.billboard(props, x, z, math.degrees(math.atan2(fx, fz)), rnd.randrange(6))
+        placed += 1
+    objects = chunk_objects(ground.write(FOLDER, key + "_ground"), materials["ground"], False, key)
+    objects += chunk_objects(props.write(FOLDER, key + "_props"), materials["props"], True, key)
+    rings = [(720, 30, 110, (0.7, 0.46, 0.34), "hills", 90), (800, 60, 170, (0.78, 0.6, 0.5), "hills", 72)]
+    objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "scenery/" + ts.skyline(centre, rings, FOLDER, key + "_skyline", seed),
+        "materials": [materials["skyline"]], "castShadows": False}}]})
+    print("  %s: ground %d triangles, props %d, %d chunks" % (
+        key, ground.triangle_count(), props.triangle_count(), len(objects)))
+    return {"name": "land", "children": objects}

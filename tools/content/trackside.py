@@ -147,7 +147,7 @@ class Land:
             h += s["hills"] * smoothstep(s["runoff"] + 25, s["runoff"] + 160, e) * fbm(x, z, 260, self.seed + 7, 4)
         # The world's rim: hills close the square where its unseen walls stand.
         cx, cz = self.centre
-        rim = max(abs(x - cx), abs(z - cz)) - (self.half - 140)
+        rim = max(abs(x - cx), abs(z - cz)) - s.get("rim_at", self.half - 140)
         if rim > 0:
             h += s["rim"] * smoothstep(0, 140, rim) * (0.6 + 0.6 * fbm(x, z, 120, self.seed + 13))
         for x0, z0, x1, z1 in self.flat:
@@ -164,6 +164,10 @@ class Land:
         c = lerp3(c, s["grass_dry"], dry * 0.8)
         c = lerp3(c, s["rock"], smoothstep(0.35, 0.7, slope))  # steep banks show earth
         c = lerp3(c, s["mown"], (1 - smoothstep(s["verge"], s["runoff"], e)) * 0.5)
+        if s.get("strata"):
+            # Rock laid down in beds: bands of lighter and darker stone up the cliffs.
+            band = 0.5 + 0.5 * math.sin(h * 0.8 + 2.0 * fbm(x, z, 60, self.seed + 9))
+            c = lerp3(c, s["strata"], band * smoothstep(2, 12, h))
         return c
 
 
@@ -185,6 +189,10 @@ def terrain(land, mesh, step):
     for j in range(n):
         for i in range(n):
             if max(E[i, j], E[i + 1, j], E[i, j + 1], E[i + 1, j + 1]) < verge - 2.5:
+                continue
+            inside = land.style.get("inside")  # a square the map's own ground already covers
+            if inside and max(abs(x0 + (i + di) * step - cx) for di in (0, 1)) < inside and \
+                    max(abs(z0 + (j + dj) * step - cz) for dj in (0, 1)) < inside:
                 continue
             x, z = x0 + (i + 0.5) * step, z0 + (j + 0.5) * step
             verts, tris = mesh._part(x, z)
@@ -233,7 +241,7 @@ def verges(track, land, mesh):
             for k, off in enumerate(offsets):
                 d = track.edge + off
                 x, z = p[0] + r[0] * d * side, p[1] + r[1] * d * side
-                y = 0.055 - 0.03 * k / 3
+                y = (5 - k) / 100.0  # under the kerbs' outer edge (6 cm), down to the grass
                 gravel = 1 - smoothstep(0.6 + 2.5 * trap, 2.0 + 3.5 * trap, off + 1.5 * wear)
                 dirt = 1 - smoothstep(1.5, 4.2 + 1.5 * trap, off + 2.0 * wear)
                 grass = land.colour(x, z, 0.0, 0.0, s["verge"])
@@ -462,3 +470,24 @@ def skyline(centre, rings, folder, name, seed):
     os.makedirs(folder, exist_ok=True)
     write_obj(os.path.join(folder, name), verts, tris)
     return name
+
+
+def brand_rect(brand):
+    """Brand k's face in the atlas: (u0, v_bottom, u1, v_top) in atlas uvs."""
+    row, col = divmod(brand, 2)
+    cell = "brands_" + "abc"[row % 3]
+    v0, v1 = (0.0, 0.5) if col == 0 else (0.5, 1.0)
+    u0, vt = cell_uv(cell, 0, v0)
+    u1, vb = cell_uv(cell, 1, v1)
+    return u0, vb, u1, vt
+
+
+def sign_face(width, height):
+    """A flat sign facing +z, uvs 0..1 over it (a material's _MainTex_ST picks the picture)."""
+    w, h = width / 2, height / 2
+    # Seen from +z the viewer's right is -x.
+    verts = [((w, -h, 0), (0, 0, 1), (0, 0), (1, 1, 1)), ((-w, -h, 0), (0, 0, 1), (1, 0), (1, 1, 1)),
+             ((-w, h, 0), (0, 0, 1), (1, 1), (1, 1, 1)), ((w, h, 0), (0, 0, 1), (0, 1), (1, 1, 1))]
+    # Corners anticlockwise from the front: the triangles' cross products point along +z.
+    tris = [(0, 2, 1), (0, 3, 2)]
+    write_obj(os.path.join(MESHES, "scenery", "sign_face"), verts, tris)

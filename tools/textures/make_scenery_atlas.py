@@ -252,7 +252,7 @@ def blob_shadow():
     """Black, its alpha falling off from the middle: drawn blended under a car."""
     def shade(x, y):
         d = math.hypot((x - 31.5) / 32, (y - 31.5) / 32)
-        a = (1 - smooth(0.35, 1.0, d)) * 0.75
+        a = (1 - smooth(0.45, 1.0, d)) * 0.85
         return (0, 0, 0, clamp8(255 * a))
     write_png("blob_shadow", 64, 64, [[shade(x, y) for x in range(64)] for y in range(64)])
 
