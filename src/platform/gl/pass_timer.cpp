@@ -2,7 +2,8 @@
 // would be cheaper, but Mesa's software rasteriser (the GPU that the benchmarks run on) draws a
 // whole frame's bins at once when flushed, so its GL_TIME_ELAPSED puts the whole scene into the
 // query open at that moment. Finishing each pass costs the overlap of CPU and GPU work, which
-// only timing runs pay.
+// only timing runs pay. The fragment counts of --pass-fragments are occlusion queries around the
+// same passes.
 #include <chrono>
 
 #include "platform/gl/gl.h"
@@ -16,6 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Timers {
   bool on = false;
+  bool fragments = false;
+  GLuint query = 0;
   bool open = false;
   bool framed = false;
   TimedPass pass = TimedPass::Sky;
@@ -29,7 +32,12 @@ Timers& timers() {
 }
 
 bool usable() {
-  return timers().on && gpu::contextAlive();
+  return (timers().on || timers().fragments) && gpu::contextAlive();
+}
+
+// GLES has no GL_SAMPLES_PASSED (only whether any sample passed).
+bool countsFragments() {
+  return timers().fragments && epoxy_is_desktop_gl();
 }
 
 }  // namespace
@@ -53,11 +61,23 @@ bool passTiming() {
   return timers().on;
 }
 
+void setPassFragments(bool on) {
+  timers().fragments = on;
+}
+
+bool passFragments() {
+  return timers().fragments;
+}
+
 void beginTimedPass(TimedPass p) {
   if (!usable()) return;
   Timers& t = timers();
   if (t.open) endTimedPass();
-  glFinish();
+  if (t.on) glFinish();
+  if (countsFragments()) {
+    if (!t.query) glGenQueries(1, &t.query);
+    glBeginQuery(GL_SAMPLES_PASSED, t.query);
+  }
   t.pass = p;
   t.start = Clock::now();
   t.open = true;
@@ -67,9 +87,17 @@ void beginTimedPass(TimedPass p) {
 void endTimedPass() {
   Timers& t = timers();
   if (!usable() || !t.open) return;
-  glFinish();
-  t.totals.ms[static_cast<int>(t.pass)] +=
-      std::chrono::duration<double, std::milli>(Clock::now() - t.start).count();
+  if (t.on) {
+    glFinish();
+    t.totals.ms[static_cast<int>(t.pass)] +=
+        std::chrono::duration<double, std::milli>(Clock::now() - t.start).count();
+  }
+  if (countsFragments()) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(t.query, GL_QUERY_RESULT, &n);
+    t.totals.fragments[static_cast<int>(t.pass)] += static_cast<double>(n);
+  }
   t.open = false;
 }
 

@@ -21,6 +21,11 @@ const char* timedPassName(TimedPass p);
 
 void setPassTiming(bool on);
 bool passTiming();
+// Fragments that pass the depth test per pass (GL_SAMPLES_PASSED queries, desktop GL only), for
+// the overdraw factor of each pass: a measurement mode (--pass-fragments) that waits for each
+// pass's count, so its frame rate is not the game's.
+void setPassFragments(bool on);
+bool passFragments();
 // One pass at a time: begin ends the pass still open.
 void beginTimedPass(TimedPass p);
 void endTimedPass();
@@ -29,6 +34,7 @@ void collectPassTimes();
 
 struct PassTimeTotals {
   double ms[static_cast<int>(TimedPass::Count)] = {};
+  double fragments[static_cast<int>(TimedPass::Count)] = {};
   long frames = 0;
 };
 const PassTimeTotals& passTimeTotals();

@@ -45,6 +45,8 @@ const bool optionsRegistered = [] {
   registerOption({"--frame-stats", "", "print frames per second (after 2 s) at exit"});
   registerOption({"--pass-times", "", "with --frame-stats: GPU milliseconds per pass and frame"});
   registerOption({"--gles", "", "draw through OpenGL ES 3.0 (also $SKIDLINE_GLES=1)"});
+  registerOption({"--pass-fragments", "",
+                  "with --frame-stats: fragments drawn per pass and screen pixel (overdraw)"});
   registerOption({"--leave-out", "PARTS",
                   "draw the frame without PARTS, a comma list of sky, textures, hud and shading "
                   "(Mesa's software rasteriser), to see what each costs"},
@@ -467,6 +469,7 @@ class WindowDevice : public EngineModule {
     }
     frameStats_ = cfg.has("--frame-stats") && window_;
     render::setPassTiming(frameStats_ && cfg.has("--pass-times"));
+    render::setPassFragments(frameStats_ && cfg.has("--pass-fragments"));
   }
 
   // Frames after a warm-up of two seconds (loading, the first uploads and compiles).
@@ -526,6 +529,7 @@ class WindowDevice : public EngineModule {
                     t.ms[i] / t.frames);
       std::printf("\n");
     }
+    if (render::passFragments() && t.frames > 0) printFragments(t, d.drawableW * d.drawableH);
     const render::FrameStats& a = drawTotals_;
     double n = static_cast<double>(statsFrames_);
     std::printf(
@@ -535,6 +539,18 @@ class WindowDevice : public EngineModule {
         a.culledRenderers / n, a.stateChanges / n, a.triangles / n);
     std::fflush(stdout);
     frameStats_ = false;
+  }
+
+  // Fragments of each pass over the screen's pixels: the overdraw factor, per pass and in all.
+  static void printFragments(const render::PassTimeTotals& t, int pixels) {
+    double all = 0, per = static_cast<double>(t.frames) * std::max(pixels, 1);
+    std::printf("skidline fragments per pixel:");
+    for (int i = 0; i < static_cast<int>(render::TimedPass::Count); ++i) {
+      std::printf(" %s=%.3f", render::timedPassName(static_cast<render::TimedPass>(i)),
+                  t.fragments[i] / per);
+      all += t.fragments[i];
+    }
+    std::printf(" total=%.3f\n", all / per);
   }
 
   void takeScreenshots(Engine& e) {
