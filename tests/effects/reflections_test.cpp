@@ -397,8 +397,8 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   EXPECT_FALSE(
       engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
-  // High quality renders two faces every frame while requests keep coming.
-  sk::quality().setLevel(3);
+  // The top level renders two faces every frame while requests keep coming.
+  sk::quality().setLevel(5);
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
   EXPECT_EQ(rp.facesRendered() - before, 24u);

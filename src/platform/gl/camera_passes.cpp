@@ -248,9 +248,8 @@ void Gpu::setSkyUniforms(gl::Program& sp, Material& sky, const Mat4& invViewProj
   bindSkyTexture(sp, sky);
 }
 
-// At the far plane, behind what the opaque draws left uncovered. The levels that light per
-// vertex draw the gradient sky as a grid whose corners take its colour, and only the sun's disc
-// per pixel.
+// At the far plane, behind what the opaque draws left uncovered. The gradient sky is a grid
+// whose corners take its colour, and only the sun's disc is drawn per pixel.
 void Gpu::drawSky(const CameraPass& c) {
   if (c.cam.clearMode != ClearMode::Skybox || leftOut().sky) return;
   gl::Program* sp = skyProgram(c);
@@ -283,9 +282,7 @@ void Gpu::drawSky(const CameraPass& c) {
 }
 
 gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
-  if (quality().current().lighting != LightingQuality::PerVertex ||
-      c.sky->shader() != "Skybox/Gradient")
-    return nullptr;
+  if (quality().current().skyPerPixel || c.sky->shader() != "Skybox/Gradient") return nullptr;
   return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
 }
 

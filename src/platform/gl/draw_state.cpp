@@ -53,7 +53,9 @@ uint32_t levelVariant() {
   const QualityLevel& q = quality().current();
   uint32_t v = quality().fog().enabled ? gl::kFog : 0u;
   if (!ReflectionProbe::blurredMirrors(quality().level())) v |= gl::kSharpMirror;
-  if (q.lighting == LightingQuality::PerVertex) return v | gl::kVertexLit;
+  // Lit at the vertices, the shadow looked up once per pixel: hard shadows at either setting.
+  if (q.lighting == LightingQuality::PerVertex)
+    return v | gl::kVertexLit | (q.shadows != ShadowQuality::Disable ? gl::kShadows : 0u);
   if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
   if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
   if (!ReflectionProbe::lookupPerPixel(quality().level())) v |= gl::kProbePerVertex;

@@ -212,9 +212,13 @@ Program* program(const std::string& shader, uint32_t variant) {
   // The vertex-lit levels, drawing untextured and unfogged surfaces straight to the screen, put
   // out display colours from the vertices; the reflective one mixes in its mirror per pixel.
   bool vertexDisplay = src->second.lit && (variant & kVertexLit) && (variant & kDisplayOut) &&
-                       !(variant & (kTextured | kFog)) &&
+                       !(variant & (kTextured | kFog | kShadows | kSoftShadows)) &&
                        src->second.defines.find("REFLECTIVE") == std::string::npos;
   if (vertexDisplay) d += "#define VERTEX_DISPLAY 1\n";
+  // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours.
+  if (src->second.lit && (variant & kVertexLit) && (variant & (kShadows | kSoftShadows)) &&
+      src->second.defines.find("UNLIT") == std::string::npos)
+    d += "#define VERTEX_SHADOWS 1\n";
   std::string err;
   auto p = link(d + shaders::kDisplayOut + lit + src->second.vertex,
                 d + shaders::kDisplayOut + lit + src->second.fragment, err);

@@ -169,6 +169,24 @@ out vec3 v_localNormal;
 #ifdef VERTEX_LIT
 out vec3 v_lit;
 #endif
+#ifdef VERTEX_SHADOWS
+// The vertex's colour in the sun's shadow, and where it falls in the shadow map (the sun's
+// projection is orthographic, so the coordinates blend exactly across the triangle) with how
+// much a shadow there darkens it.
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_shadowParams;
+uniform vec4 u_shadowRange;
+uniform float u_receiveShadows;
+out vec3 v_dark;
+out vec4 v_shadowCoord;
+vec4 vertexShadow(vec3 worldPos, vec3 n) {
+  if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return vec4(0.5, 0.5, 0.0, 0.0);
+  float NdotL = dot(n, normalize(u_sunDir));
+  float slope = sqrt(max(1.0 - NdotL * NdotL, 0.0));
+  vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
+  return vec4(p.xyz / p.w, NdotL > 0.0 ? u_shadowParams.y : 0.0);
+}
+#endif
 #ifdef VERTEX_DISPLAY
 out float v_alpha;
 #endif
@@ -215,6 +233,10 @@ void main() {
   vec3 F0;
   float NdotV;
   v_lit = lightSurface(albedo, N, V, world.xyz, 1.0, F0, NdotV) + _EmissionColor.rgb;
+#ifdef VERTEX_SHADOWS
+  v_dark = lightSurface(albedo, N, V, world.xyz, 0.0, F0, NdotV) + _EmissionColor.rgb;
+  v_shadowCoord = vertexShadow(world.xyz, N);
+#endif
 #endif
 #endif
 #ifdef VERTEX_DISPLAY
@@ -243,6 +265,10 @@ in vec3 v_localPos;
 in vec3 v_localNormal;
 #ifdef VERTEX_LIT
 in vec3 v_lit;
+#endif
+#ifdef VERTEX_SHADOWS
+in vec3 v_dark;
+in vec4 v_shadowCoord;
 #endif
 #ifdef VERTEX_DISPLAY
 in float v_alpha;
@@ -343,7 +369,17 @@ void main() {
   vec3 emission = _EmissionColor.rgb;
   float sh = 1.0;
 #ifdef VERTEX_LIT
+#ifdef VERTEX_SHADOWS
+  // One bilinear comparison: the lit and the shadowed colour of the vertices blended by it. The
+  // fade towards the shadow distance is the pixel's own (a large ground triangle reaches past it).
+  vec3 toCam = v_worldPos - u_shadowRange.xyz;
+  float far2 = u_shadowRange.w * u_shadowRange.w;
+  float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
+  sh = 1.0 - v_shadowCoord.w * fade * (1.0 - texture(u_shadowMap, v_shadowCoord.xyz));
+  color = mix(v_dark, v_lit, sh) * tex.rgb;
+#else
   color = v_lit * tex.rgb;
+#endif
   emission = vec3(0.0);  // lit with the vertices
 #ifdef REFLECTIVE
   float NdotV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 1e-3);

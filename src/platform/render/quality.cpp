@@ -8,26 +8,27 @@ namespace sk {
 namespace {
 
 std::vector<QualityLevel> builtinLevels() {
-  // Each level up adds what it costs: lighting per pixel and mirrors, then hard shadows, then
-  // soft shadows with edges smoothed after the picture, then wider and finer shadows.
+  // Each level up adds what it shows, at a price a software rasteriser (and a phone's GPU,
+  // bound by the work per pixel) can pay: mirrors, then the sun's hard shadows (still lit at
+  // the vertices, one shadow tap per pixel), then lighting per pixel with edges smoothed after
+  // the picture, then soft and wider shadows, then the finest textures and reflections.
   // Multisampling is the player's own setting (every level leaves it off): a software
   // rasteriser pays for it in every pass.
-  // Textures: the nearest mip level up to Medium, trilinear from High, anisotropic at the top two
-  // (a software rasteriser pays for every extra tap: 2x at High cost it three times the frame).
+  // Textures: the nearest mip level up to High, trilinear from Very High, anisotropic at the
+  // top (a software rasteriser pays for every extra tap: 2x cost it three times the frame).
   // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting,
   // planar reflections, post anti-aliasing, texture filtering, anisotropy
   constexpr LightingQuality vertex = LightingQuality::PerVertex, pixel = LightingQuality::PerPixel;
   constexpr TextureFiltering bi = TextureFiltering::Bilinear, tri = TextureFiltering::Trilinear;
+  constexpr ShadowQuality none = ShadowQuality::Disable, hard = ShadowQuality::HardOnly,
+                          soft = ShadowQuality::All;
   return {
-      {"Very Low", ShadowQuality::Disable, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi,
-       1},
-      {"Low", ShadowQuality::Disable, 512, 0, 0, 1, 0.6f, 250, false, pixel, true, false, bi, 1},
-      {"Medium", ShadowQuality::HardOnly, 1024, 40, 0, 0, 1.0f, 500, false, pixel, true, false, bi,
-       1},
-      {"High", ShadowQuality::All, 1024, 60, 0, 0, 1.5f, 1000, false, pixel, true, true, tri, 1},
-      {"Very High", ShadowQuality::All, 2048, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri,
-       2},
-      {"Ultra", ShadowQuality::All, 2048, 120, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 4},
+      {"Very Low", none, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi, 1},
+      {"Low", none, 512, 0, 0, 1, 0.6f, 250, false, vertex, true, false, bi, 1},
+      {"Medium", hard, 1024, 40, 0, 0, 1.0f, 500, false, vertex, true, false, bi, 1},
+      {"High", hard, 1024, 60, 0, 0, 1.5f, 1000, false, pixel, true, true, bi, 1},
+      {"Very High", soft, 2048, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri, 1},
+      {"Ultra", soft, 2048, 120, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 2},
   };
 }
 

@@ -37,13 +37,14 @@ std::vector<ReflectionProbe*>& enabledProbes() {
 }  // namespace
 
 int ReflectionProbe::facesPerFrame(int level) {
-  static const int kFaces[] = {1, 1, 1, 2, 3, 6};
+  // A face costs a whole scene's draws: even the top level renews the cube over three frames.
+  static const int kFaces[] = {1, 1, 1, 1, 1, 2};
   return kFaces[std::clamp(level, 0, 5)];
 }
 
 int ReflectionProbe::framesPerFace(int level) {
   // The cheap levels spread a round over more frames: a face costs a whole scene's draws.
-  static const int kFrames[] = {4, 4, 3, 1, 1, 1};
+  static const int kFrames[] = {4, 4, 3, 2, 1, 1};
   return kFrames[std::clamp(level, 0, 5)];
 }
 

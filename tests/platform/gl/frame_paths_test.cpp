@@ -128,8 +128,8 @@ TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
   EXPECT_GT(scaled.at(kW / 2, kH / 2)[0], scaled.at(kW / 2, kH / 2)[1] + 40) << "the box";
 }
 
-// The levels that light per vertex draw the sky from the corners of a grid and only the sun per
-// pixel: the same sky, sun and halo as the per-pixel one, wherever the sun is on the screen.
+// The levels draw the sky from the corners of a grid and only the sun per pixel: the same sky,
+// sun and halo as the per-pixel one, wherever the sun is on the screen.
 TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
   start([](Scene& s) {
     auto sky = std::make_shared<Material>("Skybox/Gradient");
@@ -140,6 +140,9 @@ TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
     renderSettings().skybox = sky;
     s.find("Camera")->getComponent<Camera>()->clearMode = ClearMode::Skybox;
   });
+  std::vector<QualityLevel> levels = quality().levels();
+  levels[1].skyPerPixel = true;
+  quality().setLevels(levels);
   struct Place {
     const char* name;
     Vec3 sunAngles;  // of the light, which shines along its forward axis

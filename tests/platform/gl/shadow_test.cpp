@@ -59,7 +59,9 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
         40,
         [&](Scene& s) {
           auto road = litMaterial({0.35f, 0.35f, 0.37f, 1});
-          addMesh(s, makePlane(Vec2(60)), road, Vec3(0), "road")
+          // In cells of 2 m, as a track's road is: the levels that light per vertex (Medium)
+          // take the sky's reflection from its vertices.
+          addMesh(s, makePlane(Vec2(60), 30), road, Vec3(0), "road")
               .getComponent<MeshRenderer>()
               ->castShadows = false;
           car = &addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
