@@ -21,6 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import pad_dressing  # noqa: E402
 import trackside  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -452,6 +453,10 @@ def viewer(cars):
             "ambientGround": [0.1, 0.1, 0.12, 1]}}]},
         mesh("stage", "box", "viewer_stage", [0, -0.05, 0], [160, 0.1, 40]),
         mesh("backdrop", "box", "viewer_backdrop", [0, 8, 14], [160, 16, 0.4]),
+        pad_dressing.viewer_hall({"sun": [50, 150, 0], "sunIntensity": 1.0, "sunColor": [1, 1, 1, 1],
+                                  "fog": {"ambientSky": [0.35, 0.38, 0.48, 1],
+                                          "ambientEquator": [0.25, 0.26, 0.3, 1],
+                                          "ambientGround": [0.1, 0.1, 0.12, 1]}}),
         mirror("stageMirror", [0, 0, 0], quality=0.6),
     ]
     row = []
@@ -534,6 +539,16 @@ def arrows():
 
 # --- the test pad ------------------------------------------------------------------------------
 
+def scenery_materials():
+    """The pad's land and the viewer's hall: baked light, so unlit; drawn nearest first."""
+    from make_race_content import QUEUE
+    for name, tex, queue in (("pad_land", "ground_detail", "land"), ("pad_props", "scenery_atlas", "props"),
+                             ("viewer_hall", "scenery_atlas", "props")):
+        material(name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
+                        "textures": {"_MainTex": tex}, "queue": QUEUE[queue]})
+    material("pad_skyline", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}, "queue": QUEUE["skyline"]})
+
+
 def test_pad_materials():
     material("pad_concrete", {"shader": "Standard", "colors": {"_Color": [0.33, 0.33, 0.34, 1]},
                               "floats": {"_Glossiness": 0.3}})
@@ -594,8 +609,8 @@ def pad_ramp(name, x, z, heading, width, length, rise):
 
 
 def pad_layout():
-    objs = [collider_box("pad", "pad_concrete", [0, -0.1, 0], [140, 0.2, 140]),
-            mesh("grass", "plane", "pad_grass", [0, -0.12, 0], [40, 1, 40])]
+    # The grass and hills round the pad are pad_dressing.py's land.
+    objs = [collider_box("pad", "pad_concrete", [0, -0.1, 0], [140, 0.2, 140])]
     # The skid circle: a painted ring of dashes, a wet disc inside it that mirrors the car.
     cx, cz, r = 22.0, 18.0, 16.0
     dashes = []
@@ -723,6 +738,8 @@ def test_pad():
              "components": [{"type": "Light", "fields": {"intensity": 1.05, "color": [1, 0.9, 0.78, 1]}}]},
             {"name": "look", "components": [{"type": "sceneLook", "fields": sky_look}]}]
     objs += pad_layout() + pad_car()
+    objs.append(pad_dressing.test_pad({"sun": [32, 120, 0], "sunIntensity": 1.05,
+                                       "sunColor": [1, 0.9, 0.78, 1], "fog": sky_look}))
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 3.4, -38],
                  "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3,
                                                               "farClipPlane": 900}},
@@ -748,6 +765,7 @@ def test_pad():
 
 def main():
     materials()
+    scenery_materials()
     names = car_templates()
     garage()
     race_map("superMarioMap", ("sky", lambda nodes, sx, sz: clouds(sx, sz + 150)))

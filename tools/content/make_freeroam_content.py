@@ -404,14 +404,14 @@ def relabel(node, name, label):
 def land(nodes):
     """Cliffs round the flat ground, boards along the road (none on the banked hairpin or the
     plaza) and a skyline of mesas, merged meshes from race_dressing.py."""
-    material("canyon_cliffs", (1, 1, 1), 0.1, texture="ground_detail", queue=QUEUE["land"])
-    material("canyon_props", (1, 1, 1), 0.2, texture="scenery_atlas", queue=QUEUE["props"])
+    material("canyon_cliffs", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
+    material("canyon_props", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit")
     write("materials/canyon_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
                                             "queue": QUEUE["skyline"]})
     pts = [(n["position"][0], n["position"][2]) for n in nodes]
     return race_dressing.dress_open(
         "canyon", pts, (40, 60), 450,
-        {"ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41,
+        {"ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41, look=LOOK,
         skip_board=lambda x, z: z > 150 or (-70 < x < 30 and -50 < z < 170))
 
 

@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import race_dressing  # noqa: E402
+from trackside import tower  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 ASSETS = os.path.join(ROOT, "assets")
@@ -873,32 +874,26 @@ def city_props(pts):
     return add
 
 
-def tower(m, x, z, w, d, h, tint):
-    """A block whose walls are tiles of the windows cell (three floors of windows, 12 m a tile)."""
-    cols_x, cols_z, rows = max(1, round(w / 12)), max(1, round(d / 12)), max(1, round(h / 9))
-    hx, hz = w / 2, d / 2
-    for face in range(4):
-        # Corners of the wall seen from outside: left and right at the foot.
-        ax, az, bx, bz, cols = [(x + hx, z + hz, x - hx, z + hz, cols_x), (x - hx, z - hz, x + hx, z - hz, cols_x),
-                                (x - hx, z + hz, x - hx, z - hz, cols_z), (x + hx, z - hz, x + hx, z + hz, cols_z)][face]
-        for c in range(cols):
-            for r in range(rows):
-                t0, t1 = c / cols, (c + 1) / cols
-                y0, y1 = h * r / rows, h * (r + 1) / rows
-                p0 = (ax + (bx - ax) * t0, y0, az + (bz - az) * t0)
-                p1 = (ax + (bx - ax) * t1, y0, az + (bz - az) * t1)
-                m.quad_cell(p0, p1, (p1[0], y1, p1[2]), (p0[0], y1, p0[2]), "windows", tint,
-                            v=(0, 0.375), key_at=(x, z))
-    m.quad_cell((x - hx, h, z - hz), (x + hx, h, z - hz), (x + hx, h, z + hz), (x - hx, h, z + hz), "roof",
-                (0.45, 0.45, 0.5), key_at=(x, z), facing=(0, 1, 0))
+MEADOW_LOOK = {
+    "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
+    "fog": {"fogColor": [0.62, 0.80, 0.98, 1], "fogStart": 250, "fogEnd": 1400,
+            "ambientSky": [0.32, 0.42, 0.6, 1], "ambientEquator": [0.3, 0.36, 0.3, 1],
+            "ambientGround": [0.14, 0.18, 0.1, 1]},
+    "road": ["meadow_road", "meadow_kerb"], "ground": "meadow_grass", "sky": "sky_meadow"}
+CITY_LOOK = {
+    "sun": [18, 250, 0], "sunIntensity": 1.0, "sunColor": [1, 0.7, 0.45, 1],
+    "fog": {"fogColor": [0.50, 0.32, 0.36, 1], "fogStart": 80, "fogEnd": 700,
+            "ambientSky": [0.28, 0.22, 0.38, 1], "ambientEquator": [0.36, 0.25, 0.22, 1],
+            "ambientGround": [0.08, 0.06, 0.06, 1]},
+    "road": ["city_road", "city_kerb"], "ground": "city_ground", "sky": "sky_dusk"}
 
 
 def meadow_scenery(pts):
     land, _ = race_dressing.dress(
         "meadow", pts, 14, 130, race_dressing.MEADOW, meadow_props(pts),
         [(1000, 40, 150, (0.36, 0.5, 0.42), "hills", 96), (1150, 90, 240, (0.5, 0.62, 0.72), "hills", 72)],
-        {"ground": "meadow_terrain", "props": "meadow_props", "road": "meadow_line",
-         "skyline": "meadow_skyline"}, seed=21,
+        {"ground": "meadow_terrain", "far": "meadow_far", "props": "meadow_props", "road": "meadow_line",
+         "skyline": "meadow_skyline"}, seed=21, look=MEADOW_LOOK,
         stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)])
     return land
 
@@ -907,16 +902,19 @@ def city_scenery(pts):
     land, _ = race_dressing.dress(
         "city", pts, 13, 120, race_dressing.CITY, city_props(pts),
         [(480, 30, 140, (0.2, 0.16, 0.26), "towers", 140), (560, 60, 220, (0.32, 0.22, 0.3), "towers", 110)],
-        {"ground": "city_terrain", "props": "city_props", "road": "city_line", "skyline": "city_skyline"},
-        seed=33, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)])
+        {"ground": "city_terrain", "far": "city_far", "props": "city_props", "road": "city_line",
+         "skyline": "city_skyline"},
+        seed=33, look=CITY_LOOK, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)])
     return land
 
 
 def scenery_materials():
-    material("meadow_terrain", (1, 1, 1), 0.1, texture="ground_detail", queue=QUEUE["land"])
-    material("city_terrain", (1, 1, 1), 0.2, texture="ground_detail", queue=QUEUE["land"])
-    material("meadow_props", (1, 1, 1), 0.2, texture="scenery_atlas", queue=QUEUE["props"])
-    material("city_props", (1, 1, 1), 0.3, texture="scenery_atlas", queue=QUEUE["props"])
+    # Unlit: the sun, the sky's light and the occlusion are baked into the vertex colours.
+    for name in ("meadow", "city"):
+        material(name + "_terrain", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
+        material(name + "_far", (1, 1, 1), 0, queue=QUEUE["land"] + 1, shader="Unlit")
+    for name in ("meadow_props", "city_props"):
+        material(name, (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit")
     for name in ("meadow_skyline", "city_skyline"):
         write("materials/%s.json" % name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
                                            "queue": QUEUE["skyline"]})
@@ -962,24 +960,12 @@ def make_maps(base):
 
     hills = [(0, 0), (0, 260), (60, 380), (200, 420), (320, 360), (330, 240), (240, 170),
              (300, 70), (420, 40), (460, -90), (360, -190), (200, -170), (90, -230), (-20, -140)]
-    race_scene("superMarioMap", base, hills, 8.0, {
-        "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
-        "fog": {"fogColor": [0.62, 0.80, 0.98, 1], "fogStart": 250, "fogEnd": 1400,
-                "ambientSky": [0.32, 0.42, 0.6, 1], "ambientEquator": [0.3, 0.36, 0.3, 1],
-                "ambientGround": [0.14, 0.18, 0.1, 1]},
-        "road": ["meadow_road", "meadow_kerb"], "ground": "meadow_grass", "sky": "sky_meadow"},
-        meadow_scenery, 14, 130)
+    race_scene("superMarioMap", base, hills, 8.0, MEADOW_LOOK, meadow_scenery, 14, 130)
 
     city = [(0, 0), (0, 300), (40, 360), (160, 370), (200, 320), (200, 230), (260, 190),
             (380, 200), (430, 150), (420, 20), (340, -30), (250, 10), (180, -60), (120, -80),
             (40, -60)]
-    race_scene("ComunityMap", base, city, 8.0, {
-        "sun": [18, 250, 0], "sunIntensity": 1.0, "sunColor": [1, 0.7, 0.45, 1],
-        "fog": {"fogColor": [0.50, 0.32, 0.36, 1], "fogStart": 80, "fogEnd": 700,
-                "ambientSky": [0.28, 0.22, 0.38, 1], "ambientEquator": [0.36, 0.25, 0.22, 1],
-                "ambientGround": [0.08, 0.06, 0.06, 1]},
-        "road": ["city_road", "city_kerb"], "ground": "city_ground", "sky": "sky_dusk"},
-        city_scenery, 13, 120)
+    race_scene("ComunityMap", base, city, 8.0, CITY_LOOK, city_scenery, 13, 120)
 
 
 # --- the garage ------------------------------------------------------------------------------

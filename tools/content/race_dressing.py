@@ -14,8 +14,8 @@ FOLDER = os.path.join(ts.MESHES, "scenery")
 
 MEADOW = {"verge": 6.0, "runoff": 12.0, "bank": 7.0, "hills": 38.0, "rim": 70.0,
           "grass": (0.40, 0.62, 0.24), "grass_dark": (0.28, 0.50, 0.20), "grass_dry": (0.66, 0.64, 0.32),
-          "rock": (0.52, 0.42, 0.30), "mown": (0.46, 0.68, 0.28), "dirt": (0.50, 0.38, 0.26),
-          "gravel": (0.62, 0.58, 0.52)}
+          "rock": (0.52, 0.42, 0.30), "mown": (0.46, 0.68, 0.28), "dirt": (0.52, 0.38, 0.24),
+          "gravel": (0.7, 0.66, 0.58)}
 CITY = {"verge": 6.0, "runoff": 12.0, "bank": 0.0, "hills": 0.0, "rim": 0.0,
         "grass": (0.46, 0.46, 0.48), "grass_dark": (0.38, 0.38, 0.41), "grass_dry": (0.55, 0.52, 0.48),
         "rock": (0.4, 0.4, 0.4), "mown": (0.6, 0.6, 0.62), "dirt": (0.35, 0.34, 0.33),
@@ -50,18 +50,36 @@ def start_zone(track, count=5):
     return {(k % n) for k in range(-count, 12)}
 
 
+def baked_light(look):
+    """What the lit shader gives a rough surface of normal n under the map's sun and sky (the
+    sun's direct light and the sky's hemisphere), to bake into the vertex colours."""
+    pitch, yaw = math.radians(look["sun"][0]), math.radians(look["sun"][1])
+    # Towards the sun: the light shines along its forward (Euler pitch, yaw).
+    to_sun = (-math.cos(pitch) * math.sin(yaw), math.sin(pitch), -math.cos(pitch) * math.cos(yaw))
+    sun = [c * look["sunIntensity"] for c in look["sunColor"][:3]]
+    fog = look["fog"]
+    sky, eq, gnd = fog["ambientSky"][:3], fog["ambientEquator"][:3], fog["ambientGround"][:3]
+
+    def light(n):
+        d = max(0.0, n[0] * to_sun[0] + n[1] * to_sun[1] + n[2] * to_sun[2])
+        up = n[1]
+        hemi = ts.lerp3(eq, sky, up) if up >= 0 else ts.lerp3(eq, gnd, -up)
+        return tuple(0.96 * (sun[k] * d + hemi[k]) for k in range(3))
+    return light
+
+
 def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, materials, seed,
-          flat=(), stands=(), bridges=(), boards=16):
+          look, flat=(), stands=(), bridges=(), boards=16):
     """Writes the map's meshes and returns its scene objects. props_fn(mesh, land, rnd) adds the
     map's own buildings, trees and such to the props mesh."""
     track = ts.Track(pts, road_width, 1.0)
     xs, zs = [p[0] for p in pts], [p[1] for p in pts]
     centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
     land = ts.Land(track, centre, ground_size * 5, style, flat, seed)
-    for prefix in (key + "_ground", key + "_props"):
+    for prefix in (key + "_ground", key + "_props", key + "_far"):
         clear_old(prefix)
-    ground = Mesh(chunk=330.0)
-    ts.terrain(land, ground, 10.0)
+    ground, distant = Mesh(chunk=330.0), Mesh(chunk=500.0)
+    ts.terrain(land, ground, 10.0, distant=distant)
     ts.verges(track, land, ground)
     props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
     rnd = random.Random(seed)
@@ -78,16 +96,18 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
         ts.footbridge(props, track, i, span)
     billboards(props, track, rnd, boards, start)
     props_fn(props, land, rnd)
-    objects = chunk_objects(ground.write(FOLDER, key + "_ground"), materials["ground"], False, key)
-    objects += chunk_objects(props.write(FOLDER, key + "_props"), materials["props"], True, key)
+    light = baked_light(look)
+    objects = chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
+    objects += chunk_objects(distant.write(FOLDER, key + "_far", light), materials["far"], False, key)
+    objects += chunk_objects(props.write(FOLDER, key + "_props", light), materials["props"], True, key)
     objects.append({"name": "racingLine", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.racing_line(track, road_width, FOLDER, key + "_line"),
         "materials": [materials["road"]], "castShadows": False}}]})
     objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.skyline(centre, skyline_rings, FOLDER, key + "_skyline", seed),
         "materials": [materials["skyline"]], "castShadows": False}}]})
-    print("  %s: ground %d triangles, props %d, %d chunks" % (
-        key, ground.triangle_count(), props.triangle_count(), len(objects)))
+    print("  %s: ground %d triangles near, %d far, props %d, %d chunks" % (
+        key, ground.triangle_count(), distant.triangle_count(), props.triangle_count(), len(objects)))
     return {"name": "land", "children": objects}, land
 
 
@@ -117,7 +137,7 @@ def ts_billboard(mesh, x, z, yaw, brand):
     ts.billboard(mesh, x, z, yaw, brand)
 
 
-def dress_open(key, pts, centre, ground_half, materials, seed, skip_board=lambda x, z: False):
+def dress_open(key, pts, centre, ground_half, materials, seed, look, skip_board=lambda x, z: False):
     """The open map: cliffs closing the world beyond its flat ground (which stays the map's own
     plane), boards of our brands along the road and a skyline of mesas. The cliffs stand outside
     the ground's edge, where no car drives."""
@@ -144,8 +164,9 @@ def dress_open(key, pts, centre, ground_half, materials, seed, skip_board=lambda
         fx, fz = -r[0] * side - f[0] * 0.47, -r[1] * side - f[1] * 0.47
         ts.billboard(props, x, z, math.degrees(math.atan2(fx, fz)), rnd.randrange(6))
         placed += 1
-    objects = chunk_objects(ground.write(FOLDER, key + "_ground"), materials["ground"], False, key)
-    objects += chunk_objects(props.write(FOLDER, key + "_props"), materials["props"], True, key)
+    light = baked_light(look)
+    objects = chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
+    objects += chunk_objects(props.write(FOLDER, key + "_props", light), materials["props"], True, key)
     rings = [(720, 30, 110, (0.7, 0.46, 0.34), "hills", 90), (800, 60, 170, (0.78, 0.6, 0.5), "hills", 72)]
     objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.skyline(centre, rings, FOLDER, key + "_skyline", seed),

@@ -154,8 +154,9 @@ class Mesh:
     def triangle_count(self):
         return sum(len(t) for _, t in self.parts.values())
 
-    def write(self, folder, prefix):
-        """One OBJ per chunk; returns [(mesh asset name, centre x, centre z)], sorted."""
+    def write(self, folder, prefix, light=None):
+        """One OBJ per chunk, light(normal) baked into the colours when given; returns
+        [(mesh asset name, centre x, centre z)], sorted."""
         os.makedirs(folder, exist_ok=True)
         out = []
         for key in sorted(self.parts):
@@ -163,6 +164,8 @@ class Mesh:
             if not tris:
                 continue
             name = "%s_%d_%d" % (prefix, key[0] + 50, key[1] + 50)
+            if light:
+                verts = [(p, n, uv, tuple(c[k] * l for k, l in enumerate(light(n)))) for p, n, uv, c in verts]
             write_obj(os.path.join(folder, name), verts, tris)
             out.append((name, (key[0] + 0.5) * self.chunk, (key[1] + 0.5) * self.chunk))
         return out

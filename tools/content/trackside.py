@@ -171,12 +171,21 @@ class Land:
         return c
 
 
-def terrain(land, mesh, step):
-    """The ground grid, cell by cell into the mesh's chunks, with shared corners per chunk. Cells
-    under the road and its verges (hidden by them) are left out."""
+# The mean of ground_detail.png in linear light: the distant land, drawn without the texture,
+# takes it into its vertex colours so that it meets the near land at the same brightness.
+GROUND_DETAIL_MEAN = 0.667
+
+
+def terrain(land, mesh, step, far=90.0, distant=None, distant_from=160.0):
+    """The ground grid into the mesh's chunks, with shared corners per chunk: cells of `step`
+    near the road, of twice that where the whole 2 x 2 block lies further than `far` beyond the
+    kerbs (the fine cells' corners on such a block's edge are put on its line, so no crack
+    opens between them). Blocks further than `distant_from` go to the `distant` mesh when given
+    (drawn untextured: its grain would be finer than a pixel there). Cells under the road and its
+    verges (hidden by them) are left out."""
     cx, cz = land.centre
     x0, z0 = cx - land.half, cz - land.half
-    n = int(round(2 * land.half / step))
+    n = 2 * int(round(land.half / step))
     H, E = {}, {}
     for j in range(n + 1):
         for i in range(n + 1):
@@ -184,28 +193,48 @@ def terrain(land, mesh, step):
             e = land.beyond(x, z)
             E[i, j] = e
             H[i, j] = land.height(x, z, e)
+    coarse = {(i, j) for j in range(0, n, 2) for i in range(0, n, 2)
+              if min(E[i + a, j + b] for a in range(3) for b in range(3)) > far}
+    for i, j in coarse:
+        for (a, b), (p, q) in (((1, 0), ((0, 0), (2, 0))), ((1, 2), ((0, 2), (2, 2))),
+                               ((0, 1), ((0, 0), (0, 2))), ((2, 1), ((2, 0), (2, 2)))):
+            H[i + a, j + b] = (H[i + p[0], j + p[1]] + H[i + q[0], j + q[1]]) / 2
     verge = land.style["verge"]
+    inside = land.style.get("inside")  # a square the map's own ground already covers
     per_chunk = {}
-    for j in range(n):
-        for i in range(n):
-            if max(E[i, j], E[i + 1, j], E[i, j + 1], E[i + 1, j + 1]) < verge - 2.5:
+    for j in range(0, n, 2):
+        for i in range(0, n, 2):
+            if (i, j) in coarse:
+                far_away = distant is not None and \
+                    min(E[i + a, j + b] for a in range(3) for b in range(3)) > distant_from
+                cell(land, distant if far_away else mesh, per_chunk, H, E, i, j, 2, x0, z0, step, n,
+                     GROUND_DETAIL_MEAN if far_away else 1.0)
                 continue
-            inside = land.style.get("inside")  # a square the map's own ground already covers
-            if inside and max(abs(x0 + (i + di) * step - cx) for di in (0, 1)) < inside and \
-                    max(abs(z0 + (j + dj) * step - cz) for dj in (0, 1)) < inside:
-                continue
-            x, z = x0 + (i + 0.5) * step, z0 + (j + 0.5) * step
-            verts, tris = mesh._part(x, z)
-            index = per_chunk.setdefault(id(verts), {})
-            corner = []
-            for ci, cj in ((i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)):
-                if (ci, cj) not in index:
-                    index[ci, cj] = len(verts)
-                    verts.append(ground_vertex(land, H, E, ci, cj, x0, z0, step, n))
-                corner.append(index[ci, cj])
-            a, b, c, d = corner
-            # Up-facing: (i, j) -> (i + 1, j) is +x, (i, j + 1) is +z; cross(+z, +x) is up.
-            tris += [(a, d, c), (a, c, b)]
+            for a, b in ((0, 0), (1, 0), (0, 1), (1, 1)):
+                ci, cj = i + a, j + b
+                if max(E[ci, cj], E[ci + 1, cj], E[ci, cj + 1], E[ci + 1, cj + 1]) < verge - 2.5:
+                    continue
+                if inside and max(abs(x0 + (ci + d) * step - cx) for d in (0, 1)) < inside and \
+                        max(abs(z0 + (cj + d) * step - cz) for d in (0, 1)) < inside:
+                    continue
+                cell(land, mesh, per_chunk, H, E, ci, cj, 1, x0, z0, step, n)
+
+
+def cell(land, mesh, per_chunk, H, E, i, j, k, x0, z0, step, n, shade=1.0):
+    """One square of k x k lattice steps from corner (i, j), its colours times shade."""
+    x, z = x0 + (i + 0.5 * k) * step, z0 + (j + 0.5 * k) * step
+    verts, tris = mesh._part(x, z)
+    index = per_chunk.setdefault(id(verts), {})
+    corner = []
+    for ci, cj in ((i, j), (i + k, j), (i + k, j + k), (i, j + k)):
+        if (ci, cj) not in index:
+            index[ci, cj] = len(verts)
+            p, nrm, uv, col = ground_vertex(land, H, E, ci, cj, x0, z0, step, n)
+            verts.append((p, nrm, uv, tuple(v * shade for v in col)))
+        corner.append(index[ci, cj])
+    a, b, c, d = corner
+    # Up-facing: (i, j) -> (i + 1, j) is +x, (i, j + 1) is +z; cross(+z, +x) is up.
+    tris += [(a, d, c), (a, c, b)]
 
 
 def ground_vertex(land, H, E, i, j, x0, z0, step, n):
@@ -303,6 +332,26 @@ def racing_line(track, road_width, folder, name):
     os.makedirs(folder, exist_ok=True)
     write_obj(os.path.join(folder, name), verts, tris)
     return name
+
+
+def tower(m, x, z, w, d, h, tint):
+    """A block whose walls are tiles of the windows cell (three floors of windows, 12 m a tile)."""
+    cols_x, cols_z, rows = max(1, round(w / 12)), max(1, round(d / 12)), max(1, round(h / 9))
+    hx, hz = w / 2, d / 2
+    for face in range(4):
+        # Corners of the wall seen from outside: left and right at the foot.
+        ax, az, bx, bz, cols = [(x + hx, z + hz, x - hx, z + hz, cols_x), (x - hx, z - hz, x + hx, z - hz, cols_x),
+                                (x - hx, z + hz, x - hx, z - hz, cols_z), (x + hx, z - hz, x + hx, z + hz, cols_z)][face]
+        for c in range(cols):
+            for r in range(rows):
+                t0, t1 = c / cols, (c + 1) / cols
+                y0, y1 = h * r / rows, h * (r + 1) / rows
+                p0 = (ax + (bx - ax) * t0, y0, az + (bz - az) * t0)
+                p1 = (ax + (bx - ax) * t1, y0, az + (bz - az) * t1)
+                m.quad_cell(p0, p1, (p1[0], y1, p1[2]), (p0[0], y1, p0[2]), "windows", tint,
+                            v=(0, 0.375), key_at=(x, z))
+    m.quad_cell((x - hx, h, z - hz), (x + hx, h, z - hz), (x + hx, h, z + hz), (x - hx, h, z + hz), "roof",
+                (0.45, 0.45, 0.5), key_at=(x, z), facing=(0, 1, 0))
 
 
 # --- trackside -------------------------------------------------------------------------------
