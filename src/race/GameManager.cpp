@@ -14,6 +14,7 @@
 #include "race/controls_hint.h"
 #include "race/number_format.h"
 #include "race/opponents.h"
+#include "race/raceSounds.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
 #include "vehicle/trackWaypoints.h"
@@ -54,6 +55,7 @@ void GameManager::describe(sk::ComponentBuilder<GameManager>& b) {
 
 void GameManager::onCreate() {
   if (!gameObject().getComponent<controlsHint>()) gameObject().addComponent<controlsHint>();
+  if (!gameObject().getComponent<raceSounds>()) gameObject().addComponent<raceSounds>();
   // 1. The chosen car at the start.
   sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
   int pointer = prefs ? prefs->getInt("pointer", 0) : 0;

@@ -45,6 +45,7 @@ void ReproductorDeMusica::onStart() {
   showSong(cancionActual);
 
   sk::AudioSource& source = *audioSource;
+  source.group = sk::AudioGroup::Music;  // under the effects, whatever the slider says
   source.play();
   source.loop = false;
   source.playOnAwake = true;

@@ -85,7 +85,9 @@ Signal engineLoop(const EngineVoice& e, int rate) {
 
   y = loopFiltered(y, Biquad::highpass(25, 0.7, rate));
   saturate(y, on ? 2.2 : 1.3);
-  scaleToPeak(y, on ? 0.8 : 0.5);
+  // Well under full scale: up to eight cars idle side by side on the grid, and the event
+  // sounds must stand above the engines.
+  scaleToPeak(y, on ? 0.3 : 0.19);
   return y;
 }
 
@@ -121,6 +123,60 @@ Signal skidLoop(double seconds, int rate, uint64_t seed) {
   Signal y = mix(mix(squeal, 1, scrub, 0.35), 1, rumble, 0.3);
   saturate(y, 1.5);
   scaleToPeak(y, 0.7);
+  return y;
+}
+
+Signal squealLoop(double seconds, int rate, uint64_t seed) {
+  // A tyre sliding sideways sings higher and cleaner than the handbrake's skid, with a wavering
+  // pitch. The carrier and every wobble have whole numbers of cycles in the loop (the wobbles
+  // add nothing to the phase over one loop), so the end runs on into the start.
+  const double loopHz = 1.0 / seconds;
+  const size_t n = static_cast<size_t>(std::lround(seconds * rate));
+  Rng rng(seed);
+  Signal tone(n);
+  double phase = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / rate;
+    double hz = std::round(1450 * seconds) * loopHz +
+                90 * std::sin(2 * kPi * 4 * loopHz * t + 0.3) +
+                40 * std::sin(2 * kPi * 11 * loopHz * t + 2.1);
+    phase += 2 * kPi * hz / rate;
+    double level = 0.8 + 0.2 * std::sin(2 * kPi * 7 * loopHz * t + 1.7);
+    tone[i] = level * (std::sin(phase) + 0.25 * std::sin(2 * phase + 0.9));
+  }
+  Signal hiss(n);
+  for (double& v : hiss) v = rng.bipolar();
+  hiss = loopFiltered(hiss, Biquad::bandpass(3500, 0.9, rate));
+  scaleToPeak(tone, 1);
+  scaleToPeak(hiss, 1);
+  Signal y = mix(tone, 1, hiss, 0.25);
+  saturate(y, 1.3);
+  scaleToPeak(y, 0.6);
+  return y;
+}
+
+Signal nitrousLoop(double seconds, int rate, uint64_t seed) {
+  // Gas rushing through the jet (a bright hiss) over the burn's low roar.
+  const size_t n = static_cast<size_t>(std::lround(seconds * rate));
+  Rng rng(seed);
+  Signal hiss(n), roar(n);
+  for (size_t i = 0; i < n; ++i) {
+    hiss[i] = rng.bipolar();
+    roar[i] = rng.bipolar();
+  }
+  hiss = loopFiltered(loopFiltered(hiss, Biquad::highpass(2500, 0.7, rate)),
+                      Biquad::lowpass(9000, 0.7, rate));
+  roar = loopFiltered(loopFiltered(roar, Biquad::lowpass(220, 0.9, rate)),
+                      Biquad::highpass(40, 0.7, rate));
+  // The flame flutters a little: a whole number of flutters per loop.
+  const int flutters = static_cast<int>(std::lround(seconds * 9));
+  for (size_t i = 0; i < n; ++i)
+    roar[i] *= 0.8 + 0.2 * std::sin(2 * kPi * flutters * double(i) / double(n));
+  scaleToPeak(hiss, 1);
+  scaleToPeak(roar, 1);
+  Signal y = mix(hiss, 0.55, roar, 1);
+  saturate(y, 1.2);
+  scaleToPeak(y, 0.6);
   return y;
 }
 

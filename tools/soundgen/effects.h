@@ -1,5 +1,5 @@
-// Loopable effect recordings: the engine at low and high revs, on and off throttle, and the
-// tyre skid.
+// Loopable effect recordings: the engine at low and high revs, on and off throttle, the tyre
+// skid and squeal, and the nitrous.
 #pragma once
 
 #include "synth.h"
@@ -15,5 +15,8 @@ struct EngineVoice {
 
 Signal engineLoop(const EngineVoice& e, int rate);
 Signal skidLoop(double seconds, int rate, uint64_t seed);
+// A tyre sliding through a corner, and the nitrous' rush and burn.
+Signal squealLoop(double seconds, int rate, uint64_t seed);
+Signal nitrousLoop(double seconds, int rate, uint64_t seed);
 
 }  // namespace soundgen

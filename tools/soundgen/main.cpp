@@ -1,11 +1,13 @@
-// Writes the game's sounds into a folder (assets/sounds): four engine loops, the skid loop and
-// five music tracks with their covers, and prints measures of each so that they can be checked
+// Writes the game's sounds into a folder (assets/sounds): four engine loops, the skid, squeal and
+// nitrous loops, the one-shot cues of the race, the ads and the gear box, and five music tracks
+// with their covers, and prints measures of each so that they can be checked
 // without ears.
 //   scripts/make-sounds        (builds this tool and runs it on assets/sounds)
 #include <cstdio>
 #include <string>
 
 #include "cover.h"
+#include "cues.h"
 #include "effects.h"
 #include "music.h"
 
@@ -24,13 +26,13 @@ void report(const std::string& file, const Signal& x, int rate, bool loop) {
   std::printf("\n");
 }
 
-bool effect(const std::string& dir, const std::string& name, const Signal& x) {
+bool effect(const std::string& dir, const std::string& name, const Signal& x, bool loop = true) {
   std::string file = name + ".wav";
   if (!writeWav(dir + "/" + file, x, 1, kEffectRate)) {
     std::fprintf(stderr, "soundgen: cannot write %s/%s\n", dir.c_str(), file.c_str());
     return false;
   }
-  report(file, x, kEffectRate, true);
+  report(file, x, kEffectRate, loop);
   return true;
 }
 
@@ -56,6 +58,24 @@ int main(int argc, char** argv) {
   };
   for (auto& e : engines) ok &= effect(dir, e.name, engineLoop(e.params, kEffectRate));
   ok &= effect(dir, "skid", skidLoop(2.0, kEffectRate, 21));
+  ok &= effect(dir, "tyre_squeal", squealLoop(2.0, kEffectRate, 22));
+  ok &= effect(dir, "nitrous", nitrousLoop(1.5, kEffectRate, 23));
+
+  const struct {
+    const char* name;
+    Signal x;
+  } cues[] = {
+      {"gear_shift", gearShift(kEffectRate, 51)},
+      {"impact_wall", impact(true, kEffectRate, 52)},
+      {"impact_car", impact(false, kEffectRate, 53)},
+      {"countdown_beep", beep(880, 0.22, kEffectRate)},
+      {"countdown_go", beep(1760, 0.6, kEffectRate)},
+      {"finish_win", finishJingle(true, kEffectRate)},
+      {"finish_placed", finishJingle(false, kEffectRate)},
+      {"ad_open", adChime(kEffectRate)},
+      {"ad_reward", coin(kEffectRate)},
+  };
+  for (auto& c : cues) ok &= effect(dir, c.name, c.x, false);
 
   struct Song {
     Track track;

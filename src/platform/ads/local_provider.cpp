@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/ad_slot.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
@@ -146,6 +148,14 @@ void AdProvider::show(const std::shared_ptr<AdSlot>& slot) {
   if (FullScreenAd* owner = slot->owner) owner->onAdOpening.notify();
   onShown.notify(format, id);
   engine_.setApplicationPaused(true);
+  playSound("ad_open");
+}
+
+// The house ad's own sounds play on the interface voice: the game's sounds hold under the ad.
+void AdProvider::playSound(const char* clip) {
+  AudioEngine* audio = engine_.service<AudioEngine>();
+  if (!audio) return;
+  if (std::shared_ptr<AudioClip> c = loadClip(clip)) audio->playInterfaceSound(*c, kSoundVolume);
 }
 
 void AdProvider::close() {
@@ -210,6 +220,7 @@ void AdProvider::beginFrame(Engine& e) {
     if (auto* owner = static_cast<RewardedAd*>(current_->slot->owner))
       owner->onUserEarnedReward.notify(config_.reward);
     onReward.notify(ev);
+    playSound("ad_reward");
   }
   // The keys are the ad's while it is up: back, Return or pad A close it once it may be.
   if (Input* in = e.service<Input>()) {

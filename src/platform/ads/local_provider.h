@@ -91,6 +91,8 @@ class AdProvider : public EngineModule {
   void shutdown(Engine& e) override;
 
  private:
+  static constexpr float kSoundVolume = 0.6f;  // the ad's chimes, over the held game
+  void playSound(const char* clip);
   struct Showing;
   void close();
   void drawAd();

@@ -17,6 +17,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/wav_recorder.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -77,8 +78,6 @@ struct AudioEngine::Impl {
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
   LPALCGETINTEGER64VSOFT getInteger64 = nullptr;
-  LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
-  LPALCDEVICERESUMESOFT resumeDevice = nullptr;
   bool floatMix = true;
 
   uint64_t mixedFrames = 0;
@@ -95,6 +94,7 @@ struct AudioEngine::Impl {
 
   bool capture = false;
   std::vector<float> captured;
+  std::unique_ptr<WavRecorder> recorder;
   std::vector<float> mixF;
   std::vector<int16_t> mixS;
 
@@ -128,7 +128,11 @@ struct AudioEngine::Impl {
       device = alcOpenDevice(nullptr);
     }
     if (!device) return false;
-    ALCint attrs[] = {ALC_FREQUENCY, rate, 0};
+    // The limiter catches a pile-up of sounds before the device's integer samples would clip.
+    // The loopback mixer goes without it: its lookahead would delay every sound by a
+    // millisecond, and its float output shows any sum above full scale as it is, so the mix's
+    // own gain staging is what a recording measures.
+    ALCint attrs[] = {ALC_FREQUENCY, rate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     if (!makeContext(attrs)) return false;
     ALCint actual = rate;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &actual);
@@ -137,12 +141,6 @@ struct AudioEngine::Impl {
       getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
           alcGetProcAddress(device, "alcGetInteger64vSOFT"));
     if (getInteger64) getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &clockOrigin);
-    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
-      pauseDevice =
-          reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
-      resumeDevice =
-          reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
-    }
     return true;
   }
 
@@ -230,13 +228,14 @@ struct AudioEngine::Impl {
       if (floatMix) {
         mixF.resize(static_cast<size_t>(n) * 2);
         renderSamples(device, mixF.data(), n);
-        if (capture) captured.insert(captured.end(), mixF.begin(), mixF.end());
       } else {
         mixS.resize(static_cast<size_t>(n) * 2);
         renderSamples(device, mixS.data(), n);
-        if (capture)
-          for (int16_t v : mixS) captured.push_back(v / 32768.0f);
+        mixF.resize(mixS.size());
+        for (size_t i = 0; i < mixS.size(); ++i) mixF[i] = mixS[i] / 32768.0f;
       }
+      if (capture) captured.insert(captured.end(), mixF.begin(), mixF.end());
+      if (recorder) recorder->write(mixF.data(), static_cast<size_t>(n));
       mixedFrames += static_cast<uint64_t>(n);
       frames -= static_cast<uint64_t>(n);
     }
@@ -280,13 +279,21 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::shutdown(Engine&) {
-  interfaceVoice_ = 0;  // closing frees every voice
+  impl_->recorder.reset();  // the file is complete even when the run ends early
+  interfaceVoice_ = 0;      // closing frees every voice
   for (AudioSource* s : sources_) s->engineGone();
   sources_.clear();
   listeners_.clear();
   scheduled_.clear();
   impl_->close();
   if (gActive == this) gActive = nullptr;
+}
+
+float AudioEngine::groupLevel(AudioGroup g) {
+  // Songs are mastered near full scale; in the mix they sit about 9 dB down, under the cues
+  // and the engines' peaks (measured on a race's recording with --audio-out).
+  constexpr float kMusic = 0.35f;
+  return g == AudioGroup::Music ? kMusic : 1.0f;
 }
 
 AudioOutput AudioEngine::output() const {
@@ -322,9 +329,18 @@ void AudioEngine::setListenerVolume(float v) {
 void AudioEngine::setListenerPaused(bool paused) {
   if (paused == listenerPaused_) return;
   listenerPaused_ = paused;
+  applyHold();
+}
+
+// The listener's pause and the application's both hold every source where it is; the
+// interface voice goes on (a button's click, the ad's own sounds).
+void AudioEngine::applyHold() {
+  const bool hold = held();
+  if (hold == holding_) return;
+  holding_ = hold;
   for (AudioSource* s : sources_) {
     if (!s->voice_ || s->waiting_ || s->state_ != AudioSource::State::Playing) continue;
-    if (paused)
+    if (hold)
       alSourcePause(s->voice_);
     else
       startVoice(s->voice_);
@@ -341,12 +357,23 @@ void AudioEngine::clearCapture() {
   impl_->captured.clear();
 }
 
+bool AudioEngine::recordTo(const std::string& path) {
+  if (impl_->output != AudioOutput::Loopback) {
+    logError("audio: --audio-out records the loopback mixer of a headless run; this run plays to ",
+             outputName(impl_->output));
+    return false;
+  }
+  auto r = std::make_unique<WavRecorder>(path, impl_->rate);
+  if (!r->ok()) return false;
+  impl_->recorder = std::move(r);
+  return true;
+}
+
+// In the background (or under an ad) the game's sounds hold, but the device stays open: the
+// ad's own sounds and its buttons' clicks still play.
 void AudioEngine::applicationPause(bool paused) {
-  if (!impl_->device || !impl_->pauseDevice) return;
-  if (paused)
-    impl_->pauseDevice(impl_->device);
-  else
-    impl_->resumeDevice(impl_->device);
+  appPaused_ = paused;
+  applyHold();
 }
 
 void AudioEngine::addSource(AudioSource* s) {
@@ -428,7 +455,7 @@ void AudioEngine::prepareVoice(uint32_t v, const AudioClip& clip, float offset,
 }
 
 void AudioEngine::startVoice(uint32_t v) {
-  if (!v || listenerPaused_) return;
+  if (!v || held()) return;
   ALint st = 0;
   alGetSourcei(v, AL_SOURCE_STATE, &st);
   if (st != AL_PLAYING) alSourcePlay(v);
@@ -536,7 +563,7 @@ void AudioEngine::update(double dt) {
   for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->follow(ears, facing, dt);
   mix(dt);
   for (AudioSource* s : std::vector<AudioSource*>(sources_)) {
-    s->advanceSilently(listenerPaused_ ? 0 : dt);
+    s->advanceSilently(held() ? 0 : dt);
     s->checkFinished();
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -16,6 +17,7 @@ namespace sk {
 class AudioClip;
 class AudioSource;
 class AudioListener;
+enum class AudioGroup : uint8_t;
 
 enum class AudioOutput {
   None,      // no device: sources play silently, the clock follows real frame time
@@ -47,15 +49,23 @@ class AudioEngine : public EngineModule {
   // Seconds of audio since the device opened.
   double dspTime() const;
 
+  // The fixed gain of a mix group, on top of each source's volume.
+  static float groupLevel(AudioGroup g);
+
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float v);
   bool listenerPaused() const { return listenerPaused_; }
+  // Sources hold while the listener or the application is paused.
+  bool held() const { return listenerPaused_ || appPaused_; }
   void setListenerPaused(bool paused);
 
   // Loopback: keeps every mixed sample frame (stereo, interleaved) while on.
   void setCapture(bool on);
   const std::vector<float>& captured() const;
   void clearCapture();
+  // Loopback: streams every mixed frame to a WAV file from now on (closed at shutdown). False,
+  // with a log line, when there is no loopback mixer or the file cannot be written.
+  bool recordTo(const std::string& path);
 
   // Follows the sources and listener, then mixes (or advances the clock by) dt seconds.
   void update(double dt);
@@ -104,6 +114,7 @@ class AudioEngine : public EngineModule {
   struct Impl;
   void mix(double dt);
   void startDue(uint64_t untilFrame);
+  void applyHold();
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
@@ -116,6 +127,8 @@ class AudioEngine : public EngineModule {
   std::vector<Scheduled> scheduled_;
   float listenerVolume_ = 1;
   bool listenerPaused_ = false;
+  bool appPaused_ = false;
+  bool holding_ = false;
   uint32_t interfaceVoice_ = 0;
   int interfaceSounds_ = 0;
 };

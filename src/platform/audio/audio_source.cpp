@@ -39,6 +39,7 @@ void AudioSource::describe(ComponentBuilder<AudioSource>& b) {
       .field("maxDistance", &AudioSource::maxDistance)
       .field("dopplerLevel", &AudioSource::dopplerLevel)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("group", &AudioSource::group)
       .op("play", &AudioSource::play)
       .op("pause", &AudioSource::pause)
       .op("unPause", &AudioSource::unPause)
@@ -173,7 +174,8 @@ VoiceParams AudioSource::params(Vec3 listenerPos, Quat listenerRot, double dt) {
   float lo = std::max(0.0f, finiteOr(minDistance, 1));
   float hi = std::max(lo, finiteOr(maxDistance, 500));
   float atten = dist <= lo ? 1.0f : dist >= hi ? 0.0f : (hi - dist) / (hi - lo);
-  p.gain = std::clamp(finiteOr(volume, 0), 0.0f, 1.0f) * (1 - blend + blend * atten);
+  p.gain = std::clamp(finiteOr(volume, 0), 0.0f, 1.0f) * (1 - blend + blend * atten) *
+           AudioEngine::groupLevel(group);
 
   // Panning: the direction in OpenAL's axes (-z ahead), pulled to straight ahead as the blend
   // goes to 2D.

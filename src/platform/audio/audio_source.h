@@ -14,6 +14,11 @@ namespace sk {
 class AudioEngine;
 struct VoiceParams;
 
+// The mix a source plays in. Music sits under the effects at a fixed level of its own, so that a
+// song at full volume never covers the engines, the tyres or the race's signals.
+enum class AudioGroup : uint8_t { Effects, Music };
+SK_ENUM_NAMES(AudioGroup, "Effects", "Music")
+
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
@@ -29,6 +34,7 @@ class AudioSource : public Component {
   float maxDistance = 500;  // metres: silent from here, linear in between
   float dopplerLevel = 1;   // 0: no Doppler shift
   bool playOnAwake = true;  // play when enabled
+  AudioGroup group = AudioGroup::Effects;
 
   ~AudioSource() override;
 

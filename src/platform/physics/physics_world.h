@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
@@ -26,6 +27,15 @@ struct RaycastHit {
   Rigidbody* rigidbody = nullptr;  // the collider's body, or nullptr when static
 };
 
+// What a body touched in the last step.
+struct BodyContact {
+  float impulse = 0;  // N s, the solver's push over the step, summed over the touch's points
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 1, 0};            // at the strongest point, towards the body asked about
+  Rigidbody* rigidbody = nullptr;  // the other body, or nullptr for static ground and walls
+  Collider* collider = nullptr;    // the other's collider (valid until it is destroyed)
+};
+
 class PhysicsWorld : public SceneSystem {
  public:
   explicit PhysicsWorld(Scene& scene);
@@ -42,6 +52,10 @@ class PhysicsWorld : public SceneSystem {
   // The same for a sphere of radius swept along the ray; point is where it touches.
   bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RaycastHit& hit,
                   const Rigidbody* ignore = nullptr);
+
+  // Every object the body touched in the last step with a push (resting contacts included);
+  // the wheels' ground is not among them (the wheels ride on rays).
+  void contacts(const Rigidbody& rb, std::vector<BodyContact>& out) const;
 
   void physicsStep(float dt) override;
   void beforeDestroy(GameObject& obj) override;

@@ -18,6 +18,12 @@ double loopStepRank(const std::vector<int16_t>& s) {
   return 100.0 * double(below) / double(s.size() - 1);
 }
 
+double peak(const std::vector<int16_t>& s) {
+  int m = 0;
+  for (int16_t v : s) m = std::max(m, std::abs(int(v)));
+  return m / 32768.0;
+}
+
 double rms(const std::vector<int16_t>& s) {
   double sum = 0;
   for (int16_t v : s) sum += double(v) * v;
@@ -25,8 +31,19 @@ double rms(const std::vector<int16_t>& s) {
 }
 
 TEST(GameSounds, EffectLoopsAreMonoAndSeamless) {
-  for (const char* name :
-       {"engine_low_on", "engine_low_off", "engine_high_on", "engine_high_off", "skid"}) {
+  // The engines are recorded well under full scale: eight of them idle side by side on the
+  // grid with room above them for the race's other sounds.
+  const struct {
+    const char* name;
+    double maxPeak;
+  } loops[] = {{"engine_low_on", 0.4},
+               {"engine_low_off", 0.4},
+               {"engine_high_on", 0.4},
+               {"engine_high_off", 0.4},
+               {"skid", 1},
+               {"tyre_squeal", 1},
+               {"nitrous", 1}};
+  for (auto [name, maxPeak] : loops) {
     SCOPED_TRACE(name);
     auto clip = loadClip(name);
     ASSERT_TRUE(clip);
@@ -34,7 +51,8 @@ TEST(GameSounds, EffectLoopsAreMonoAndSeamless) {
     EXPECT_EQ(clip->sampleRate(), 22050);
     EXPECT_GT(clip->length(), 1.0f);
     EXPECT_LT(clip->length(), 3.0f);
-    EXPECT_GT(rms(clip->samples()), 0.05);
+    EXPECT_GT(rms(clip->samples()), 0.02);
+    EXPECT_LT(peak(clip->samples()), maxPeak);
     EXPECT_LT(loopStepRank(clip->samples()), 99.0);
   }
   // On throttle is the louder recording at both speeds.
