@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "effects_bench: no GL context\n");
     return 1;
   }
-  sk::quality().setLevel(level);
+  sk::quality(engine).setLevel(level);
   std::printf(
       "frame time at 1280x720, quality level %d (%s), median of %d rounds of %d frames, from "
       "frame %d\n",
-      level, sk::quality().current().name.c_str(), rounds, frames, warmup);
+      level, sk::quality(engine).current().name.c_str(), rounds, frames, warmup);
   for (const std::string& scene : scenes) {
     if (!engine.loadSceneNow(scene)) {
       std::fprintf(stderr, "effects_bench: cannot load %s\n", scene.c_str());
@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < warmup; ++i) engine.frame(1.0f / 60);
     // The scenes hold the game to the display's rate; the bench measures the work.
-    sk::quality().setTargetFrameRate(-1);
-    sk::quality().setVSyncCount(0);
+    sk::quality(engine).setTargetFrameRate(-1);
+    sk::quality(engine).setVSyncCount(0);
     std::vector<double> ms[kCaseCount], cpu[kCaseCount];
     for (int r = 0; r < rounds; ++r)
       for (int c = 0; c < kCaseCount; ++c) {

@@ -67,16 +67,16 @@ int main(int argc, char** argv) {
   }
   // The HUD is part of the frame.
   sk::GuiDevice guiDevice(engine, sk::guiDeviceOptions(cfg));
-  sk::quality().setLevel(level);
-  sk::quality().setRenderScale(scale);
+  sk::quality(engine).setLevel(level);
+  sk::quality(engine).setRenderScale(scale);
   if (!engine.loadSceneNow(scene)) {
     std::fprintf(stderr, "race_view_bench: cannot load %s\n", scene.c_str());
     return 1;
   }
   // The scene's own settings may have changed the level: the asked one wins.
   for (int i = 0; i < 300; ++i) engine.frame(1.0f / 60);
-  sk::quality().setLevel(level);
-  sk::quality().setRenderScale(scale);
+  sk::quality(engine).setLevel(level);
+  sk::quality(engine).setRenderScale(scale);
   for (int i = 0; i < 10; ++i) engine.frame(1e-5f);
   std::vector<double> cpu, wall;
   for (int r = 0; r < rounds; ++r) {
@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
     cpu.push_back((bench::processorSeconds() - c0) * 1000 / frames);
     wall.push_back((wallSeconds() - w0) * 1000 / frames);
   }
-  const sk::render::FrameStats& st = sk::render::active()->stats();
+  const sk::render::FrameStats& st = sk::render::active(engine)->stats();
   std::printf(
       "%s level %d (%s) scale %.2f%s%s: "
       "cpu ms/frame min %.2f median %.2f, wall min %.2f median %.2f; "
       "cameras %zu draws %zu triangles %zu\n",
-      scene.c_str(), level, sk::quality().current().name.c_str(), scale,
+      scene.c_str(), level, sk::quality(engine).current().name.c_str(), scale,
       leaveOut.empty() ? "" : " without ", leaveOut.c_str(),
       *std::min_element(cpu.begin(), cpu.end()), bench::median(cpu),
       *std::min_element(wall.begin(), wall.end()), bench::median(wall), st.cameras, st.drawCalls,

@@ -64,7 +64,7 @@ void frameBench(benchmark::State& state, bool gl) {
     return;
   }
   // Headless, the draw lists are built only on request: this measures them.
-  if (!gl) static_cast<render::Renderer*>(render::active())->setDrawListsWithoutGpu(true);
+  if (!gl) static_cast<render::Renderer*>(render::active(engine))->setDrawListsWithoutGpu(true);
   int count = static_cast<int>(state.range(0));
   engine.registerScene("bench", [count](Scene& s) { buildScene(s, count); });
   engine.loadSceneNow("bench");
@@ -79,7 +79,7 @@ void frameBench(benchmark::State& state, bool gl) {
     device->endFrame(engine);
     state.ResumeTiming();
   }
-  const auto& st = render::active()->stats();
+  const auto& st = render::active(engine)->stats();
   state.counters["draws"] = static_cast<double>(st.drawCalls);
   state.counters["visible"] = static_cast<double>(st.visibleRenderers);
   state.counters["culled"] = static_cast<double>(st.culledRenderers);

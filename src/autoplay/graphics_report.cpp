@@ -3,6 +3,7 @@
 // a resolution it asks for takes effect at the start of the next).
 #include <nlohmann/json.hpp>
 
+#include "autoplay/run_report.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -12,13 +13,12 @@
 #include "platform/render/screen.h"
 #include "settings/Display_FPS.h"
 #include "settings/Load_Settings.h"
-#include "autoplay/run_report.h"
 
 namespace game {
 namespace {
 
 nlohmann::json pictureOf(sk::Scene& s) {
-  const sk::Quality& q = sk::quality();
+  const sk::Quality& q = sk::quality(s.engine());
   nlohmann::json j = {{"scene", s.name()},
                       {"qualityLevel", q.level()},
                       {"qualityName", q.current().name},

@@ -64,8 +64,8 @@ GameObject& meshObject(Scene& s, const std::string& name, std::shared_ptr<MeshDa
 }
 
 void buildDemo(Scene& s) {
-  quality().setLevel(4);
-  Fog& fog = quality().fog();
+  quality(s.engine()).setLevel(4);
+  Fog& fog = quality(s.engine()).fog();
   fog.enabled = true;
   fog.color = Color(0.66f, 0.74f, 0.84f, 1);
   fog.start = 25;

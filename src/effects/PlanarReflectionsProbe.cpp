@@ -184,7 +184,7 @@ bool PlanarReflectionsProbe::receiversOutOfView(sk::Camera& cam) {
 void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
   if (CheckCamera(cam)) return;
   // The cheapest level draws no mirrors: the surfaces reflect their surroundings instead.
-  if (!sk::quality().current().planarReflections) return;
+  if (!sk::quality(engine()).current().planarReflections) return;
   // Cameras of other scenes (a loading screen) have nothing to do with this plane.
   if (&cam.scene() != &scene()) return;
   if (receiversOutOfView(cam)) return;
@@ -195,7 +195,7 @@ void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
   UpdateProbeTransform(cam, n);
   CalculateObliqueProjection(n);
   _probe->render();
-  sk::graphics::setGlobalTexture(textureName(), _probe->targetTexture.ptr);
+  sk::graphics::setGlobalTexture(engine(), textureName(), _probe->targetTexture.ptr);
 }
 
 void PlanarReflectionsProbe::PostRenderRoutine(sk::Camera& cam) {
@@ -204,8 +204,8 @@ void PlanarReflectionsProbe::PostRenderRoutine(sk::Camera& cam) {
   if (_probe->targetTexture) {
     _probe->targetTexture->release();
     // Surfaces drawn by later cameras that get no reflection fall back to the sky.
-    if (sk::graphics::globalTexture(textureName()) == _probe->targetTexture.ptr)
-      sk::graphics::setGlobalTexture(textureName(), nullptr);
+    if (sk::graphics::globalTexture(engine(), textureName()) == _probe->targetTexture.ptr)
+      sk::graphics::setGlobalTexture(engine(), textureName(), nullptr);
   }
   _probe->targetTexture = {};
 }

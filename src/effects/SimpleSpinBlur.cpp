@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
@@ -35,8 +36,8 @@ float blurAlpha(float alphaOffset, int samples) {
   return std::abs(alphaOffset + 2.0f / static_cast<float>(samples));
 }
 
-bool unseen(std::deque<sk::Quat>& history) {
-  if (sk::graphics::drawsPictures()) return false;
+bool unseen(sk::Engine& engine, std::deque<sk::Quat>& history) {
+  if (sk::graphics::drawsPictures(engine)) return false;
   history.clear();
   return true;
 }
@@ -67,11 +68,11 @@ void Target::drawCopies(const sk::Transform& t, sk::Quat q0, sk::Quat q1, int sa
     float f = static_cast<float>(i) / static_cast<float>(samples);
     sk::Quat q = nlerp(q0, q1, f);
     if (unitScale) {
-      sk::graphics::drawMesh(mesh, p, q, material, submesh);
+      sk::graphics::drawMesh(t.gameObject().scene().engine(), mesh, p, q, material, submesh);
     } else {
       sk::Mat4 m =
           glm::translate(sk::Mat4(1), p) * glm::mat4_cast(q) * glm::scale(sk::Mat4(1), scale);
-      sk::graphics::drawMesh(mesh, m, material, submesh);
+      sk::graphics::drawMesh(t.gameObject().scene().engine(), mesh, m, material, submesh);
     }
   }
 }
@@ -95,7 +96,7 @@ void SimpleSpinBlur::onStart() {
 
 void SimpleSpinBlur::onUpdate() {
   lastCopies_ = 0;
-  if (!ready_ || spinblur::unseen(rotationQueue)) return;
+  if (!ready_ || spinblur::unseen(engine(), rotationQueue)) return;
   if (!spinblur::settingsUsable(*this, "SimpleSpinBlur", shutterSpeed, Samples, warned_)) return;
   sk::Quat current = transform().rotation();
   spinblur::pushRotation(rotationQueue, shutterSpeed, current);

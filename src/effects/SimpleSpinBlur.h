@@ -33,7 +33,7 @@ sk::Quat nlerp(sk::Quat a, sk::Quat b, float t);
 float blurAlpha(float alphaOffset, int samples);
 // Whether no picture is drawn this frame (headless). The history is dropped then, so that the
 // blur starts afresh when something looks again instead of from a rotation long gone.
-bool unseen(std::deque<sk::Quat>& history);
+bool unseen(sk::Engine& engine, std::deque<sk::Quat>& history);
 
 // Whether shutterSpeed and Samples allow a blur; the first time they do not, one log line
 // naming the component's type and object.

@@ -34,7 +34,7 @@ void SimpleSpinBlur2::setOpaque(sk::Material& m) const {
 
 void SimpleSpinBlur2::onUpdate() {
   lastCopies_ = 0;
-  if (!ready_ || spinblur::unseen(rotationQueue)) return;
+  if (!ready_ || spinblur::unseen(engine(), rotationQueue)) return;
   if (!spinblur::settingsUsable(*this, "SimpleSpinBlur2", shutterSpeed, Samples, warned_)) return;
   sk::Quat current = transform().rotation();
   spinblur::pushRotation(rotationQueue, shutterSpeed, current);

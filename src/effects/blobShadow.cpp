@@ -22,7 +22,7 @@ void blobShadow::onUpdate() {
 void blobShadow::follow() {
   sk::MeshRenderer* r = shadow.get();
   if (!r) return;
-  bool on = sk::quality().shadows() == sk::ShadowQuality::Disable;
+  bool on = sk::quality(engine()).shadows() == sk::ShadowQuality::Disable;
   if (r->enabled() != on) r->setEnabled(on);
 }
 

@@ -9,7 +9,7 @@
 namespace game {
 
 void sceneLook::onCreate() {
-  sk::Fog& fog = sk::quality().fog();
+  sk::Fog& fog = sk::quality(engine()).fog();
   fog.color = fogColor;
   if (fogStart >= 0 && fogEnd > fogStart) {
     fog.start = fogStart;
@@ -18,7 +18,7 @@ void sceneLook::onCreate() {
     sk::logWarning("sceneLook on '", gameObject().name, "': fog from ", fogStart, " to ", fogEnd,
                    " m is no range; keeping ", fog.start, " to ", fog.end, " m");
   }
-  sk::RenderSettings& rs = sk::renderSettings();
+  sk::RenderSettings& rs = sk::renderSettings(engine());
   rs.ambientSky = ambientSky;
   rs.ambientEquator = ambientEquator;
   rs.ambientGround = ambientGround;

@@ -6,7 +6,7 @@
 namespace game {
 
 void FPSLimiter::onStart() {
-  sk::quality().setTargetFrameRate(sk::screen::refreshRate());
+  sk::quality(engine()).setTargetFrameRate(sk::screen::refreshRate());
 }
 
 }  // namespace game

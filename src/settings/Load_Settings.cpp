@@ -25,11 +25,11 @@ void Load_Settings::onStart() {
   Update_DisplayFPS();
   applyBloom(globalVolume ? globalVolume.get() : firstActiveVolume(scene()), p.getInt(kBloom));
   applyPostEffects(cameras, p.getInt(kPostEffects));
-  applyFog(p.getInt(kFog));
+  applyFog(engine(), p.getInt(kFog));
   applyDynamicResolution(cameras, p.getInt(kDynamicResolution));
   if (isFirstScene) applyFirstSceneSettings();
   applyTemporalAA(cameras, p.getInt(kTaa));
-  applyVSync(p.getInt(kVSync));
+  applyVSync(engine(), p.getInt(kVSync));
   applyHdr(cameras, p.getInt(kHdr));
 }
 
@@ -61,9 +61,10 @@ void Load_Settings::applyFirstSceneSettings() {
   if (resolutionChoiceIs(p, kResolutionQuality))
     requestResolutionQuality(p, p.getInt(kResolutionQuality));
   if (int samples = antiAliasingSamples(p.getInt(kAntiAliasing)); samples >= 0)
-    sk::quality().setMsaa(samples);
+    sk::quality(engine()).setMsaa(samples);
   // A level asked for at launch wins over the stored one (benches, screenshots, a tester).
-  sk::quality().setLevel(sk::quality().launchLevel().value_or(p.getInt(kQualityLevel)), false);
+  sk::quality(engine()).setLevel(
+      sk::quality(engine()).launchLevel().value_or(p.getInt(kQualityLevel)), false);
 }
 
 void Load_Settings::Update_DisplayFPS() {

@@ -5,7 +5,7 @@
 namespace game {
 
 void Lowest_Quality_At_Start::onEnable() {
-  sk::Quality& q = sk::quality();
+  sk::Quality& q = sk::quality(engine());
   // Each maximum applies to the level current when it is set.
   q.setLevel(2, true);
   q.setMaximumLODLevel(0);

@@ -48,7 +48,7 @@ void Settings_Menu::onCreate() {
   // The quality drop-down lists the renderer's levels in index order, since its index is the
   // level; a scene may give its own labels instead.
   if (sk::Dropdown* d = qualityLevel.get(); d && d->options.empty())
-    d->options = sk::quality().names();
+    d->options = sk::quality(engine()).names();
 }
 
 void Settings_Menu::onStart() {
@@ -76,7 +76,7 @@ void Settings_Menu::onStart() {
 void Settings_Menu::Set_Quality_Level() {
   sk::PreferencesStore& p = store(engine());
   p.setInt(kQualityLevel, (*qualityLevel).value());
-  sk::quality().setLevel(p.getInt(kQualityLevel), false);
+  sk::quality(engine()).setLevel(p.getInt(kQualityLevel), false);
 }
 
 void Settings_Menu::Set_Resolution_Quality() {
@@ -92,7 +92,7 @@ void Settings_Menu::Set_Anti_Aliasing() {
   sk::PreferencesStore& p = store(engine());
   p.setInt(kAntiAliasing, (*antiAliasing).value());
   if (int samples = antiAliasingSamples(p.getInt(kAntiAliasing)); samples >= 0)
-    sk::quality().setMsaa(samples);
+    sk::quality(engine()).setMsaa(samples);
 }
 
 void Settings_Menu::Set_Display_FPS() {
@@ -171,12 +171,12 @@ sk::Routine Settings_Menu::Temporal_AA() {
 
 sk::Routine Settings_Menu::Fog_Effect() {
   co_await sk::waitEndOfFrame();
-  applyFog(storeState(fogEffect, kFog));
+  applyFog(engine(), storeState(fogEffect, kFog));
 }
 
 sk::Routine Settings_Menu::v_Sync() {
   co_await sk::waitEndOfFrame();
-  applyVSync(storeState(vSync, kVSync));
+  applyVSync(engine(), storeState(vSync, kVSync));
 }
 
 sk::Routine Settings_Menu::Toggle_HDR() {

@@ -54,12 +54,12 @@ void applyHdr(const std::vector<sk::Camera*>& cameras, int value) {
     if (c) c->allowHDR = value == 1;
 }
 
-void applyFog(int value) {
-  sk::quality().setFogEnabled(value == 1);
+void applyFog(sk::Engine& engine, int value) {
+  sk::quality(engine).setFogEnabled(value == 1);
 }
 
-void applyVSync(int value) {
-  sk::quality().setVSyncCount(value != 0 ? 1 : 0);
+void applyVSync(sk::Engine& engine, int value) {
+  sk::quality(engine).setVSyncCount(value != 0 ? 1 : 0);
 }
 
 int antiAliasingSamples(int index) {

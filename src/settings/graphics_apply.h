@@ -28,8 +28,8 @@ void applyTemporalAA(const std::vector<sk::Camera*>& cameras, int value);
 void applyDynamicResolution(const std::vector<sk::Camera*>& cameras, int value);
 // 1 allows HDR, 0 forbids it, anything else leaves the camera as it is.
 void applyHdr(const std::vector<sk::Camera*>& cameras, int value);
-void applyFog(int value);
-void applyVSync(int value);
+void applyFog(sk::Engine& engine, int value);
+void applyVSync(sk::Engine& engine, int value);
 
 // Samples of the anti-aliasing table for index 0..3; -1 for any other index.
 int antiAliasingSamples(int index);

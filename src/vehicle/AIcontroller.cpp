@@ -71,7 +71,7 @@ void AIcontroller::onFixedUpdate() {
   if (engine().activeSceneName() == "awakeScene") return;
   lastValue = engineRPM;
   addDownForce(*rigidbody, transform(), DownForceValue);
-  poseWheelMeshes(wheels, wheelMesh);
+  poseWheelMeshes(engine(), wheels, wheelMesh);
   steerFrontWheels(wheels, horizontal, radius);
   calculateEnginePower();
   AIDrive();

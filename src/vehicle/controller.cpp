@@ -84,7 +84,7 @@ void controller::addDownForce() {
 }
 
 void controller::animateWheels() {
-  poseWheelMeshes(wheels, wheelMesh);
+  poseWheelMeshes(engine(), wheels, wheelMesh);
 }
 
 void controller::steerVehicle() {

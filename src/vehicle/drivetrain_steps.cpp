@@ -21,10 +21,10 @@ void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetreP
   body.addForce(-car.up() * perMetrePerSecond * glm::length(body.velocity()));
 }
 
-void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
+void poseWheelMeshes(sk::Engine& engine, const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
                      const std::array<sk::Ref<sk::GameObject>, 4>& meshes) {
   // Only the picture shows them; the pose is taken afresh from the wheels whenever it is drawn.
-  if (!sk::graphics::drawsPictures()) return;
+  if (!sk::graphics::drawsPictures(engine)) return;
   for (int i = 0; i < 4; ++i) {
     sk::Vec3 pos;
     sk::Quat rot;

@@ -25,7 +25,7 @@ SteerAngles ackermannAngles(float horizontal, float radius);
 void addDownForce(sk::Rigidbody& body, const sk::Transform& car, float perMetrePerSecond);
 
 // Each visible wheel takes its physics wheel's world pose, in frames that draw a picture.
-void poseWheelMeshes(const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
+void poseWheelMeshes(sk::Engine& engine, const std::array<sk::Ref<sk::WheelCollider>, 4>& wheels,
                      const std::array<sk::Ref<sk::GameObject>, 4>& meshes);
 
 // Front wheels 0 and 1 at their Ackermann angles.

@@ -30,7 +30,7 @@ class EffectsGl : public sk::test::RenderFixture {
 };
 
 TEST_F(EffectsGl, FloorMirrorShowsTheCarWhereItsMirrorImageIs) {
-  sk::quality().setLevel(1);  // the cheapest level draws no mirrors
+  sk::quality(engine).setLevel(1);  // the cheapest level draws no mirrors
   sk::Camera& cam = start([](sk::Scene& s) {
     auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
     floor->setFloat("_Reflectivity", 0.9f);
@@ -107,7 +107,7 @@ class EffectsGlLevels : public EffectsGl, public ::testing::WithParamInterface<i
 
 TEST_P(EffectsGlLevels, CubeProbeReflectsEachSideOnItsSideOfAChromeBall) {
   const int level = GetParam();
-  sk::quality().setLevel(level);
+  sk::quality(engine).setLevel(level);
   start([](sk::Scene& s) {
     auto chrome = litMaterial({0.95f, 0.95f, 0.95f, 1});
     chrome->setFloat("_Metallic", 1);

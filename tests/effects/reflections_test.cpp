@@ -98,8 +98,7 @@ TEST(PlanarMirrorMath, ObliqueProjectionPutsTheNearPlaneOnTheMirror) {
 class PlanarProbe : public ::testing::Test {
  protected:
   void SetUp() override {
-    sk::quality().reset();
-    sk::quality().setLevel(1);  // the cheapest level draws no mirrors
+    sk::quality(engine).setLevel(1);  // the cheapest level draws no mirrors
     cfg.headless = true;
     cfg.width = 640;
     cfg.height = 360;
@@ -139,7 +138,7 @@ class PlanarProbe : public ::testing::Test {
   void watch(Seen& seen, const std::string& name) {
     sk::Camera::addBeforeRender(&seen, "watch", [&seen, name](sk::Camera& c) {
       if (c.cameraType == sk::CameraType::Reflection) return;
-      seen.tex = sk::graphics::globalTexture(name);
+      seen.tex = sk::graphics::globalTexture(c.engine(), name);
       ++seen.renders;
     });
   }
@@ -176,7 +175,7 @@ TEST_F(PlanarProbe, DefaultsReflectInTheHorizontalPlaneIntoTexture1) {
   EXPECT_EQ(rt->depthBits, 24);
   EXPECT_FALSE(rt->isCreated()) << "released after the camera rendered";
   EXPECT_FALSE(rc->targetTexture);
-  EXPECT_EQ(sk::graphics::globalTexture("_PlanarReflectionsTex1"), nullptr);
+  EXPECT_EQ(sk::graphics::globalTexture(engine, "_PlanarReflectionsTex1"), nullptr);
   // The projection is the oblique one: the floor point under the camera is on its near plane.
   sk::Mat4 vp = rc->projectionMatrix() * rc->worldToCameraMatrix();
   Vec4 h = vp * Vec4(0, 0.5f, 0, 1);
@@ -217,10 +216,10 @@ TEST_F(PlanarProbe, TheCheapestLevelDrawsNoMirror) {
   load();
   Seen seen;
   watch(seen, "_PlanarReflectionsTex1");
-  sk::quality().setLevel(0);
+  sk::quality(engine).setLevel(0);
   engine.frame(1.0f / 60);
   EXPECT_EQ(seen.tex, nullptr) << "the surfaces reflect their surroundings instead";
-  sk::quality().setLevel(1);
+  sk::quality(engine).setLevel(1);
   engine.frame(1.0f / 60);
   unwatch(seen);
   EXPECT_NE(seen.tex, nullptr);
@@ -282,7 +281,7 @@ TEST_F(PlanarProbe, SkipsReflectionSceneViewAndIgnoredCameras) {
     sk::Camera::addBeforeRender(&seen, "watch", [&](sk::Camera& cam) {
       if (&cam != &second) return;
       rendered = true;
-      seen = sk::graphics::globalTexture("_PlanarReflectionsTex1");
+      seen = sk::graphics::globalTexture(engine, "_PlanarReflectionsTex1");
     });
     engine.frame(1.0f / 60);
     sk::Camera::removeBeforeRender(&seen, "watch");
@@ -382,7 +381,7 @@ TEST_F(PlanarProbe, DisablingDestroysTheReflectionCameraAndSeveralProbesKeepThei
 }
 
 TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
-  sk::quality().setLevel(2);
+  sk::quality(engine).setLevel(2);
   load([](sk::Scene& s) {
     auto& o = s.createObject("probe");
     o.addComponent<sk::ReflectionProbe>();
@@ -398,18 +397,18 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
       engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
   // The top level renders two faces every frame while requests keep coming.
-  sk::quality().setLevel(5);
+  sk::quality(engine).setLevel(5);
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
   EXPECT_EQ(rp.facesRendered() - before, 24u);
   EXPECT_EQ(rp.pendingFaces(), 4) << "asked again every 1/60 s, two faces done since";
   // Medium spreads them out: one face every third frame.
-  sk::quality().setLevel(2);
+  sk::quality(engine).setLevel(2);
   before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
   EXPECT_EQ(rp.facesRendered() - before, 4u);
   // Without requests the round finishes and stops.
-  sk::quality().setLevel(3);
+  sk::quality(engine).setLevel(3);
   refresh.cancelInvoke();
   before = rp.facesRendered();
   for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);

@@ -47,7 +47,6 @@ TEST(SpinBlurMath, HistoryKeepsTheLastFramesAndShrinksTwoAtATime) {
 class SpinBlur : public ::testing::Test {
  protected:
   void SetUp() override {
-    sk::render::immediateDraws().clear();
     engine.registerScene("wheel", [](sk::Scene& s) {
       auto& w = s.createObject("wheel");
       auto& r = w.addComponent<sk::MeshRenderer>();
@@ -58,14 +57,12 @@ class SpinBlur : public ::testing::Test {
     });
     ASSERT_TRUE(engine.loadSceneNow("wheel"));
   }
-  void TearDown() override { sk::render::immediateDraws().clear(); }
   sk::GameObject& wheel() { return *engine.scene().find("wheel"); }
   // One frame with the wheel at deg; the copies it submitted.
   size_t frameAt(float deg, float dt = 1.0f / 60) {
-    sk::render::immediateDraws().clear();
     wheel().transform().setRotation(spin(deg));
     engine.frame(dt);
-    return sk::graphics::pendingDraws();
+    return sk::graphics::pendingDraws(engine);
   }
   sk::Engine engine;
 };
@@ -76,7 +73,7 @@ TEST_F(SpinBlur, DefaultsBlurEvenAtRestWithNineCopiesAtAQuarter) {
   EXPECT_FLOAT_EQ(b.SSB_Material()->color().a, 0.25f);
   // The copies run from the oldest rotation to the current one at the object's scale.
   for (int i = 1; i < 4; ++i) frameAt(i * 8.0f);
-  const auto& d = sk::render::immediateDraws();
+  const auto& d = sk::render::immediateDraws(engine);
   ASSERT_EQ(d.size(), 9u);
   Vec3 p0 = Vec3(d.front().matrix * sk::Vec4(0, 1, 0, 0));
   Vec3 p8 = Vec3(d.back().matrix * sk::Vec4(0, 1, 0, 0));
@@ -99,7 +96,7 @@ TEST_F(SpinBlur, PerFrameVariantStopsBelowItsCutoffAndRestoresOpacity) {
   EXPECT_EQ(b.SSB_Material()->color(), sk::Color(0.2f, 0.3f, 0.4f, 1)) << "only alpha restored";
   // Faster: 50 a frame gives 37.5 > 31: copies of submesh 1 at scale 1, with that slot's material.
   for (int i = 1; i < 4; ++i) frameAt(120 + i * 50.0f);
-  const auto& d = sk::render::immediateDraws();
+  const auto& d = sk::render::immediateDraws(engine);
   ASSERT_EQ(d.size(), 9u);
   EXPECT_EQ(d.front().submesh, 1);
   EXPECT_NEAR(glm::length(Vec3(d.front().matrix * sk::Vec4(0, 1, 0, 0))), 1, 1e-4);
@@ -119,7 +116,7 @@ TEST_F(SpinBlur, BlendSwitchingVariantFadesInAndIsOpaqueAtRest) {
   EXPECT_EQ(m.getInt("_DstBlend"), 0);
   EXPECT_EQ(m.getInt("_ZWrite"), 1);
   EXPECT_EQ(m.renderQueueSetting(), -1);
-  EXPECT_EQ(sk::graphics::pendingDraws(), 0u) << "drawn once, by its own renderer";
+  EXPECT_EQ(sk::graphics::pendingDraws(engine), 0u) << "drawn once, by its own renderer";
   // Spinning 10 degrees a frame: 10 / (0.02 * 4) = 125 deg/s from the first frame on.
   float a = 0;
   float gap = 0.25f;
@@ -145,7 +142,7 @@ TEST_F(SpinBlur, BlendSwitchingVariantFadesInAndIsOpaqueAtRest) {
   EXPECT_EQ(m.getInt("_ZWrite"), 1);
   EXPECT_FALSE(m.isKeywordEnabled("_ALPHABLEND_ON"));
   EXPECT_LT(m.color().a, a);
-  EXPECT_EQ(sk::graphics::pendingDraws(), 0u);
+  EXPECT_EQ(sk::graphics::pendingDraws(engine), 0u);
 }
 
 TEST_F(SpinBlur, ZeroSettingsAndAMissingMeshDoNothingAndSayItOnce) {

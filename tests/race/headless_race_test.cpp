@@ -39,7 +39,7 @@ class HeadlessRace {
   }
   // A headless renderer that builds its draw lists counts as looked at (tests, benchmarks).
   void lists(bool on) {
-    static_cast<sk::render::Renderer*>(sk::render::active())->setDrawListsWithoutGpu(on);
+    static_cast<sk::render::Renderer*>(sk::render::active(engine))->setDrawListsWithoutGpu(on);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(1.0f / 60);
@@ -64,17 +64,16 @@ class HeadlessRace {
   std::unique_ptr<sk::EngineModule> device;
 };
 
-// One race at a time: the active renderer is the process's.
 TEST(HeadlessRace, SkipsThePictureWorkAndEndsWhereADrawnRaceEnds) {
   std::vector<float> drawnEnd;
   {
     HeadlessRace drawn(true);
-    EXPECT_TRUE(sk::graphics::drawsPictures());
+    EXPECT_TRUE(sk::graphics::drawsPictures(drawn.engine));
     drawn.frames(900);
     drawnEnd = drawn.outcome();
   }
   HeadlessRace unseen(false);
-  EXPECT_FALSE(sk::graphics::drawsPictures());
+  EXPECT_FALSE(sk::graphics::drawsPictures(unseen.engine));
   ASSERT_GE(unseen.cars().size(), 2u);
   controller* car = unseen.cars().front();
   sk::Transform* mesh = car->transform().find("wheelMeshes/0");

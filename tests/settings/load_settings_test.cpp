@@ -17,9 +17,9 @@ const char* const kZeroKeys[] = {
     kDisplayFps, kBloom, kPostEffects, kFog, kDynamicResolution, kVSync, kTaa, kHdr, kQualityLevel};
 
 TEST_F(SettingsTest, FirstRunWritesTheDefaultsOnceAndStartsAtTheLowestLook) {
-  sk::quality().setMsaa(4);
-  sk::quality().setLevel(3);
-  sk::quality().setFogEnabled(true);
+  sk::quality(engine).setMsaa(4);
+  sk::quality(engine).setLevel(3);
+  sk::quality(engine).setFogEnabled(true);
   load();
   for (const char* k : kZeroKeys) {
     EXPECT_TRUE(store().hasKey(k)) << k;
@@ -30,9 +30,9 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsOnceAndStartsAtTheLowestLook) {
   EXPECT_EQ(store().getInt(kFirstRun), 1);
   EXPECT_FALSE(store().hasKey(kResolutionQuality));
   EXPECT_FALSE(store().hasKey(kAntiAliasing));
-  EXPECT_EQ(sk::quality().msaa(), 0);
-  EXPECT_EQ(sk::quality().level(), 0);
-  EXPECT_FALSE(sk::quality().fog().enabled);
+  EXPECT_EQ(sk::quality(engine).msaa(), 0);
+  EXPECT_EQ(sk::quality(engine).level(), 0);
+  EXPECT_FALSE(sk::quality(engine).fog().enabled);
   for (sk::Camera* c : {&mainCamera(), &secondCamera()}) {
     EXPECT_FALSE(c->allowHDR);
     EXPECT_FALSE(c->allowDynamicResolution);
@@ -56,7 +56,7 @@ TEST_F(SettingsTest, FirstRunWritesTheDefaultsOnceAndStartsAtTheLowestLook) {
   EXPECT_EQ(store().getInt(kOriginalX), 900);
   EXPECT_FALSE(store().hasKey(kResolutionQuality));
   EXPECT_FALSE(store().hasKey(kAntiAliasing));
-  EXPECT_EQ(sk::quality().level(), 2);
+  EXPECT_EQ(sk::quality(engine).level(), 2);
 }
 
 TEST_F(SettingsTest, StoredChoicesAreAppliedAtTheNextStart) {
@@ -76,10 +76,10 @@ TEST_F(SettingsTest, StoredChoicesAreAppliedAtTheNextStart) {
   EXPECT_TRUE(bloomActive());
   EXPECT_TRUE(layer().enabled());
   EXPECT_EQ(layer().antialiasingMode, sk::Antialiasing::Temporal);
-  EXPECT_TRUE(sk::quality().fog().enabled);
-  EXPECT_EQ(sk::quality().vSyncCount(), 1);
-  EXPECT_EQ(sk::quality().msaa(), 4);
-  EXPECT_EQ(sk::quality().level(), 3);
+  EXPECT_TRUE(sk::quality(engine).fog().enabled);
+  EXPECT_EQ(sk::quality(engine).vSyncCount(), 1);
+  EXPECT_EQ(sk::quality(engine).msaa(), 4);
+  EXPECT_EQ(sk::quality(engine).level(), 3);
   for (sk::Camera* c : {&mainCamera(), &secondCamera()}) {
     EXPECT_TRUE(c->allowHDR);
     EXPECT_TRUE(c->allowDynamicResolution);
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, ValuesOutsideTheTablesChangeNothingTheyCompareWith) {
   store().setInt(kVSync, 2);
   store().setInt(kBloom, 2);
   store().setInt(kQualityLevel, 99);
-  sk::quality().setMsaa(2);
+  sk::quality(engine).setMsaa(2);
   sk::screen::requestResolution(500, 400, false);
   frame();
   sk::test::LogCapture log;
@@ -139,14 +139,14 @@ TEST_F(SettingsTest, ValuesOutsideTheTablesChangeNothingTheyCompareWith) {
     s.find("Second Camera")->getComponent<sk::Camera>()->allowHDR = false;
   });
   frame();
-  EXPECT_EQ(sk::quality().msaa(), 2);
+  EXPECT_EQ(sk::quality(engine).msaa(), 2);
   EXPECT_EQ(sk::screen::width(), 500);
   EXPECT_EQ(sk::screen::height(), 400);
   EXPECT_TRUE(mainCamera().allowHDR);
   EXPECT_FALSE(secondCamera().allowHDR);
-  EXPECT_EQ(sk::quality().vSyncCount(), 1);
+  EXPECT_EQ(sk::quality(engine).vSyncCount(), 1);
   EXPECT_FALSE(bloomActive());
-  EXPECT_EQ(sk::quality().level(), static_cast<int>(sk::quality().levels().size()) - 1);
+  EXPECT_EQ(sk::quality(engine).level(), static_cast<int>(sk::quality(engine).levels().size()) - 1);
   EXPECT_EQ(log.count("quality: level 99"), 1);
 
   // Resolution quality 1 with a base of 334 pixels: 233, truncated; but not outside the first
@@ -186,22 +186,22 @@ TEST_F(SettingsTest, TheReadOutIsRemovedWhereverItSits) {
 TEST_F(SettingsTest, StartUpQualityDropsToTheLowestLevelThenTheFirstSceneTakesTheStoredOne) {
   store().setInt(kFirstRun, 1);
   store().setInt(kQualityLevel, 4);
-  sk::quality().setLevel(5);
+  sk::quality(engine).setLevel(5);
   load(true, [](sk::Scene& s) {
     s.createObject("startup").addComponent<Lowest_Quality_At_Start>();
     s.createObject("limiter").addComponent<FPSLimiter>();
   });
-  const auto& levels = sk::quality().levels();
+  const auto& levels = sk::quality(engine).levels();
   EXPECT_EQ(levels[2].maximumLODLevel, 0);
   EXPECT_EQ(levels[1].maximumLODLevel, 1);
   EXPECT_EQ(levels[0].maximumLODLevel, 2);
-  EXPECT_EQ(sk::quality().level(), 4) << "Load_Settings of the first scene replaces level 0";
-  EXPECT_EQ(sk::quality().targetFrameRate(), sk::screen::refreshRate());
+  EXPECT_EQ(sk::quality(engine).level(), 4) << "Load_Settings of the first scene replaces level 0";
+  EXPECT_EQ(sk::quality(engine).targetFrameRate(), sk::screen::refreshRate());
   // Enabled again: the lowest level once more.
   auto* low = engine.scene().findObjectOfType<Lowest_Quality_At_Start>();
   low->setEnabled(false);
   low->setEnabled(true);
-  EXPECT_EQ(sk::quality().level(), 0);
+  EXPECT_EQ(sk::quality(engine).level(), 0);
 }
 
 // --quality at launch: the first scene starts with that level, not the stored one, even after
@@ -209,10 +209,10 @@ TEST_F(SettingsTest, StartUpQualityDropsToTheLowestLevelThenTheFirstSceneTakesTh
 TEST_F(SettingsTest, ALevelAskedForAtLaunchWinsOverTheStoredOne) {
   store().setInt(kFirstRun, 1);
   store().setInt(kQualityLevel, 4);
-  sk::quality().setLaunchLevel(2);
+  sk::quality(engine).setLaunchLevel(2);
   load(true,
        [](sk::Scene& s) { s.createObject("startup").addComponent<Lowest_Quality_At_Start>(); });
-  EXPECT_EQ(sk::quality().level(), 2);
+  EXPECT_EQ(sk::quality(engine).level(), 2);
   EXPECT_EQ(store().getInt(kQualityLevel), 4);
 }
 

@@ -36,7 +36,6 @@ sk::GameObject& at(sk::Scene& s, const std::string& path) {
 // The first run: the player opens the garage's render scale page and uses its controls.
 void chooseInTheGarage(sk::test::PrefsDir& data,
                        const std::vector<std::function<void(sk::Scene&)>>& choices) {
-  sk::quality().reset();
   sk::AppConfig cfg;
   cfg.headless = true;  // 1280 x 720, as the second start below
   sk::Engine engine;
@@ -57,7 +56,6 @@ void chooseInTheGarage(sk::test::PrefsDir& data,
   engine.removeModule(device.get());
   ASSERT_TRUE(data.store.flush());
   data.store.close();
-  sk::quality().reset();
 }
 
 auto step(int percent) {

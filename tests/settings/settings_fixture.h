@@ -26,7 +26,6 @@ class SettingsTest : public ::testing::Test {
   static constexpr int kW = 1080, kH = 2400;
 
   void SetUp() override {
-    sk::quality().reset();
     cfg.headless = true;
     cfg.width = kW;
     cfg.height = kH;
@@ -40,7 +39,6 @@ class SettingsTest : public ::testing::Test {
     engine.shutdown();
     engine.removeModule(device.get());
     device.reset();
-    sk::quality().reset();
   }
 
   sk::PreferencesStore& store() { return prefsDir.store; }

@@ -57,7 +57,6 @@ class SettingsGlTest : public sk::test::GameWindowTest {
   sk::Input input;
 
   void SetUp() override {
-    sk::quality().reset();
     // The size of the virtual screen: the garage asks for full screen, which a display without a
     // window manager cannot give a smaller window.
     openWindow(1280, 720);
@@ -68,7 +67,6 @@ class SettingsGlTest : public sk::test::GameWindowTest {
   void TearDown() override {
     engine.removeModule(&input);
     GameWindowTest::TearDown();
-    sk::quality().reset();
   }
   sk::ScreenImage shot(const char* keep = nullptr) {
     sk::ScreenImage out = GameWindowTest::shot();
@@ -125,7 +123,7 @@ TEST_F(SettingsGlTest, TheGarageOpensTheScreenWhichWorksByPointerAndKeysAndClose
   EXPECT_FALSE(find("menu/default").activeInHierarchy());
   tap("menu/settings/fogEffect");
   EXPECT_EQ(prefsDir.store.getInt(kFog), 1);
-  EXPECT_TRUE(sk::quality().fog().enabled);
+  EXPECT_TRUE(sk::quality(engine).fog().enabled);
   tap("menu/settings/displayFPS");
   shot("settings.png");
   // By keys: the focus took the first switch when the screen opened; Return flips it back.
@@ -240,30 +238,30 @@ TEST_F(SettingsGlTest, EachSettingChangesTheRaceViewOnlyWhenItIsOn) {
   EXPECT_GT(difference(race(), base), 0.5) << "HDR tone maps the light";
   set(kHdr, 0);
 
-  sk::quality().setMsaa(4);
+  sk::quality(engine).setMsaa(4);
   const sk::ScreenImage msaa = race();
   double msaaAll = difference(msaa, base);
   EXPECT_GT(msaaAll, 0.02) << "edges are smoothed";
   EXPECT_LT(msaaAll, 2.0) << "but only the edges";
-  sk::quality().setMsaa(0);
+  sk::quality(engine).setMsaa(0);
 
   // Dynamic resolution against a frame time no frame here meets: the render scale steps down and
   // the picture coarsens; switched off, the full scale is back.
-  sk::quality().setTargetFrameRate(1000);
+  sk::quality(engine).setTargetFrameRate(1000);
   set(kDynamicResolution, 1);
   race();
   frames(30);
-  EXPECT_LT(sk::quality().renderScale(), 0.9f);
-  EXPECT_GE(sk::quality().renderScale(), 0.5f);
+  EXPECT_LT(sk::quality(engine).renderScale(), 0.9f);
+  EXPECT_GE(sk::quality(engine).renderScale(), 0.5f);
   EXPECT_GT(difference(shot(), base), 0.5) << "fewer pixels, scaled up";
   set(kDynamicResolution, 0);
   EXPECT_LT(difference(race(), base), 0.5);
-  EXPECT_EQ(sk::quality().renderScale(), 1.0f);
-  sk::quality().setTargetFrameRate(-1);
+  EXPECT_EQ(sk::quality(engine).renderScale(), 1.0f);
+  sk::quality(engine).setTargetFrameRate(-1);
 
-  sk::quality().setLevel(static_cast<int>(sk::quality().levels().size()) - 1, false);
+  sk::quality(engine).setLevel(static_cast<int>(sk::quality(engine).levels().size()) - 1, false);
   EXPECT_GT(difference(race("race_highest.png"), base), 0.5) << "the highest level casts shadows";
-  sk::quality().setLevel(0, false);
+  sk::quality(engine).setLevel(0, false);
   EXPECT_LT(difference(race(), base), 0.5) << "and the lowest draws as before";
 }
 

@@ -69,16 +69,17 @@ TEST_F(SettingsMenuTest, StartShowsWhatIsStoredAndStoresItAgain) {
   store().setInt(kResolutionQuality, 2);
   store().setInt(kAntiAliasing, 9);  // out of the list: the drop-down shows its last entry
   load(false, addMenu);
-  EXPECT_EQ(menu().qualityLevel->options, sk::quality().names()) << "the levels in index order";
+  EXPECT_EQ(menu().qualityLevel->options, sk::quality(engine).names())
+      << "the levels in index order";
   for (const Control& c : kToggles)
     EXPECT_EQ(toggle(c).isOn(), store().getInt(c.key) == 1) << c.key;
   EXPECT_EQ(menu().qualityLevel->value(), 3);
   EXPECT_EQ(menu().resolutionQuality->value(), 2);
   EXPECT_EQ(menu().antiAliasing->value(), 3);
   // The changed drop-downs called their operations as if the player had chosen.
-  EXPECT_EQ(sk::quality().level(), 3);
+  EXPECT_EQ(sk::quality(engine).level(), 3);
   EXPECT_EQ(store().getInt(kAntiAliasing), 3);
-  EXPECT_EQ(sk::quality().msaa(), 8);
+  EXPECT_EQ(sk::quality(engine).msaa(), 8);
   frame();
   EXPECT_EQ(sk::screen::width(), 540);
   EXPECT_EQ(sk::screen::height(), 1200);
@@ -97,8 +98,8 @@ TEST_F(SettingsMenuTest, TogglesStoreAndApplyAtTheEndOfTheFrameEvenWhilePaused) 
   EXPECT_TRUE(layer().enabled());
   EXPECT_EQ(layer().antialiasingMode, sk::Antialiasing::Temporal);
   EXPECT_TRUE(bloomActive());
-  EXPECT_TRUE(sk::quality().fog().enabled);
-  EXPECT_EQ(sk::quality().vSyncCount(), 1);
+  EXPECT_TRUE(sk::quality(engine).fog().enabled);
+  EXPECT_EQ(sk::quality(engine).vSyncCount(), 1);
   EXPECT_TRUE(mainCamera().allowHDR && secondCamera().allowHDR);
   EXPECT_TRUE(mainCamera().allowDynamicResolution && secondCamera().allowDynamicResolution);
   EXPECT_EQ(engine.scene().findObjectsOfType<Display_FPS>().size(), 1u);
@@ -110,7 +111,7 @@ TEST_F(SettingsMenuTest, TogglesStoreAndApplyAtTheEndOfTheFrameEvenWhilePaused) 
   fog.setIsOn(false);
   frame();
   EXPECT_EQ(store().getInt(kFog), 0);
-  EXPECT_FALSE(sk::quality().fog().enabled);
+  EXPECT_FALSE(sk::quality(engine).fog().enabled);
   toggle(kToggles[0]).setIsOn(false);
   frame();
   frame();  // destroyed at the end of the frame that asked
@@ -131,16 +132,16 @@ TEST_F(SettingsMenuTest, PostEffectsReachOnlyTheCamerasOfTheMomentOfTheChange) {
 
 TEST_F(SettingsMenuTest, DropDownsActAtOnce) {
   load(true, addMenu);
-  sk::quality().setMsaa(2);
+  sk::quality(engine).setMsaa(2);
   menu().qualityLevel->setValue(5);
   EXPECT_EQ(store().getInt(kQualityLevel), 5);
-  EXPECT_EQ(sk::quality().level(), 5);
-  EXPECT_EQ(sk::quality().msaa(), 2) << "a level change alone does not rebuild the targets";
+  EXPECT_EQ(sk::quality(engine).level(), 5);
+  EXPECT_EQ(sk::quality(engine).msaa(), 2) << "a level change alone does not rebuild the targets";
   menu().antiAliasing->setValue(1);
   EXPECT_EQ(store().getInt(kAntiAliasing), 1);
-  EXPECT_EQ(sk::quality().msaa(), 2);
+  EXPECT_EQ(sk::quality(engine).msaa(), 2);
   menu().antiAliasing->setValue(2);
-  EXPECT_EQ(sk::quality().msaa(), 4);
+  EXPECT_EQ(sk::quality(engine).msaa(), 4);
   menu().resolutionQuality->setValue(1);
   EXPECT_EQ(store().getInt(kResolutionQuality), 1);
   frame();

@@ -54,7 +54,7 @@ TEST_F(FreeRoamCarTest, WheelMeshesArePosedInTheFramesThatDraw) {
   frames(100);
   EXPECT_GT(c.speedKph, 20);
   EXPECT_EQ(mesh->localRotation(), rest) << "nothing draws: not posed";
-  static_cast<sk::render::Renderer*>(sk::render::active())->setDrawListsWithoutGpu(true);
+  static_cast<sk::render::Renderer*>(sk::render::active(engine))->setDrawListsWithoutGpu(true);
   frames(1);
   for (int i = 0; i < 4; ++i) {
     std::string n(1, static_cast<char>('0' + i));

@@ -44,8 +44,6 @@ class RenderFixture : public ::testing::Test {
   static constexpr int kW = 160, kH = 120;
 
   void SetUp() override {
-    quality().reset();
-    renderSettings() = RenderSettings{};
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     cfg.width = kW;
     cfg.height = kH;
@@ -67,7 +65,6 @@ class RenderFixture : public ::testing::Test {
       engine.removeModule(device.get());
       device.reset();
     }
-    quality().reset();
   }
 
   // Loads a scene built by fn, with a camera at the origin looking along +z.

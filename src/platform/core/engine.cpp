@@ -189,6 +189,7 @@ void Engine::setApplicationPaused(bool paused) {
 void Engine::frame(float realSeconds) {
   Time& t = time_;
   ++t.frameCount;
+  inFrame_ = true;
   // The frame's duration is known before polling, so that input can ramp its axes by it.
   float real = std::clamp(realSeconds, 0.0f, t.maximumDeltaTime);
   t.unscaledDeltaTime = real;
@@ -238,6 +239,7 @@ void Engine::frame(float realSeconds) {
     switchScene(std::move(pendingBuilt_));
   }
   for (EngineModule* m : modules_) m->endFrame(*this);
+  inFrame_ = false;
 }
 
 }  // namespace sk

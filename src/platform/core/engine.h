@@ -105,9 +105,21 @@ class Engine {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // A service the engine owns: made with its default constructor on first use and dropped with
+  // the engine (the picture quality, the scene's sky, the frame's immediate draws, ...), so that
+  // two engines in one process, or two tests, share none of it.
+  template <class T>
+  T& owned() {
+    auto key = std::type_index(typeid(T));
+    auto it = owned_.find(key);
+    if (it == owned_.end()) it = owned_.emplace(key, std::make_shared<T>()).first;
+    return *static_cast<T*>(it->second.get());
+  }
 
   // One frame of realSeconds (capped, then scaled) in the order of the frame loop.
   void frame(float realSeconds);
+  // Whether frame() is running (what is done between frames is for the next one).
+  bool inFrame() const { return inFrame_; }
   void setApplicationPaused(bool paused);
   bool applicationPaused() const { return appPaused_; }
   void quit() { quitRequested_ = true; }
@@ -124,6 +136,9 @@ class Engine {
  private:
   void switchScene(std::unique_ptr<Scene> next);
 
+  // First, so that it goes last: the scenes' components may still use an owned service as
+  // they end.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;
   Time time_;
   Random random_;
   std::unique_ptr<Scene> templates_;
@@ -141,6 +156,7 @@ class Engine {
   std::string loading_;  // the scene being loaded, for progress reports
   std::string loadingTitle_;
   double accumulator_ = 0;
+  bool inFrame_ = false;
   bool appPaused_ = false;
   bool quitRequested_ = false;
   int exitStatus_ = 0;

@@ -17,6 +17,11 @@ std::string objectPath(const GameObject& o) {
   return p;
 }
 
+// How often each component of an engine's scenes has failed, by handle.
+struct FaultCounts {
+  std::unordered_map<uint64_t, uint32_t> counts;
+};
+
 // A fault ends only the step that met it. Repeated faults of one component are logged a few
 // times, then every thousandth time, so that a broken component cannot flood the log.
 template <class F>
@@ -24,7 +29,7 @@ void guarded(Component& c, const char* step, F&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    static std::unordered_map<uint64_t, uint32_t> counts;
+    auto& counts = c.engine().owned<FaultCounts>().counts;
     uint64_t key = (static_cast<uint64_t>(c.handle().index) << 32) | c.handle().generation;
     uint32_t n = ++counts[key];
     if (n <= 3 || n % 1000 == 0) {

@@ -40,7 +40,8 @@ float halton(uint32_t i, uint32_t b) {
 Material* skyMaterial(Camera& cam) {
   Skybox* sb = cam.gameObject().getComponent<Skybox>();
   if (sb && sb->isActiveAndEnabled() && sb->material) return sb->material.get();
-  return renderSettings().skybox ? renderSettings().skybox.get() : defaultSkyMaterial().get();
+  return renderSettings(cam.engine()).skybox ? renderSettings(cam.engine()).skybox.get()
+                                             : defaultSkyMaterial().get();
 }
 
 // Draws from i on of one mesh, material and submesh that allow instancing: one draw for all.
@@ -104,7 +105,7 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   c.layer = cam.gameObject().getComponent<PostProcessLayer>();
   if (c.layer && !c.layer->isActiveAndEnabled()) c.layer = nullptr;
   c.taa = c.layer && c.layer->antialiasingMode == Antialiasing::Temporal;
-  c.samples = cam.allowMSAA ? std::min(quality().msaa(), s.maxSamples) : 0;
+  c.samples = cam.allowMSAA ? std::min(quality(r.engine()).msaa(), s.maxSamples) : 0;
   // An HDR target and its tone-mapping pass only for post-processing that needs the light
   // beyond white; otherwise the shaders write display colours as they draw. A texture keeps
   // linear light for the materials that sample it.
@@ -115,7 +116,7 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   // the edges (multisampling, TAA): the screen's cameras and the mirrors, whose pictures the
   // screen shows large.
   c.fxaa = (!c.rt || cam.cameraType == CameraType::Reflection) && !c.taa && c.samples == 0 &&
-           quality().current().postAntialiasing;
+           quality(r.engine()).current().postAntialiasing;
   const auto& screen = display::state();
   c.direct = c.displayOut && !c.fxaa && c.samples == 0 && s.screenDepth &&
              c.w == screen.drawableW && c.h == screen.drawableH;
@@ -167,7 +168,7 @@ void Gpu::setFrameUniforms(const CameraPass& c) {
     f.sunDir = Vec3(0, 1, 0);
     f.sunColor = Vec3(0);
   }
-  const RenderSettings& rs = renderSettings();
+  const RenderSettings& rs = renderSettings(r.engine());
   f.ambSky = rgb(rs.ambientSky) * rs.ambientIntensity;
   f.ambEq = rgb(rs.ambientEquator) * rs.ambientIntensity;
   f.ambGround = rgb(rs.ambientGround) * rs.ambientIntensity;
@@ -175,7 +176,7 @@ void Gpu::setFrameUniforms(const CameraPass& c) {
   f.skyHorizon = rgb(c.sky->getColor("_HorizonColor"));
   f.skyGround = rgb(c.sky->getColor("_GroundColor"));
   f.reflIntensity = rs.reflectionIntensity;
-  const Fog& fog = quality().fog();
+  const Fog& fog = quality(r.engine()).fog();
   f.fogColor = fog.color.vec();
   f.fogParams = Vec3(fog.start, fog.end, fog.enabled ? 1 : 0);
   f.shadowMatrix = s.shadowMatrix;
@@ -223,7 +224,7 @@ void Gpu::bindSkyTexture(gl::Program& sp, Material& sky) {
   std::shared_ptr<Texture> t = sky.getTexture("_MainTex");
   set1(sp.u[gl::uHasTexture], t ? 1.0f : 0.0f);
   if (!t) return;
-  uint32_t id = gpu::textureFor(*t);
+  uint32_t id = gpu::textureFor(*t, quality(r.engine()).current());
   glActiveTexture(GL_TEXTURE0 + gl::kUnitMain);
   glBindTexture(GL_TEXTURE_2D, id);
 }
@@ -282,7 +283,7 @@ void Gpu::drawSky(const CameraPass& c) {
 }
 
 gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
-  if (quality().current().skyPerPixel || c.sky->shader() != "Skybox/Gradient") return nullptr;
+  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient") return nullptr;
   return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
 }
 
@@ -335,7 +336,7 @@ void Gpu::drawOpaque(const CameraPass& c) {
   size_t end = firstTransparent(r.items_);
   // Where each pixel is lit, the depth of the nearest surface first: the lighting then runs
   // once per pixel, not once per surface drawn over it.
-  if (quality().current().lighting == LightingQuality::PerPixel) {
+  if (quality(r.engine()).current().lighting == LightingQuality::PerPixel) {
     beginTimedPass(TimedPass::DepthPrepass);
     drawDepthPrepass(end);
     beginTimedPass(TimedPass::Opaque);

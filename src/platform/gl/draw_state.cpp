@@ -41,24 +41,24 @@ GLenum blendFactor(int f) {
   }
 }
 
-void bindTexture(int unit, Texture* t, Texture* fallback) {
-  uint32_t id = t ? gpu::textureFor(*t) : 0;
-  if (!id) id = gpu::textureFor(*fallback);
+void bindTexture(int unit, Texture* t, Texture* fallback, const QualityLevel& level) {
+  uint32_t id = t ? gpu::textureFor(*t, level) : 0;
+  if (!id) id = gpu::textureFor(*fallback, level);
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
 }
 
 // The program keywords that the quality level and the scene's fog ask for.
-uint32_t levelVariant() {
-  const QualityLevel& q = quality().current();
-  uint32_t v = quality().fog().enabled ? gl::kFog : 0u;
-  if (!ReflectionProbe::blurredMirrors(quality().level())) v |= gl::kSharpMirror;
+uint32_t levelVariant(const Quality& quality) {
+  const QualityLevel& q = quality.current();
+  uint32_t v = quality.fog().enabled ? gl::kFog : 0u;
+  if (!ReflectionProbe::blurredMirrors(quality.level())) v |= gl::kSharpMirror;
   // Lit at the vertices, the shadow looked up once per pixel: hard shadows at either setting.
   if (q.lighting == LightingQuality::PerVertex)
     return v | gl::kVertexLit | (q.shadows != ShadowQuality::Disable ? gl::kShadows : 0u);
   if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
   if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
-  if (!ReflectionProbe::lookupPerPixel(quality().level())) v |= gl::kProbePerVertex;
+  if (!ReflectionProbe::lookupPerPixel(quality.level())) v |= gl::kProbePerVertex;
   return v;
 }
 
@@ -66,7 +66,7 @@ uint32_t levelVariant() {
 
 Resolved& resolve(GpuState& s, Material& m) {
   Resolved& r = s.materials[m.id()];
-  uint32_t lighting = levelVariant();
+  uint32_t lighting = levelVariant(quality(*s.engine));
   if (r.version == m.version() && r.lightingBits == lighting) return r;
   r.version = m.version();
   r.lightingBits = lighting;
@@ -123,10 +123,11 @@ void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
   set1(p.u[gl::uReflectivity], m.reflectivity);
   set1(p.u[gl::uFlipX], m.flipX);
   set1(p.u[gl::uHasTexture], m.mainTex ? 1.0f : 0.0f);
-  bindTexture(gl::kUnitMain, m.mainTex.get(), s.white.get());
+  const QualityLevel& level = quality(*s.engine).current();
+  bindTexture(gl::kUnitMain, m.mainTex.get(), s.white.get(), level);
   if (p.u[gl::uReflectionTex] >= 0) {
-    auto t = graphics::globalTexture(m.reflectionName);
-    bindTexture(gl::kUnitReflection, t.get(), s.black.get());
+    auto t = graphics::globalTexture(*s.engine, m.reflectionName);
+    bindTexture(gl::kUnitReflection, t.get(), s.black.get(), level);
     // No reflection this camera (ignored, or no probe): the surface reflects its environment.
     set1(p.u[gl::uHasPlanar], t ? 1.0f : 0.0f);
   }

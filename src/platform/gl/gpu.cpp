@@ -6,7 +6,9 @@
 
 namespace sk::render {
 
-Gpu::Gpu(Renderer& rr) : r(rr), st(std::make_unique<GpuState>()) {}
+Gpu::Gpu(Renderer& rr) : r(rr), st(std::make_unique<GpuState>()) {
+  st->engine = &r.engine();
+}
 Gpu::~Gpu() {
   shutdown();
 }

@@ -114,8 +114,7 @@ void setContextAlive(bool alive) {
 namespace {
 
 // The quality level's texture filtering as one number: trilinear or not, and the anisotropy.
-int filteringKey() {
-  const QualityLevel& q = quality().current();
+int filteringKey(const QualityLevel& q) {
   return (q.filtering == TextureFiltering::Trilinear ? 1 : 0) | std::clamp(q.anisotropy, 1, 16)
                                                                     << 1;
 }
@@ -171,7 +170,7 @@ bool threadedSoftwareRasteriser() {
   return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) > 1;
 }
 
-uint32_t textureFor(Texture& t) {
+uint32_t textureFor(Texture& t, const QualityLevel& level) {
   if (!gAlive) return 0;
   forgetStaleNames(t);
   if (auto* rt = dynamic_cast<RenderTexture*>(&t)) {
@@ -179,7 +178,7 @@ uint32_t textureFor(Texture& t) {
     return rt->gpuId;
   }
   if (t.gpuId && t.gpuVersion == t.version) {
-    if (int key = filteringKey(); key != t.gpuFiltering) {
+    if (int key = filteringKey(level); key != t.gpuFiltering) {
       glActiveTexture(GL_TEXTURE0 + gl::kUnitPost0 + 3);
       glBindTexture(GL_TEXTURE_2D, t.gpuId);
       applyFiltering(t, key);
@@ -212,7 +211,7 @@ uint32_t textureFor(Texture& t) {
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.placeholder ? GL_NEAREST : GL_LINEAR);
   }
-  applyFiltering(t, filteringKey());
+  applyFiltering(t, filteringKey(level));
   t.gpuVersion = t.version;
   return t.gpuId;
 }

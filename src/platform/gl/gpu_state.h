@@ -13,6 +13,7 @@
 
 namespace sk {
 struct BloomSettings;
+class Engine;
 class Light;
 class Scene;
 namespace render {
@@ -104,6 +105,7 @@ struct GpuState {
   std::vector<Mat4> instanceMats;
   Scene* scene = nullptr;
   Light* sun = nullptr;
+  Engine* engine = nullptr;  // whose quality, sky and global textures the frames use
 };
 
 namespace passes {

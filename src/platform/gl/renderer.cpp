@@ -34,7 +34,7 @@ uint32_t programOrder(const Material& m) {
 
 }  // namespace
 
-Renderer::Renderer(bool gpu) {
+Renderer::Renderer(Engine& engine, bool gpu) : engine_(engine) {
   if (gpu) {
     gpu_ = std::make_unique<Gpu>(*this);
     if (!gpu_->init()) gpu_.reset();
@@ -86,8 +86,8 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   items_.clear();
   matrices_.resize(objects_.size());
   Frustum fr(viewProj);
-  const int maxLod = quality().maximumLODLevel();
-  const float lodBias = std::max(0.01f, quality().current().lodBias);
+  const int maxLod = quality(engine_).maximumLODLevel();
+  const float lodBias = std::max(0.01f, quality(engine_).current().lodBias);
   size_t culled = 0, visible = 0;
   for (const SceneObject& o : objects_) {
     MeshRenderer* r = o.renderer;
@@ -129,7 +129,7 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
       items_.push_back(d);
     }
   }
-  for (const ImmediateDraw& im : immediateDraws()) {
+  for (const ImmediateDraw& im : immediateDraws(engine_)) {
     DrawItem d;
     d.mesh = &im.mesh;
     d.material = im.material.get();
@@ -170,7 +170,7 @@ void Renderer::renderScene(Scene& s) {
   for (Ref<Camera>& r : refs)
     if (Camera* c = r.get(); c && c->isActiveAndEnabled()) renderCamera(*c);
   if (gpu_) gpu_->endFrame();
-  immediateDraws().clear();
+  immediateDraws(engine_).clear();
 }
 
 void Renderer::renderCamera(Camera& cam) {

@@ -16,6 +16,7 @@ namespace sk {
 
 class MeshRenderer;
 class Camera;
+class Engine;
 
 namespace render {
 
@@ -40,10 +41,12 @@ struct Gpu;
 
 class Renderer : public FrameRenderer {
  public:
-  // gpu: a GL context is current and stays so until shutdown().
-  explicit Renderer(bool gpu);
+  // gpu: a GL context is current and stays so until shutdown(). The engine's quality, sky and
+  // immediate draws are what its frames use.
+  Renderer(Engine& engine, bool gpu);
   ~Renderer() override;
   bool hasGpu() const { return gpu_ != nullptr; }
+  Engine& engine() const { return engine_; }
   void shutdown();
 
   void renderScene(Scene& s) override;
@@ -64,6 +67,7 @@ class Renderer : public FrameRenderer {
   void collect(Camera& cam, const Mat4& viewProj, Vec3 camPos);
   void drawCamera(Camera& cam);
 
+  Engine& engine_;
   std::unique_ptr<Gpu> gpu_;
   FrameStats stats_;
   Scene* gathered_ = nullptr;

@@ -46,7 +46,7 @@ void Gpu::beginFrame(Scene& scene, Camera* main) {
   s.sun = Light::sun(scene);
   s.shadowOn = false;
   if (!shadowMapNeeded(main)) return;
-  const QualityLevel& q = quality().current();
+  const QualityLevel& q = quality(r.engine()).current();
   int size = std::clamp(q.shadowResolution, 256, 4096);
   ensureShadowMap(size);
   float texel = 0;
@@ -60,7 +60,7 @@ void Gpu::beginFrame(Scene& scene, Camera* main) {
 }
 
 bool Gpu::shadowMapNeeded(Camera* main) const {
-  const QualityLevel& q = quality().current();
+  const QualityLevel& q = quality(r.engine()).current();
   const Light* sun = st->sun;
   return sun && main && q.shadows != ShadowQuality::Disable && sun->shadows != LightShadows::None &&
          q.shadowDistance > 0;
@@ -107,7 +107,7 @@ static float viewSliceRadius(const Camera& cam, float d, float& centreAlongView)
 // the width of one texel in metres.
 Mat4 Gpu::fitShadowBox(Camera& main, int size, float& texel) {
   GpuState& s = *st;
-  float along = 0, distance = quality().current().shadowDistance;
+  float along = 0, distance = quality(r.engine()).current().shadowDistance;
   float radius = viewSliceRadius(main, distance, along);
   Vec3 centre = main.transform().position() + main.transform().forward() * along;
   s.shadowRange = Vec4(main.transform().position(), distance);

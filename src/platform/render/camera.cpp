@@ -101,12 +101,12 @@ Camera* Camera::main(Scene& s) {
 
 int Camera::pixelWidth() const {
   if (targetTexture) return targetTexture->width;
-  return std::max(1, static_cast<int>(screen::width() * quality().renderScale()));
+  return std::max(1, static_cast<int>(screen::width() * quality(engine()).renderScale()));
 }
 
 int Camera::pixelHeight() const {
   if (targetTexture) return targetTexture->height;
-  return std::max(1, static_cast<int>(screen::height() * quality().renderScale()));
+  return std::max(1, static_cast<int>(screen::height() * quality(engine()).renderScale()));
 }
 
 float Camera::aspect() const {
@@ -164,7 +164,7 @@ void Camera::copyFrom(const Camera& o) {
 }
 
 void Camera::render() {
-  if (auto* r = render::active()) r->renderCamera(*this);
+  if (auto* r = render::active(engine())) r->renderCamera(*this);
 }
 
 void Camera::addBeforeRender(const void* owner, const char* op, CameraListener fn) {

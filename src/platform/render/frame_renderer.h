@@ -13,6 +13,7 @@
 namespace sk {
 
 class Camera;
+class Engine;
 class Scene;
 
 namespace render {
@@ -23,7 +24,8 @@ struct ImmediateDraw {
   std::shared_ptr<Material> material;
   int submesh = 0;
 };
-std::vector<ImmediateDraw>& immediateDraws();
+// What graphics::drawMesh queued for the engine's current frame (earlier frames' draws dropped).
+std::vector<ImmediateDraw>& immediateDraws(Engine& engine);
 
 struct FrameStats {
   size_t drawCalls = 0;
@@ -47,8 +49,8 @@ class FrameRenderer {
   virtual bool drawsPictures() const { return true; }
 };
 
-FrameRenderer* active();
-void setActive(FrameRenderer* r);
+// The renderer the engine's window device runs (a service of the engine); nullptr without one.
+FrameRenderer* active(Engine& engine);
 
 }  // namespace render
 }  // namespace sk

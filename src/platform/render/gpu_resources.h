@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/mesh_data.h"
+#include "platform/render/quality.h"
 #include "platform/render/texture.h"
 
 namespace sk::gpu {
@@ -20,8 +21,8 @@ void setContextAlive(bool alive);
 // the main thread.
 bool threadedSoftwareRasteriser();
 
-// Uploads when needed; returns the GL texture name (0 headless).
-uint32_t textureFor(Texture& t);
+// Uploads when needed, filtered as the level asks; returns the GL texture name (0 headless).
+uint32_t textureFor(Texture& t, const QualityLevel& level);
 void releaseTexture(Texture& t);
 // Makes the render target of rt (colour texture + depth buffer) when created and sized.
 bool prepareRenderTexture(RenderTexture& rt);

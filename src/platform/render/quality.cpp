@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace sk {
@@ -95,9 +96,8 @@ void Quality::setRenderScale(float s) {
   renderScale_ = std::clamp(s == s ? s : 1.0f, 0.1f, 2.0f);
 }
 
-Quality& quality() {
-  static Quality q;
-  return q;
+Quality& quality(Engine& engine) {
+  return engine.owned<Quality>();
 }
 
 }  // namespace sk

@@ -1,6 +1,6 @@
 // Picture quality: the named table of quality levels, multisampling, level of detail, vertical
-// sync, the target frame rate, scene fog and the render scale of dynamic resolution. One set for
-// the whole run; the window device applies what needs the GPU at the start of the next frame.
+// sync, the target frame rate, scene fog and the render scale of dynamic resolution. One set per
+// engine; the window device applies what needs the GPU at the start of the next frame.
 #pragma once
 
 #include <optional>
@@ -48,6 +48,8 @@ struct Fog {
   float start = 40;  // linear fog: none before start, full at end (metres from the camera)
   float end = 300;
 };
+
+class Engine;
 
 class Quality {
  public:
@@ -106,6 +108,7 @@ class Quality {
   Fog fog_;
 };
 
-Quality& quality();
+// The engine's quality settings.
+Quality& quality(Engine& engine);
 
 }  // namespace sk

@@ -54,7 +54,8 @@ int ReflectionProbe::faceResolution(int level) {
 }
 
 int ReflectionProbe::faceSize() const {
-  return resolution > 0 ? std::clamp(resolution, 8, 2048) : faceResolution(quality().level());
+  return resolution > 0 ? std::clamp(resolution, 8, 2048)
+                        : faceResolution(quality(engine()).level());
 }
 
 void ReflectionProbe::RenderProbe() {
@@ -110,10 +111,10 @@ void ReflectionProbe::beforeCamera(Camera& cam) {
   uint64_t frame = scene().time().frameCount;
   if (frame == lastFrame_) return;
   if (lastFrame_ != ~0ull &&
-      frame - lastFrame_ < static_cast<uint64_t>(framesPerFace(quality().level())))
+      frame - lastFrame_ < static_cast<uint64_t>(framesPerFace(quality(engine()).level())))
     return;
   lastFrame_ = frame;
-  int budget = std::min(pending_, facesPerFrame(quality().level()));
+  int budget = std::min(pending_, facesPerFrame(quality(engine()).level()));
   for (int i = 0; i < budget; ++i) {
     --pending_;
     // The mips once a round: rebuilding them after every face made a software GPU wait for

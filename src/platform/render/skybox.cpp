@@ -1,14 +1,15 @@
 #include "platform/render/skybox.h"
 
+#include "platform/core/engine.h"
+
 namespace sk {
 
 void Skybox::describe(ComponentBuilder<Skybox>& b) {
   b.field("material", &Skybox::material);
 }
 
-RenderSettings& renderSettings() {
-  static RenderSettings r;
-  return r;
+RenderSettings& renderSettings(Engine& engine) {
+  return engine.owned<RenderSettings>();
 }
 
 std::shared_ptr<Material> defaultSkyMaterial() {

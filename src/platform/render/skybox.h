@@ -10,6 +10,8 @@
 
 namespace sk {
 
+class Engine;
+
 class Skybox : public Component {
  public:
   static constexpr const char* kTypeName = "Skybox";
@@ -26,7 +28,8 @@ struct RenderSettings {
   float ambientIntensity = 1;
   float reflectionIntensity = 1;
 };
-RenderSettings& renderSettings();
+// The engine's scene look (the scene's sceneLook sets it as it starts).
+RenderSettings& renderSettings(Engine& engine);
 
 // The built-in sky material (a clear day).
 std::shared_ptr<Material> defaultSkyMaterial();

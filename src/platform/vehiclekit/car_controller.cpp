@@ -312,7 +312,7 @@ void CarController::onUpdate() {
 
 void CarController::poseWheels() {
   // Only the picture shows them; the pose is taken afresh from the wheels whenever it is drawn.
-  if (!graphics::drawsPictures()) return;
+  if (!graphics::drawsPictures(engine())) return;
   for (int i = 0; i < 4; ++i) {
     GameObject* m = meshes_[i].get();
     if (!m) continue;

@@ -66,7 +66,7 @@ void ParticleSystem::clear(bool withChildren) {
 }
 
 void ParticleSystem::emit(int n) {
-  int cap = std::max(0, std::min(maxParticles, quality().particleBudget()));
+  int cap = std::max(0, std::min(maxParticles, quality(engine()).particleBudget()));
   Mat4 m = transform().localToWorldMatrix();
   bool local = simulationSpace == ParticleSpace::Local;
   float cone = std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad;

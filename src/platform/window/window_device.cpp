@@ -87,12 +87,11 @@ class WindowDevice : public EngineModule {
     d.fullscreen = cfg.fullscreen;
     leaveOut(cfg);
     if (!cfg.headless) openWindow(cfg);
-    renderer_ = std::make_unique<render::Renderer>(context_ != nullptr);
+    renderer_ = std::make_unique<render::Renderer>(engine, context_ != nullptr);
     if (context_ && !renderer_->hasGpu()) {
       logError("window: the renderer cannot start on this GL; drawing nothing");
     }
-    render::setActive(renderer_.get());
-    engine.setService<Quality>(&quality());
+    engine.setService<render::FrameRenderer>(renderer_.get());
     if (window_)
       engine.setLoadProgressHandler([this](const std::string&, float fraction) {
         auto& d = display::state();
@@ -251,7 +250,7 @@ class WindowDevice : public EngineModule {
   void close() {
     printFrameStats();
     if (renderer_) {
-      render::setActive(nullptr);
+      engine_.setService<render::FrameRenderer>(nullptr);
       renderer_->shutdown();
       renderer_.reset();
     }
@@ -364,7 +363,7 @@ class WindowDevice : public EngineModule {
       fixedResolution_ = false;
       updateDrawable();
     }
-    int v = quality().vSyncCount();
+    int v = quality(engine_).vSyncCount();
     if (v != vsync_) {
       vsync_ = v;
       if (SDL_GL_SetSwapInterval(v) != 0 && v)
@@ -377,15 +376,15 @@ class WindowDevice : public EngineModule {
     float work =
         std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
     float target =
-        DynamicResolution::targetSeconds(quality().targetFrameRate(), screen::refreshRate());
-    float scale = quality().renderScale();
+        DynamicResolution::targetSeconds(quality(engine_).targetFrameRate(), screen::refreshRate());
+    float scale = quality(engine_).renderScale();
     float next = dynamic_.update(DynamicResolution::allowedIn(e.scene()), scale, work, target);
-    if (next != scale) quality().setRenderScale(next);
+    if (next != scale) quality(engine_).setRenderScale(next);
   }
 
   void limitFrameRate() {
-    int fps = quality().targetFrameRate();
-    if (fps <= 0 || quality().vSyncCount() != 0) return;
+    int fps = quality(engine_).targetFrameRate();
+    if (fps <= 0 || quality(engine_).vSyncCount() != 0) return;
     auto next = frameStart_ + std::chrono::nanoseconds(1000000000LL / std::min(fps, 1000));
     std::this_thread::sleep_until(next);
   }
@@ -445,17 +444,17 @@ class WindowDevice : public EngineModule {
   void readPictureOptions(const AppConfig& cfg) {
     if (cfg.has("--quality")) {
       std::string v = cfg.option("--quality");
-      auto names = quality().names();
+      auto names = quality(engine_).names();
       auto it = std::find(names.begin(), names.end(), v);
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
       if (it != names.end())
-        quality().setLaunchLevel(static_cast<int>(it - names.begin()));
+        quality(engine_).setLaunchLevel(static_cast<int>(it - names.begin()));
       else if (!v.empty() && !*end && n >= 0 && n < static_cast<long>(names.size()))
-        quality().setLaunchLevel(static_cast<int>(n));
+        quality(engine_).setLaunchLevel(static_cast<int>(n));
       else
         logError("--quality wants a level from 0 to ", names.size() - 1, " or its name, got '", v,
-                 "'; keeping ", quality().current().name);
+                 "'; keeping ", quality(engine_).current().name);
     }
     if (cfg.has("--render-scale")) {
       std::string v = cfg.option("--render-scale");
@@ -463,9 +462,9 @@ class WindowDevice : public EngineModule {
       double f = std::strtod(v.c_str(), &end);
       if (v.empty() || *end || !(f >= 0.1 && f <= 2))
         logError("--render-scale wants a number from 0.1 to 2, got '", v, "'; keeping ",
-                 quality().renderScale());
+                 quality(engine_).renderScale());
       else
-        quality().setRenderScale(static_cast<float>(f));
+        quality(engine_).setRenderScale(static_cast<float>(f));
     }
     frameStats_ = cfg.has("--frame-stats") && window_;
     render::setPassTiming(frameStats_ && cfg.has("--pass-times"));
@@ -513,12 +512,12 @@ class WindowDevice : public EngineModule {
     if (!frameStats_ || statsFrames_ < 2) return;
     double s = std::chrono::duration<double>(statsLast_ - statsFrom_).count();
     auto& d = display::state();
-    float scale = quality().renderScale();
+    float scale = quality(engine_).renderScale();
     std::printf(
         "skidline frames: fps=%.2f frames=%ld seconds=%.2f quality=%d scale=%.2f "
         "window=%dx%d scene=%dx%d cpu_ms=%.2f\n",
-        statsFrames_ / std::max(s, 1e-6), statsFrames_, s, quality().level(), scale, d.drawableW,
-        d.drawableH, std::max(1, static_cast<int>(d.width * scale)),
+        statsFrames_ / std::max(s, 1e-6), statsFrames_, s, quality(engine_).level(), scale,
+        d.drawableW, d.drawableH, std::max(1, static_cast<int>(d.width * scale)),
         std::max(1, static_cast<int>(d.height * scale)),
         (cpuLast_ - cpuFrom_) * 1000.0 / static_cast<double>(statsFrames_));
     const auto& t = render::passTimeTotals();

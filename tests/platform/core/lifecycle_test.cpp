@@ -180,6 +180,21 @@ TEST_F(LifecycleTest, AFaultEndsOnlyTheStepThatMetIt) {
   EXPECT_NE(errors[0].find("'broken'"), std::string::npos);
 }
 
+// A component that fails in every frame: its first three faults are logged, then every
+// thousandth, so that it cannot flood the log.
+TEST_F(LifecycleTest, ARepeatedFaultIsLoggedThreeTimesThenEveryThousandth) {
+  int lines = 0;
+  int sink = addLogSink([&](LogLevel l, const std::string& s) {
+    if (l == LogLevel::Error && s.find("'broken'") != std::string::npos) ++lines;
+  });
+  scene().createObject("broken").addComponent<Faulty>();
+  for (int i = 0; i < 999; ++i) engine.frame(0.02f);
+  EXPECT_EQ(lines, 3);
+  engine.frame(0.02f);
+  removeLogSink(sink);
+  EXPECT_EQ(lines, 4);
+}
+
 TEST_F(LifecycleTest, FindByTagInSceneOrderAndSkipsInactive) {
   auto& a = scene().createObject("a");
   auto& b = scene().createObject("b", &a.transform());

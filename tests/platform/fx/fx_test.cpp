@@ -13,8 +13,6 @@ namespace {
 
 class Fx : public ::testing::Test {
  protected:
-  void SetUp() override { quality().reset(); }
-  void TearDown() override { quality().reset(); }
   Scene& load(std::function<void(Scene&)> fn) {
     engine.registerScene("fx", std::move(fn));
     EXPECT_TRUE(engine.loadSceneNow("fx"));
@@ -27,7 +25,7 @@ class Fx : public ::testing::Test {
 };
 
 TEST_F(Fx, ParticleCountFollowsTheEmissionRate) {
-  quality().setLevel(5);
+  quality(engine).setLevel(5);
   ParticleSystem* ps = nullptr;
   load([&](Scene& s) {
     ps = &s.createObject("smoke").addComponent<ParticleSystem>();
@@ -54,7 +52,7 @@ TEST_F(Fx, ParticleCountFollowsTheEmissionRate) {
 }
 
 TEST_F(Fx, StoppedSystemsLetLiveParticlesFinish) {
-  quality().setLevel(5);
+  quality(engine).setLevel(5);
   ParticleSystem *parent = nullptr, *child = nullptr;
   load([&](Scene& s) {
     auto& p = s.createObject("flames");
@@ -85,10 +83,10 @@ TEST_F(Fx, StoppedSystemsLetLiveParticlesFinish) {
   parent->stop(false);
   EXPECT_TRUE(child->isEmitting());
   // The quality level's budget caps the live particles of a system.
-  quality().setLevel(0);
+  quality(engine).setLevel(0);
   child->setEmissionRate(5000);
   run(0.5f);
-  EXPECT_EQ(child->particleCount(), static_cast<size_t>(quality().particleBudget()));
+  EXPECT_EQ(child->particleCount(), static_cast<size_t>(quality(engine).particleBudget()));
 }
 
 TEST_F(Fx, TrailDropsPointsWhileEmittingAndForgetsThemAfterItsTime) {

@@ -66,8 +66,8 @@ TEST_F(FramePaths, EveryPathShowsTheSamePicture) {
   const int points[][2] = {{kW / 2, kH / 2}, {kW / 2 + 8, kH / 2 - 6}, {3, 3}, {kW - 4, 6}};
   for (const Case& c : cases) {
     layer->setEnabled(c.post);
-    quality().setMsaa(c.msaa);
-    quality().setRenderScale(c.scale);
+    quality(engine).setMsaa(c.msaa);
+    quality(engine).setRenderScale(c.scale);
     ScreenImage img = frame();
     for (auto& p : points)
       EXPECT_LE(maxDiff(direct, img, p[0], p[1]), c.tolerance)
@@ -78,13 +78,13 @@ TEST_F(FramePaths, EveryPathShowsTheSamePicture) {
 TEST_F(FramePaths, EveryQualityLevelLightsTheSceneAlike) {
   startScene();
   layer->setEnabled(false);
-  quality().setLevel(1);  // lit per pixel
+  quality(engine).setLevel(1);  // lit per pixel
   ScreenImage perPixel = frame();
-  for (int level = 0; level < static_cast<int>(quality().levels().size()); ++level) {
-    quality().setLevel(level);
+  for (int level = 0; level < static_cast<int>(quality(engine).levels().size()); ++level) {
+    quality(engine).setLevel(level);
     ScreenImage img = frame();
     const uint8_t* p = img.at(kW / 2, kH / 2);
-    std::string name = quality().current().name;
+    std::string name = quality(engine).current().name;
     EXPECT_GT(p[0], p[1] + 40) << name;
     EXPECT_LE(maxDiff(perPixel, img, kW / 2, kH / 2), 20) << name;
     EXPECT_LE(maxDiff(perPixel, img, 3, 3), 2) << name << ": the sky";
@@ -95,10 +95,10 @@ TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
   startScene();
   layer->setEnabled(false);
   ScreenImage sharp = frame();
-  std::vector<QualityLevel> levels = quality().levels();
+  std::vector<QualityLevel> levels = quality(engine).levels();
   levels[0].postAntialiasing = true;
-  quality().setLevels(levels);
-  quality().setLevel(0);
+  quality(engine).setLevels(levels);
+  quality(engine).setLevel(0);
   ScreenImage smooth = frame();
   // Near an edge: within two pixels of a pair of neighbours far apart in the sharp picture.
   auto nearEdge = [&](int x, int y) {
@@ -122,7 +122,7 @@ TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
   EXPECT_GT(changed, 10) << "the box's stair-stepped outline is blended";
   EXPECT_EQ(awayFromEdges, 0) << "flat areas keep their pixels";
   // A render scale still fills the window through the smoothing pass.
-  quality().setRenderScale(0.5f);
+  quality(engine).setRenderScale(0.5f);
   ScreenImage scaled = frame();
   EXPECT_LE(maxDiff(sharp, scaled, 3, 3), 4) << "the sky";
   EXPECT_GT(scaled.at(kW / 2, kH / 2)[0], scaled.at(kW / 2, kH / 2)[1] + 40) << "the box";
@@ -137,12 +137,12 @@ TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
     sky->setColor("_HorizonColor", {0.8f, 0.85f, 0.9f, 1});
     sky->setColor("_GroundColor", {0.3f, 0.3f, 0.25f, 1});
     sky->setFloat("_SunSize", 0.04f);
-    renderSettings().skybox = sky;
+    renderSettings(s.engine()).skybox = sky;
     s.find("Camera")->getComponent<Camera>()->clearMode = ClearMode::Skybox;
   });
-  std::vector<QualityLevel> levels = quality().levels();
+  std::vector<QualityLevel> levels = quality(engine).levels();
   levels[1].skyPerPixel = true;
-  quality().setLevels(levels);
+  quality(engine).setLevels(levels);
   struct Place {
     const char* name;
     Vec3 sunAngles;  // of the light, which shines along its forward axis
@@ -152,9 +152,9 @@ TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
                           {"sun behind the camera", {30, 20, 0}}};
   for (const Place& p : places) {
     engine.scene().find("Sun")->transform().setEulerAngles(p.sunAngles);
-    quality().setLevel(1);
+    quality(engine).setLevel(1);
     ScreenImage perPixel = frame();
-    quality().setLevel(0);
+    quality(engine).setLevel(0);
     ScreenImage grid = frame();
     int worst = 0, brightest = 0;
     for (int y = 0; y < kH; ++y)

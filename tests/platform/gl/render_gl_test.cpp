@@ -93,10 +93,10 @@ TEST_F(RenderGl, RendersUnderEveryTargetSetting) {
   });
   auto* layer = cam.gameObject().getComponent<PostProcessLayer>();
   for (const Case& c : cases) {
-    quality().setMsaa(c.msaa);
+    quality(engine).setMsaa(c.msaa);
     cam.allowHDR = c.hdr;
     layer->antialiasingMode = c.taa ? Antialiasing::Temporal : Antialiasing::None;
-    quality().setRenderScale(c.scale);
+    quality(engine).setRenderScale(c.scale);
     ScreenImage img;
     for (int i = 0; i < 3; ++i) img = frame();
     const uint8_t* p = img.at(kW / 2, kH / 2);
@@ -113,7 +113,7 @@ TEST_F(RenderGl, FogTintsAFarObjectTowardsTheFogColour) {
     mat = m.get();
     addMesh(s, makeBox(Vec3(60)), m, Vec3(0, 0, 150));
   });
-  Fog& fog = quality().fog();
+  Fog& fog = quality(engine).fog();
   fog.color = Color(0.9f, 0.6f, 0.2f, 1);
   fog.start = 20;
   fog.end = 200;
@@ -216,7 +216,7 @@ TEST_F(RenderGl, ReflectiveShaderSamplesTheGlobalTextureByName) {
   Camera::addBeforeRender(this, "reflect", [&](Camera& c) {
     if (c.cameraType == CameraType::Reflection) return;
     probe->render();
-    graphics::setGlobalTexture("_PlanarReflectionsTex1", rt);
+    graphics::setGlobalTexture(engine, "_PlanarReflectionsTex1", rt);
   });
   ScreenImage img = frame();
   Camera::removeBeforeRender(this, "reflect");
@@ -226,7 +226,7 @@ TEST_F(RenderGl, ReflectiveShaderSamplesTheGlobalTextureByName) {
   EXPECT_LT(p[1], 60);
   // Another number reads another (absent) texture: no magenta, the surface's own grey.
   mat->setInt("_ReflectionID", 2);
-  graphics::setGlobalTexture("_PlanarReflectionsTex1", nullptr);
+  graphics::setGlobalTexture(engine, "_PlanarReflectionsTex1", nullptr);
   ScreenImage grey = frame();
   const uint8_t* q = grey.at(kW / 2, kH / 2);
   EXPECT_LT(std::abs(q[0] - q[1]), 30);
@@ -258,16 +258,17 @@ TEST_F(RenderGl, ImmediateDrawShowsInThisFrameOnly) {
   auto box = makeBox(Vec3(1));
   auto mat = litMaterial({0.9f, 0.9f, 0.1f, 1});
   start([](Scene&) {});
-  graphics::drawMesh(box, Vec3(0, 0, 4), identityQuat(), mat);
+  graphics::drawMesh(engine, box, Vec3(0, 0, 4), identityQuat(), mat);
   EXPECT_GT(luminance(frame().at(kW / 2, kH / 2)), 80);
-  EXPECT_EQ(graphics::pendingDraws(), 0u);
+  EXPECT_EQ(graphics::pendingDraws(engine), 0u);
   EXPECT_LT(luminance(frame().at(kW / 2, kH / 2)), 10);
   // Several copies with an instancing material go out as one instanced draw.
   mat->enableInstancing = true;
-  for (int i = -2; i <= 2; ++i) graphics::drawMesh(box, Vec3(i * 1.5f, 0, 6), identityQuat(), mat);
+  for (int i = -2; i <= 2; ++i)
+    graphics::drawMesh(engine, box, Vec3(i * 1.5f, 0, 6), identityQuat(), mat);
   ScreenImage img = frame();
   EXPECT_GT(luminance(img.at(kW / 2, kH / 2)), 80);
-  EXPECT_GE(render::active()->stats().instancedDraws, 1u);
+  EXPECT_GE(render::active(engine)->stats().instancedDraws, 1u);
 }
 
 TEST_F(RenderGl, SunCastsAShadowAtHigherQualityLevels) {
@@ -290,11 +291,11 @@ TEST_F(RenderGl, SunCastsAShadowAtHigherQualityLevels) {
   };
   auto [sx, sy] = screenOf(Vec3(1.8f, 0, 2));
   auto [lx, ly] = screenOf(Vec3(-2.5f, 0, 2));
-  quality().setLevel(0);
+  quality(engine).setLevel(0);
   ScreenImage flat = frame();
   int flatDiff = luminance(flat.at(lx, ly)) - luminance(flat.at(sx, sy));
   EXPECT_LT(std::abs(flatDiff), 12) << "no shadows at the lowest level";
-  quality().setLevel(5);
+  quality(engine).setLevel(5);
   ScreenImage shadowed = frame();
   EXPECT_GT(luminance(shadowed.at(lx, ly)), luminance(shadowed.at(sx, sy)) + 25);
 }

@@ -24,19 +24,17 @@ namespace {
 class RenderHeadless : public ::testing::Test {
  protected:
   void SetUp() override {
-    quality().reset();
     cfg.headless = true;
     cfg.width = 333;
     cfg.height = 222;
     device = makeWindowDevice(cfg, engine);
     engine.addModule(device.get());
-    static_cast<render::Renderer*>(render::active())->setDrawListsWithoutGpu(true);
+    static_cast<render::Renderer*>(render::active(engine))->setDrawListsWithoutGpu(true);
   }
   void TearDown() override {
     engine.shutdown();
     engine.removeModule(device.get());
     device.reset();
-    quality().reset();
   }
   Scene& load(std::function<void(Scene&)> fn) {
     engine.registerScene("headless", std::move(fn));
@@ -64,13 +62,13 @@ TEST_F(RenderHeadless, ScreenIsTheConfiguredSizeAndRequestsApply) {
   Camera* cam = Camera::main(s);
   ASSERT_TRUE(cam);
   EXPECT_EQ(cam->pixelWidth(), 333);
-  quality().setRenderScale(0.5f);
+  quality(engine).setRenderScale(0.5f);
   EXPECT_EQ(cam->pixelWidth(), 166) << "every camera drawing to the screen";
   EXPECT_EQ(cam->pixelHeight(), 111);
   Camera& toTexture = s.createObject("probe").addComponent<Camera>();
   toTexture.targetTexture = AssetRef<RenderTexture>(std::make_shared<RenderTexture>(64, 32, 24));
   EXPECT_EQ(toTexture.pixelWidth(), 64) << "a texture keeps its own size";
-  quality().setRenderScale(1);
+  quality(engine).setRenderScale(1);
   screen::requestResolution(200, 100, true);
   engine.frame(1.0f / 60);
   EXPECT_EQ(screen::width(), 200);
@@ -107,7 +105,6 @@ TEST(PictureOptions, QualityAndRenderScaleFromTheCommandLine) {
       {"6", "3", 0, 1, 2},          {"-1", "abc", 0, 1, 2}, {"", "0.05", 0, 1, 2},
   };
   for (const Case& c : cases) {
-    quality().reset();
     AppConfig cfg;
     cfg.headless = true;
     cfg.options["--quality"] = c.quality;
@@ -115,12 +112,11 @@ TEST(PictureOptions, QualityAndRenderScaleFromTheCommandLine) {
     Engine engine;
     LogCapture log;
     auto device = makeWindowDevice(cfg, engine);
-    EXPECT_EQ(quality().level(), c.level) << c.quality;
-    EXPECT_FLOAT_EQ(quality().renderScale(), c.renderScale) << c.scale;
+    EXPECT_EQ(quality(engine).level(), c.level) << c.quality;
+    EXPECT_FLOAT_EQ(quality(engine).renderScale(), c.renderScale) << c.scale;
     EXPECT_EQ(log.count("--quality") + log.count("--render-scale"), c.errors)
         << c.quality << " " << c.scale << ": a clear line for each bad value";
   }
-  quality().reset();
 }
 
 TEST_F(RenderHeadless, ListenersSeeEveryCameraInDepthOrderAndLeaveByIdentity) {
@@ -175,7 +171,7 @@ TEST_F(RenderHeadless, CullsOutsideTheViewAndSortsByMaterial) {
   });
   (void)s;
   engine.frame(1.0f / 60);
-  auto* r = static_cast<render::Renderer*>(render::active());
+  auto* r = static_cast<render::Renderer*>(render::active(engine));
   EXPECT_EQ(r->stats().visibleRenderers, 8u);
   EXPECT_EQ(r->stats().culledRenderers, 3u);
   const auto& d = r->lastDraws();
@@ -208,7 +204,7 @@ TEST_F(RenderHeadless, ABoxAcrossTheViewsEdgeIsDrawnOneJustPastItIsNot) {
       {"just past the top edge", {0, top * 1.05f + 0.6f, 10}, false},
       {"across the near plane", {0, 0, cam.nearClipPlane - 0.4f}, true},
   };
-  auto* r = static_cast<render::Renderer*>(render::active());
+  auto* r = static_cast<render::Renderer*>(render::active(engine));
   for (const Case& c : cases) {
     GameObject& o = box(s, c.pos, m);
     engine.frame(1.0f / 60);
@@ -251,12 +247,12 @@ TEST_F(RenderHeadless, ImmediateDrawsAreDroppedAfterTheFrame) {
   load([](Scene& sc) { sc.createObject("cam").addComponent<Camera>(); });
   auto mesh = makeBox();
   auto mat = std::make_shared<Material>();
-  graphics::drawMesh(mesh, Vec3(0, 0, 5), identityQuat(), mat);
-  graphics::drawMesh(mesh, Vec3(0, 0, 5), identityQuat(), mat, 3);  // no such submesh
-  EXPECT_EQ(graphics::pendingDraws(), 1u);
+  graphics::drawMesh(engine, mesh, Vec3(0, 0, 5), identityQuat(), mat);
+  graphics::drawMesh(engine, mesh, Vec3(0, 0, 5), identityQuat(), mat, 3);  // no such submesh
+  EXPECT_EQ(graphics::pendingDraws(engine), 1u);
   engine.frame(1.0f / 60);
-  EXPECT_EQ(graphics::pendingDraws(), 0u);
-  EXPECT_EQ(render::active()->stats().drawCalls, 1u);
+  EXPECT_EQ(graphics::pendingDraws(engine), 0u);
+  EXPECT_EQ(render::active(engine)->stats().drawCalls, 1u);
 }
 
 TEST_F(RenderHeadless, LodGroupDrawsOneLevelNeverFinerThanTheQualityAllows) {
@@ -277,18 +273,18 @@ TEST_F(RenderHeadless, LodGroupDrawsOneLevelNeverFinerThanTheQualityAllows) {
   });
   auto drawnLevel = [&] {
     engine.frame(1.0f / 60);
-    auto& d = static_cast<render::Renderer*>(render::active())->lastDraws();
+    auto& d = static_cast<render::Renderer*>(render::active(engine))->lastDraws();
     EXPECT_EQ(d.size(), 1u);
     for (int i = 0; i < 3; ++i)
       if (!d.empty() && d[0].material == mats[i].get()) return i;
     return -1;
   };
-  quality().setLevel(2);  // LOD bias 1
+  quality(engine).setLevel(2);  // LOD bias 1
   EXPECT_EQ(drawnLevel(), 0);
   s.find("tree")->transform().setPosition(Vec3(0, 0, 50));
   EXPECT_EQ(drawnLevel(), 1);
   s.find("tree")->transform().setPosition(Vec3(0, 0, 20));
-  quality().setMaximumLODLevel(2);
+  quality(engine).setMaximumLODLevel(2);
   EXPECT_EQ(drawnLevel(), 2) << "the quality forbids the finer levels";
 }
 

@@ -53,7 +53,7 @@ Vec3 groundUnder(Vec3 p, Vec3 sunForward) {
 
 TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
   for (int level : {2, 3, 5}) {
-    SCOPED_TRACE(quality().levels()[level].name);
+    SCOPED_TRACE(quality(engine).levels()[level].name);
     GameObject* car = nullptr;
     Camera& cam = startScene(
         40,
@@ -68,7 +68,7 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
                          Vec3(0, 0.6f, 0), "car");
         },
         90);
-    quality().setLevel(level);
+    quality(engine).setLevel(level);
     // The sun shines from the car's left: the shadow lies on the road to its right.
     Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
     Vec3 edge = groundUnder(Vec3(0.9f, 1.2f, 0), sunFwd);
@@ -94,7 +94,8 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
 TEST_F(Shadows, AFlatLitTurntableHasNoStripes) {
   for (int level : {2, 3, 4, 5})
     for (float elevation : {15.0f, 35.0f, 60.0f}) {
-      SCOPED_TRACE(quality().levels()[level].name + ", sun at " + std::to_string(int(elevation)));
+      SCOPED_TRACE(quality(engine).levels()[level].name + ", sun at " +
+                   std::to_string(int(elevation)));
       Camera& cam = startScene(elevation, [&](Scene& s) {
         // The garage's turntable: a wide flat disc that casts as well as receives.
         addMesh(s, makeCylinder(0.5f, 1, 48), litMaterial({0.45f, 0.45f, 0.48f, 1}),
@@ -102,7 +103,7 @@ TEST_F(Shadows, AFlatLitTurntableHasNoStripes) {
             .transform()
             .setLocalScale(Vec3(8, 0.08f, 8));
       });
-      quality().setLevel(level);
+      quality(engine).setLevel(level);
       Vec2 centre = pixelOf(cam, Vec3(0, 0, 0.5f));
       float mean = 0, dev = 0;
       frame();

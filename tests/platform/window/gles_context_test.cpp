@@ -31,12 +31,12 @@ TEST_F(GlesContext, AskedForItTheWindowDrawsTheLitSceneOnEs) {
         .setEulerAngles(Vec3(20, 30, 0));
   });
   EXPECT_FALSE(gl::isDesktop());
-  for (int level = 0; level < static_cast<int>(quality().levels().size()); ++level) {
-    quality().setLevel(level);
+  for (int level = 0; level < static_cast<int>(quality(engine).levels().size()); ++level) {
+    quality(engine).setLevel(level);
     ScreenImage img = frame();
     const uint8_t* p = img.at(kW / 2, kH / 2);
-    EXPECT_GT(p[0], p[1] + 60) << quality().current().name << ": the red box";
-    EXPECT_LT(luminance(img.at(2, 2)), 10) << quality().current().name << ": the background";
+    EXPECT_GT(p[0], p[1] + 60) << quality(engine).current().name << ": the red box";
+    EXPECT_LT(luminance(img.at(2, 2)), 10) << quality(engine).current().name << ": the background";
   }
 }
 
