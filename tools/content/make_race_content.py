@@ -36,10 +36,11 @@ def write(rel, doc, indent=1):
         f.write("\n")
 
 
-# Opaque draw order (render queues): what covers most of the picture from nearest goes first,
-# so that what lies behind it fails the depth test before it is shaded. The worn line lies on
-# the road, the road and the trackside in front of the land, the skyline behind everything.
-QUEUE = {"line": 1980, "road": 1985, "props": 2010, "land": 2020, "skyline": 2440}
+# Opaque draw order (render queues): the land after the road, the cars and the trackside in
+# front of it, the skyline behind everything, so that what lies behind fails the depth test
+# before it is shaded. (The road itself stays in the default queue: drawn before the cars it
+# cost a third more fragments a frame on llvmpipe, measured with --pass-fragments.)
+QUEUE = {"props": 2010, "land": 2020, "skyline": 2440}
 
 
 def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", texture=None,
@@ -65,11 +66,11 @@ def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", t
 def road_materials(road, kerb, width, road_tint, kerb_tint, gloss=0.35, worn_line=False):
     """The road's asphalt (its uvs span the width across and a width along, so the lines follow
     the road) and the kerbs' stripes, 2 m blocks."""
-    material(road, road_tint, gloss, texture="road_asphalt", queue=QUEUE["road"])
-    material(kerb, kerb_tint, 0.3, texture="kerb_stripes", tiling=(1, width / 4.0), queue=QUEUE["road"])
-    # The worn racing line: the same asphalt, drawn before the road it lies on.
+    material(road, road_tint, gloss, texture="road_asphalt")
+    material(kerb, kerb_tint, 0.3, texture="kerb_stripes", tiling=(1, width / 4.0))
+    # The worn racing line: the same asphalt, its own material for the vertex colours' shade.
     if worn_line:
-        material(road.replace("_road", "_line"), road_tint, gloss, texture="road_asphalt", queue=QUEUE["line"])
+        material(road.replace("_road", "_line"), road_tint, gloss, texture="road_asphalt")
 
 
 def sky(name, top, horizon, ground, clouds=True):

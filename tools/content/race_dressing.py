@@ -79,8 +79,8 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     for prefix in (key + "_ground", key + "_props", key + "_far"):
         clear_old(prefix)
     ground, distant = Mesh(chunk=330.0), Mesh(chunk=500.0)
+    ts.verges(track, land, ground)  # first: they lie nearest the road, over the land's edge
     ts.terrain(land, ground, 10.0, distant=distant)
-    ts.verges(track, land, ground)
     props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
     rnd = random.Random(seed)
     start = start_zone(track)

@@ -201,23 +201,29 @@ def terrain(land, mesh, step, far=90.0, distant=None, distant_from=160.0):
             H[i + a, j + b] = (H[i + p[0], j + p[1]] + H[i + q[0], j + q[1]]) / 2
     verge = land.style["verge"]
     inside = land.style.get("inside")  # a square the map's own ground already covers
-    per_chunk = {}
+    cells = []  # (distance beyond the kerbs, i, j, size)
     for j in range(0, n, 2):
         for i in range(0, n, 2):
             if (i, j) in coarse:
-                far_away = distant is not None and \
-                    min(E[i + a, j + b] for a in range(3) for b in range(3)) > distant_from
-                cell(land, distant if far_away else mesh, per_chunk, H, E, i, j, 2, x0, z0, step, n,
-                     GROUND_DETAIL_MEAN if far_away else 1.0)
+                cells.append((min(E[i + a, j + b] for a in range(3) for b in range(3)), i, j, 2))
                 continue
             for a, b in ((0, 0), (1, 0), (0, 1), (1, 1)):
                 ci, cj = i + a, j + b
+                near = min(E[ci, cj], E[ci + 1, cj], E[ci, cj + 1], E[ci + 1, cj + 1])
                 if max(E[ci, cj], E[ci + 1, cj], E[ci, cj + 1], E[ci + 1, cj + 1]) < verge - 2.5:
                     continue
                 if inside and max(abs(x0 + (ci + d) * step - cx) for d in (0, 1)) < inside and \
                         max(abs(z0 + (cj + d) * step - cz) for d in (0, 1)) < inside:
                     continue
-                cell(land, mesh, per_chunk, H, E, ci, cj, 1, x0, z0, step, n)
+                cells.append((near, ci, cj, 1))
+    # Nearest the road first: seen from the road, the near land then hides the hills behind it
+    # before they are shaded (the triangles of one draw are drawn in their order).
+    cells.sort()
+    per_chunk = {}
+    for near, i, j, k in cells:
+        far_away = k == 2 and distant is not None and near > distant_from
+        cell(land, distant if far_away else mesh, per_chunk, H, E, i, j, k, x0, z0, step, n,
+             GROUND_DETAIL_MEAN if far_away else 1.0)
 
 
 def cell(land, mesh, per_chunk, H, E, i, j, k, x0, z0, step, n, shade=1.0):
