@@ -200,11 +200,12 @@ void Scene::lateSystems() {
   for (SceneSystem* s : systemOrder_) s->lateUpdate();
 }
 
-void Scene::gui() {
+void Scene::gui(const std::function<void(const Component&)>& before) {
   for (size_t i = 0, n = guiers_.size(); i < n; ++i) {
     Component* c = guiers_[i];
-    if (c && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->destroyQueued_)
-      guarded(*c, "gui", [c] { c->onGui(); });
+    if (!c || !c->enabled_ || !c->gameObject_->activeInHierarchy_ || c->destroyQueued_) continue;
+    if (before) before(*c);
+    guarded(*c, "gui", [c] { c->onGui(); });
   }
 }
 

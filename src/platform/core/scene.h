@@ -116,7 +116,8 @@ class Scene {
   void update();
   void runTimers();
   void lateSystems();
-  void gui();
+  // Each component's onGui(); before, when given, hears which component is about to draw.
+  void gui(const std::function<void(const Component&)>& before = nullptr);
   void runEndOfFrame();
   void processDestroys();
   void applicationPause(bool paused);

@@ -82,6 +82,14 @@ void Renderer::gather(Scene& s) {
   }
 }
 
+namespace {
+bool nearLens(const Camera& cam, Vec3 camPos, const SceneObject& o) {
+  if (!(cam.clearRadius > 0)) return false;
+  Vec3 nearest = glm::clamp(camPos, o.boundsMin, o.boundsMax);
+  return glm::length(nearest - camPos) < cam.clearRadius;
+}
+}  // namespace
+
 void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   items_.clear();
   matrices_.resize(objects_.size());
@@ -91,6 +99,7 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   size_t culled = 0, visible = 0;
   for (const SceneObject& o : objects_) {
     MeshRenderer* r = o.renderer;
+    if (r->clearOfCamera && nearLens(cam, camPos, o)) continue;
     if (!fr.visible(o.boundsMin, o.boundsMax)) {
       ++culled;
       continue;

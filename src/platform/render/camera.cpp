@@ -159,6 +159,7 @@ void Camera::copyFrom(const Camera& o) {
   depth = o.depth;
   cameraType = o.cameraType;
   usePhysicalProperties = o.usePhysicalProperties;
+  clearRadius = o.clearRadius;
   projection_ = o.projection_;
   customProjection_ = o.customProjection_;
 }

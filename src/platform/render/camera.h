@@ -42,6 +42,9 @@ class Camera : public Component {
   float depth = 0;  // cameras render in increasing depth
   CameraType cameraType = CameraType::Game;
   bool usePhysicalProperties = false;  // kept for copies; no effect
+  // m: renderers marked clearOfCamera whose bounds come this near the lens are not drawn, so a
+  // car passing the camera does not fill the screen; 0 draws them all.
+  float clearRadius = 0;
 
   void onEnable() override;
   void onDisable() override;

@@ -24,6 +24,8 @@ class MeshRenderer : public Component {
   bool receiveShadows = true;
   // Level of detail this renderer stands for inside a LodGroup of a parent; -1 none.
   int lodLevel = -1;
+  // Not drawn by a camera whose clearRadius its bounds come within (a car passing the lens).
+  bool clearOfCamera = false;
 
   void onEnable() override;
   void onDisable() override;

@@ -89,20 +89,19 @@ void DrawKit::pictureQuad(const Sprite& s, const Vec2 q[4], Color tint) const {
                      toImColor(tint));
 }
 
-void DrawKit::text(Vec2 min, Vec2 max, std::string_view str, float sizePx, Color c,
-                   TextAnchor anchor, FontStyle style, bool shadow, bool wrap) const {
-  if (!list || !fonts || str.empty() || !(sizePx > 0.5f) || c.a <= 0) return;
-  sizePx = std::min(sizePx, 1024.0f);
-  ImFont* font = fonts->font(style, sizePx);
-  if (!font) return;
-  float scale = sizePx / font->FontSize;
-  float width = max.x - min.x;
-  struct Line {
-    const char* b;
-    const char* e;
-    float w;
-  };
-  std::vector<Line> lines;
+namespace {
+
+struct TextLine {
+  const char* b;
+  const char* e;
+  float w;
+};
+
+// The lines of a text block (broken at '\n', and at the width when wrap) and their widths.
+std::vector<TextLine> breakLines(ImFont* font, std::string_view str, float sizePx, float width,
+                                 bool wrap) {
+  const float scale = sizePx / font->FontSize;
+  std::vector<TextLine> lines;
   const char* p = str.data();
   const char* end = str.data() + str.size();
   while (p <= end) {
@@ -123,13 +122,43 @@ void DrawKit::text(Vec2 min, Vec2 max, std::string_view str, float sizePx, Color
     if (!nl) break;
     p = nl + 1;
   }
+  return lines;
+}
+
+}  // namespace
+
+bool DrawKit::textBounds(Vec2 min, Vec2 max, std::string_view str, float sizePx, TextAnchor anchor,
+                         FontStyle style, bool wrap, Vec2& outMin, Vec2& outMax) const {
+  if (!fonts || str.empty() || !(sizePx > 0.5f)) return false;
+  sizePx = std::min(sizePx, 1024.0f);
+  ImFont* font = fonts->font(style, sizePx);
+  if (!font) return false;
+  const float width = max.x - min.x;
+  std::vector<TextLine> lines = breakLines(font, str, sizePx, width, wrap);
+  float widest = 0;
+  for (const TextLine& l : lines) widest = std::max(widest, l.w);
+  const float total = sizePx * static_cast<float>(lines.size());
+  outMin = {min.x + (width - widest) * anchorX(anchor),
+            min.y + (max.y - min.y - total) * anchorY(anchor)};
+  outMax = outMin + Vec2(widest, total);
+  return widest > 0;
+}
+
+void DrawKit::text(Vec2 min, Vec2 max, std::string_view str, float sizePx, Color c,
+                   TextAnchor anchor, FontStyle style, bool shadow, bool wrap) const {
+  if (!list || !fonts || str.empty() || !(sizePx > 0.5f) || c.a <= 0) return;
+  sizePx = std::min(sizePx, 1024.0f);
+  ImFont* font = fonts->font(style, sizePx);
+  if (!font) return;
+  float width = max.x - min.x;
+  std::vector<TextLine> lines = breakLines(font, str, sizePx, width, wrap);
   float total = sizePx * static_cast<float>(lines.size());
   float ax = anchorX(anchor), ay = anchorY(anchor);
   float y = min.y + (max.y - min.y - total) * ay;
   float off = std::max(1.0f, sizePx * 0.06f);
   ImU32 col = toImColor(c);
   ImU32 shadowCol = toImColor(palette::withAlpha(palette::kShadow, c.a));
-  for (const Line& l : lines) {
+  for (const TextLine& l : lines) {
     float x = min.x + (width - l.w) * ax;
     if (shadow) list->AddText(font, sizePx, {x + off * 0.6f, y + off}, shadowCol, l.b, l.e);
     list->AddText(font, sizePx, {x, y}, col, l.b, l.e);

@@ -37,6 +37,9 @@ struct DrawKit {
   // Lines broken at '\n' (and at the width when wrap), placed by the anchor.
   void text(Vec2 min, Vec2 max, std::string_view text, float sizePx, Color c, TextAnchor anchor,
             FontStyle style, bool shadow, bool wrap) const;
+  // Where text() would put the letters (needs the fonts, not the list); false for no text.
+  bool textBounds(Vec2 min, Vec2 max, std::string_view text, float sizePx, TextAnchor anchor,
+                  FontStyle style, bool wrap, Vec2& outMin, Vec2& outMax) const;
 };
 
 ImU32 toImColor(Color c);

@@ -32,6 +32,25 @@ bool styledBackground(const ImmediateFrame& f, const GuiStyle* s, gui::Rect r, C
   return true;
 }
 
+void record(const ImmediateFrame& f, GuiItem::Kind kind, Vec2 a, Vec2 b,
+            std::string_view text = {}) {
+  if (!f.items) return;
+  GuiItem it;
+  it.kind = kind;
+  it.owner = f.owner;
+  it.text = std::string(text);
+  it.min = a;
+  it.max = b;
+  f.items->push_back(std::move(it));
+}
+
+void recordText(const ImmediateFrame& f, gui::Rect r, std::string_view text, float px,
+                TextAnchor anchor, FontStyle style, bool wrap) {
+  Vec2 a, b;
+  if (f.items && f.kit.textBounds(lo(r), hi(r), text, px, anchor, style, wrap, a, b))
+    record(f, GuiItem::Kind::Text, a, b, text);
+}
+
 }  // namespace
 
 ImmediateFrame* currentImmediateFrame() {
@@ -49,15 +68,18 @@ namespace gui {
 void label(Rect r, std::string_view text, const GuiStyle* style) {
   ImmediateFrame* f = gFrame;
   if (!f) return;
-  styledBackground(*f, style, r, {1, 1, 1, 1});
+  if (styledBackground(*f, style, r, {1, 1, 1, 1})) record(*f, GuiItem::Kind::Panel, lo(r), hi(r));
+  const TextAnchor anchor = style ? style->alignment : TextAnchor::UpperLeft;
+  const FontStyle face = style ? style->fontStyle : FontStyle::Normal;
   f->kit.text(lo(r), hi(r), text, fontPx(*f, style), style ? style->textColor : palette::kText,
-              style ? style->alignment : TextAnchor::UpperLeft,
-              style ? style->fontStyle : FontStyle::Normal, true, style == nullptr);
+              anchor, face, true, style == nullptr);
+  recordText(*f, r, text, fontPx(*f, style), anchor, face, style == nullptr);
 }
 
 bool button(Rect r, std::string_view text, const GuiStyle* style) {
   ImmediateFrame* f = gFrame;
   if (!f) return false;
+  record(*f, GuiItem::Kind::Control, lo(r), hi(r), text);
   bool clicked = false;
   for (auto& t : f->taps)
     if (!t.used && r.contains(t.down) && r.contains(t.up)) {
@@ -97,6 +119,7 @@ float horizontalSlider(Rect r, float value, float left, float right, const GuiSt
   value = std::clamp(value, lowest, highest);
   ImmediateFrame* f = gFrame;
   if (!f) return value;
+  record(*f, GuiItem::Kind::Control, lo(r), hi(r));
   float thumbW = std::min(r.height, r.width);
   float travel = r.width - thumbW;
   auto valueAt = [&](float x) {
@@ -134,6 +157,7 @@ float horizontalSlider(Rect r, float value, float left, float right, const GuiSt
 void box(Rect r, Color c, float radius) {
   ImmediateFrame* f = gFrame;
   if (!f || c.a <= 0) return;
+  record(*f, GuiItem::Kind::Panel, lo(r), hi(r));
   if (radius > 0) {
     f->kit.panel(lo(r), hi(r), c, radius, false);
     return;
@@ -155,6 +179,10 @@ void arrow(Vec2 centre, float size, float degrees, Color c) {
   const Vec2 shaft[4] = {at(-0.28f, -0.16f), at(0.28f, -0.16f), at(0.28f, 0.9f), at(-0.28f, 0.9f)};
   f->kit.quad(head, c);
   f->kit.quad(shaft, c);
+}
+
+void touchTarget(Rect r, std::string_view name) {
+  if (ImmediateFrame* f = gFrame) record(*f, GuiItem::Kind::Control, lo(r), hi(r), name);
 }
 
 Color backgroundColor() {

@@ -58,6 +58,10 @@ void box(Rect r, Color c, float radius = 0);
 // A filled arrow head centred on a point, pointing up the screen turned by degrees clockwise.
 void arrow(Vec2 centre, float size, float degrees, Color c);
 
+// Says that a component takes touches in this rectangle by itself (on-screen pedals drawn with
+// box()): only the layout checks read it.
+void touchTarget(Rect r, std::string_view name);
+
 // Tints every background drawn after it in this GUI pass (white at the start of each pass).
 Color backgroundColor();
 void setBackgroundColor(Color c);

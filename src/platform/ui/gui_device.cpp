@@ -24,6 +24,7 @@
 #include "platform/ui/palette.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/press_feedback.h"
+#include "platform/ui/retained_items.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widget_painter.h"
@@ -71,6 +72,8 @@ struct GuiDevice::Impl {
   int eventHandler = 0;
   std::map<SDL_FingerID, int> fingers;
   Stats stats;
+  bool recording = false;
+  std::vector<GuiItem> items;  // of the last pass, while recording
   PressFeedback feedback;
   float clock = 0;        // unscaled seconds, for the press animation
   float fade = 0;         // seconds of the fade-in left
@@ -348,10 +351,20 @@ struct GuiDevice::Impl {
     f.kit.list = draw ? ImGui::GetForegroundDrawList() : nullptr;
     for (auto& [id, d] : downAt) f.held.push_back({d, now.count(id) ? now[id] : d});
     f.clicked = [this] { playClick(); };
+    items.clear();
+    if (recording) {
+      collectRetainedItems(layout, kit, items);
+      f.items = &items;
+    }
     setCurrentImmediateFrame(&f);
     if (overlaid) {
+      f.owner = "overlay";
       auto draw = overlay;  // it may clear itself
       draw();
+    } else if (recording) {
+      scene.gui([&f](const Component& c) {
+        f.owner = c.typeName() + " on " + objectPath(c.gameObject());
+      });
     } else {
       scene.gui();
     }
@@ -438,6 +451,15 @@ void GuiDevice::clearOverlay() {
 }
 bool GuiDevice::hasOverlay() const {
   return static_cast<bool>(impl_->overlay);
+}
+
+void GuiDevice::recordItems(bool on) {
+  impl_->recording = on;
+  if (!on) impl_->items.clear();
+}
+
+const std::vector<GuiItem>& GuiDevice::items() const {
+  return impl_->items;
 }
 
 const GuiDevice::Stats& GuiDevice::stats() const {

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/ui/gui_items.h"
 
 namespace sk {
 
@@ -63,6 +65,11 @@ class GuiDevice : public EngineModule {
   void setOverlay(std::function<void()> draw);
   void clearOverlay();
   bool hasOverlay() const;
+
+  // From the next pass on, every widget and immediate-mode call is kept with its bounds (a
+  // layout check's; the drawing needs fonts for the text's extent: drawWithoutScreen headless).
+  void recordItems(bool on);
+  const std::vector<GuiItem>& items() const;
 
   struct Stats {
     int widgetsDrawn = 0;       // retained widgets drawn in the last pass

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/ui/draw_kit.h"
+#include "platform/ui/gui_items.h"
 
 namespace sk {
 
@@ -24,6 +26,9 @@ struct ImmediateFrame {
   Vec2 mouse{-1e9f, -1e9f};
   Color background{1, 1, 1, 1};
   std::function<void()> clicked;  // a button took a press: the click sound
+  // When a layout check asks: every call of the pass, by the component drawing (owner).
+  std::vector<GuiItem>* items = nullptr;
+  std::string owner;
 };
 
 // Set by the GUI device around scene.gui(); nullptr outside the pass.

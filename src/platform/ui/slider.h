@@ -24,6 +24,9 @@ class Slider : public Component {
   bool interactable = true;
   bool showHandle = true;
   Color fillColor = palette::kFill;
+  // Canvas units of the drawn track, centred in the rectangle; 0 fills it. A thin track in a
+  // taller rectangle is a slider a thumb can catch.
+  float trackHeight = 0;
   std::vector<OperationBinding> onValueChanged;  // BindingArg::Value passes the new value (float)
 
   float value() const { return constrain(value_); }
@@ -44,6 +47,7 @@ class Slider : public Component {
         .field("interactable", &Slider::interactable)
         .field("showHandle", &Slider::showHandle)
         .field("fillColor", &Slider::fillColor)
+        .field("trackHeight", &Slider::trackHeight)
         .field("onValueChanged", &Slider::onValueChanged)
         .op("setValue", &Slider::setValue);
   }

@@ -17,6 +17,9 @@ class Toggle : public Component {
   static constexpr const char* kTypeName = "Toggle";
 
   bool interactable = true;
+  // Canvas units of the drawn switch at the rectangle's left; 0: the rectangle's height. A row
+  // that a thumb presses anywhere can keep a switch of the usual size.
+  float switchHeight = 0;
   std::vector<OperationBinding> onValueChanged;  // BindingArg::Value passes 1 (on) or 0 (off)
 
   bool isOn() const { return isOn_; }
@@ -28,6 +31,7 @@ class Toggle : public Component {
 
   static void describe(ComponentBuilder<Toggle>& b) {
     b.field("interactable", &Toggle::interactable)
+        .field("switchHeight", &Toggle::switchHeight)
         .field("isOn", &Toggle::isOn_)
         .field("onValueChanged", &Toggle::onValueChanged)
         .op("setIsOn", &Toggle::setIsOn);

@@ -99,6 +99,11 @@ struct Painter {
 
   void slider(const UiNode& n, const Slider& s) {
     Vec2 lo = n.screenMin(), hi = n.screenMax();
+    if (s.trackHeight > 0 && s.trackHeight * n.pixelScale < hi.y - lo.y) {
+      const float mid = (lo.y + hi.y) * 0.5f, half = s.trackHeight * n.pixelScale * 0.5f;
+      lo.y = mid - half;
+      hi.y = mid + half;
+    }
     float h = hi.y - lo.y;
     float r = h * 0.5f;
     kit.panel(lo, hi, palette::kTrack, r, false);
@@ -118,6 +123,7 @@ struct Painter {
   void toggle(const UiNode& n, const Toggle& t) {
     Vec2 lo = n.screenMin(), hi = n.screenMax();
     float h = std::min(hi.y - lo.y, (hi.x - lo.x) / 1.8f);
+    if (t.switchHeight > 0) h = std::min(h, t.switchHeight * n.pixelScale);
     Vec2 top{lo.x, lo.y + ((hi.y - lo.y) - h) * 0.5f};
     Vec2 end = top + Vec2(h * 1.8f, h);
     Color track = t.isOn() ? palette::kToggleOn : palette::kToggleOff;
