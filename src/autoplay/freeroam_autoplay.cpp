@@ -100,9 +100,12 @@ class FreeRoamAutoplay : public sk::EngineModule {
     scene_ = &s;
     active_ = s.findObjectOfType<CarSelectionSystem>() != nullptr;
     phase_ = Phase::Menu;
-    wait_ = 1.0f;
-    menu_ = {"hud/panel/car3", "hud/panel/paints5", "hud/panel/rims3", "hud/panel/calipers2",
-             "hud/panel/car0", "hud/panel/paints1", "hud/panel/rims2", "hud/panel/calipers1"};
+    wait_ = 0.6f;  // the panel opens first, and the choices come at their old times
+    // The panel opened, the choices, and the panel shut again to drive.
+    menu_ = {"hud/open",          "hud/panel/car3",      "hud/panel/paints5",
+             "hud/panel/rims3",   "hud/panel/calipers2", "hud/panel/car0",
+             "hud/panel/paints1", "hud/panel/rims2",     "hud/panel/calipers1",
+             "hud/panel/close"};
     nodes_.clear();
     held_ = resetPressed_ = false;
     ride_ = air_ = 0;

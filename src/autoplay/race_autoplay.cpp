@@ -278,7 +278,8 @@ class RoundAutoplay : public sk::EngineModule {
   void planFirstVisit() {
     steps_.push_back([this](sk::Engine& e) {
       sk::GameObject* card = e.scene().find("menu/default/welcome");
-      return !card || !card->activeInHierarchy() || press(e, card, "got it");
+      sk::GameObject* ok = e.scene().find("menu/default/welcome/ok");
+      return !card || !card->activeInHierarchy() || !ok || press(e, ok, "got it");
     });
     steps_.push_back([this](sk::Engine& e) {
       sk::ads::AdProvider* ads = sk::ads::AdProvider::of(e);

@@ -16,7 +16,11 @@
 namespace game {
 
 namespace {
-const sk::gui::Rect kBack{16, 16, 120, 44};
+// Back at the top left, under the frame-rate line's band, sized by the screen's height.
+sk::gui::Rect backRect(float screenHeight) {
+  const float u = screenHeight / 1080.0f;
+  return {24 * u, 90 * u, 240 * u, 120 * u};
+}
 }  // namespace
 
 void CarOrbitCamera::describe(sk::ComponentBuilder<CarOrbitCamera>& b) {
@@ -85,8 +89,11 @@ void CarOrbitCamera::readPointers(float dt) {
   float h = static_cast<float>(sk::gui::screenHeight());
   // Presses on the GUI's buttons (the arrows and sliders at the bottom, Back at the top left)
   // are not drags.
+  const sk::gui::Rect kBack = backRect(h);
+  const guiSelect* gui = gameObject().getComponent<guiSelect>();
+  const float stripH = gui ? gui->stripHeight(h) : guiStripHeight * h / 1080.0f;
   auto free = [&](sk::Vec2 p) {
-    bool strip = h > 0 && p.y > h - guiStripHeight;
+    bool strip = h > 0 && p.y > h - stripH;
     bool back = p.x < kBack.x + kBack.width && p.y < kBack.y + kBack.height;
     return !strip && !back;
   };
@@ -179,7 +186,15 @@ void CarOrbitCamera::onUpdate() {
 }
 
 void CarOrbitCamera::onGui() {
-  if (sk::gui::button(kBack, "Back")) Back();
+  const float h = static_cast<float>(sk::gui::screenHeight());
+  sk::GuiStyle big;
+  big.fontSize = static_cast<int>(std::max(14.0f, h * 0.04f));
+  big.alignment = sk::TextAnchor::MiddleCenter;
+  big.fontStyle = sk::FontStyle::Bold;
+  const sk::gui::Rect back = backRect(h);
+  const bool pressed = sk::gui::button(back, "");
+  sk::gui::label(back, "Back", &big);
+  if (pressed) Back();
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "effects/guiSelect.h"
 
+#include <cmath>
+
 #include "effects/CarOrbitCamera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -72,20 +74,27 @@ TuningSlider guiSelect::sliderFor(int i) const {
   }
 }
 
+// The rectangles follow the screen's height as every other screen does (a fixed 40 pixels is
+// too small for a thumb on a phone, and the two hints ran off its bottom edge); the texts and
+// their order are the same. buttonW and buttonH are the buttons' size at 360 lines.
 void guiSelect::onGui() {
   const int W = sk::gui::screenWidth(), H = sk::gui::screenHeight();
   const float cx = static_cast<float>(W / 2), h = static_cast<float>(H);
+  const float u = h / 1080.0f, k = h / 360.0f;
+  const float bw = buttonW * k, bh = buttonH * k;
   sk::gui::setBackgroundColor({1, 1, 1, 1});
   guiStyle.normalBackground = {};
-  sk::gui::label({cx, h * 0.05f, 50, 500}, title, &guiStyle);
+  sk::GuiStyle caption = guiStyle;
+  caption.fontSize =
+      static_cast<int>(std::lround((guiStyle.fontSize > 0 ? guiStyle.fontSize : 34) * h / 720.0f));
+  sk::gui::label({cx - 600 * u, h * 0.05f, 1200 * u, 120 * u}, title, &caption);
 
+  const float buttonsY = h - 100 * u - bh;
   sk::gui::setBackgroundColor({1, 1, 1, 0.8f});
   guiStyle.normalBackground = bl;
-  if (sk::gui::button({cx - buttonW, h - 80, buttonW, buttonH}, "", &guiStyle))
-    idx = orbit()->switchCar(false);
+  if (sk::gui::button({cx - bw, buttonsY, bw, bh}, "", &guiStyle)) idx = orbit()->switchCar(false);
   guiStyle.normalBackground = br;
-  if (sk::gui::button({cx, h - 80, buttonW, buttonH}, "", &guiStyle))
-    idx = orbit()->switchCar(true);
+  if (sk::gui::button({cx, buttonsY, bw, bh}, "", &guiStyle)) idx = orbit()->switchCar(true);
 
   TuningSlider s = sliderFor(idx);
   if (s.property && !s.material && !warned_) {
@@ -94,14 +103,23 @@ void guiSelect::onGui() {
   }
   if (s.material) {
     float v = s.material->getFloat(s.property);
-    v = sk::gui::horizontalSlider({cx - buttonW, h - 98, buttonW * 2, 20}, v, s.left, s.right,
+    const float sh = 120 * u;
+    v = sk::gui::horizontalSlider({cx - bw, buttonsY - 16 * u - sh, bw * 2, sh}, v, s.left, s.right,
                                   &guiStyleSlider, &guiStyleThumb);
     s.material->setFloat(s.property, v);
   }
 
   sk::gui::setBackgroundColor({0, 1, 1, 1});
-  sk::gui::label({cx - 45, h - 39, 150, 20}, "Mouse1: Rotate");
-  sk::gui::label({cx - 63, h - 22, 150, 20}, "Mouse2: FieldOfView");
+  sk::GuiStyle hint;
+  hint.fontSize = static_cast<int>(std::max(12.0f, 28 * u));
+  hint.alignment = sk::TextAnchor::MiddleCenter;
+  sk::gui::label({cx - 300 * u, h - 90 * u, 600 * u, 40 * u}, "Mouse1: Rotate", &hint);
+  sk::gui::label({cx - 300 * u, h - 50 * u, 600 * u, 40 * u}, "Mouse2: FieldOfView", &hint);
+}
+
+float guiSelect::stripHeight(float screenHeight) const {
+  const float u = screenHeight / 1080.0f;
+  return 100 * u + buttonH * screenHeight / 360.0f + 140 * u;
 }
 
 }  // namespace game

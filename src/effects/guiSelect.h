@@ -36,6 +36,8 @@ class guiSelect : public sk::Component {
   void onStart() override;
   void onUpdate() override;
   void onGui() override;
+  // Pixels at the bottom of a screen this tall that the buttons, slider and hints take.
+  float stripHeight(float screenHeight) const;
 
   // The slider for car i, or one with no material.
   TuningSlider sliderFor(int i) const;

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/ui/device_hint.h"
 #include "platform/ui/gui.h"
 
 namespace game {
@@ -78,12 +79,23 @@ void screenBack::onGui() {
   hint.fontSize = static_cast<int>(s * 0.032f);
   hint.fontStyle = sk::FontStyle::Normal;
   sk::gui::label({card.x, card.y + bh * 0.34f, bw, bh * 0.1f}, "Your progress is saved.", &hint);
+  const sk::DeviceWords keys{"Tap LEAVE to close the game, STAY or back to go on",
+                             "Return: leave    Escape: stay", "Pad A: leave    Pad B: stay"};
   sk::gui::label({card.x, card.y + bh * 0.45f, bw, bh * 0.1f},
-                 "Return or pad A: leave    Escape or pad B: stay", &hint);
-  const float gap = bw * 0.06f, btnW = (bw - 3 * gap) * 0.5f, btnH = bh * 0.28f;
-  const float y = card.y + bh - btnH - bh * 0.1f;
-  if (sk::gui::button({card.x + gap, y, btnW, btnH}, "STAY")) asking_ = false;
-  if (sk::gui::button({card.x + 2 * gap + btnW, y, btnW, btnH}, "LEAVE")) engine().quit();
+                 std::string(keys.pick(sk::handOf(engine()))), &hint);
+  // Thumb-sized: the words drawn over each button's face in the title's weight.
+  const float gap = bw * 0.06f, btnW = (bw - 3 * gap) * 0.5f, btnH = bh * 0.3f;
+  const float y = card.y + bh - btnH - bh * 0.08f;
+  const sk::gui::Rect stay{card.x + gap, y, btnW, btnH};
+  const sk::gui::Rect leave{card.x + 2 * gap + btnW, y, btnW, btnH};
+  const bool stayed = sk::gui::button(stay, "");
+  const bool left = sk::gui::button(leave, "");
+  sk::GuiStyle word = title;
+  word.fontSize = static_cast<int>(s * 0.05f);
+  sk::gui::label(stay, "STAY", &word);
+  sk::gui::label(leave, "LEAVE", &word);
+  if (stayed) asking_ = false;
+  if (left) engine().quit();
 }
 
 }  // namespace game

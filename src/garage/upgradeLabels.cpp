@@ -9,6 +9,7 @@
 #include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/preferences.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "vehicle/controller.h"
 
@@ -95,11 +96,18 @@ void upgradeLabels::onUpdate() {
   if (!c || !m) return;
   for (const Kind& k : kKinds) {
     if (s->*(k.flag)) {
-      // This kind's level row: button i is level i.
+      // This kind's level row: button i is level i. A level above the car's that the money
+      // does not cover is greyed out, as BUY is for a car (pressing it does nothing).
+      const std::vector<int>& prices = m->*(k.prices);
+      const int stored = p->getInt(profile::levelKey(c->carName, k.word));
+      const int money = p->getInt(profile::kCurrency);
       for (size_t level = 0; level < s->generatedArray.size(); ++level) {
         sk::GameObject* b = s->generatedArray[level].get();
         setChild(b, "label", levelName(k.word, static_cast<int>(level)));
         setChild(b, "gain", gainOf(k.word, static_cast<int>(level)));
+        auto* button = b ? b->getComponent<sk::Button>() : nullptr;
+        if (button && level < prices.size())
+          button->interactable = static_cast<int>(level) <= stored || prices[level] <= money;
       }
       return;
     }

@@ -8,8 +8,10 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/ui/device_hint.h"
 #include "platform/ui/gui.h"
 #include "race/GameManager.h"
+#include "vehicle/cameraController.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
 #include "vehicle/trackRoad.h"
@@ -128,7 +130,11 @@ void trackRecovery::recover(sk::GameObject& car) {
   if (w) w->offRoad = w->lyingOver = w->stuck = 0;
   ++recoveries_;
   GameManager* m = manager_.get();
-  if (m && m->RR && &m->RR->gameObject() == &car) ++playerRecoveries_;
+  if (m && m->RR && &m->RR->gameObject() == &car) {
+    ++playerRecoveries_;
+    // Behind the car at once, under the fade: a standing car would not draw the camera round.
+    if (auto* cam = scene().findObjectOfType<cameraController>()) cam->snapBehind();
+  }
   sk::logInfo("trackRecovery: '", car.name, "' put back at node ", node);
 }
 
@@ -164,7 +170,12 @@ void trackRecovery::beginPlayerFade() {
 
 void trackRecovery::onUpdate() {
   sk::Input* in = engine().service<sk::Input>();
-  if (in && in->getKeyDown(resetKey)) resetPlayer();
+  bool padReset = false;
+  for (int pad = 0; in && pad < sk::Input::kMaxPads; ++pad)
+    padReset |= in->gamepadButton(pad, sk::GamepadButton::North);
+  const bool running = engine().time().timeScale != 0;  // the pause menu has the keys
+  if (running && in && (in->getKeyDown(resetKey) || (padReset && !padResetHeld_))) resetPlayer();
+  padResetHeld_ = padReset;
   if (fadeDir_ == 0) return;
   const float step = fadeSeconds > 0 ? engine().time().unscaledDeltaTime / fadeSeconds : 1.0f;
   fade_ = std::clamp(fade_ + step * static_cast<float>(fadeDir_), 0.0f, 1.0f);
@@ -181,7 +192,8 @@ void trackRecovery::onGui() {
   const float w = static_cast<float>(sk::gui::screenWidth());
   const float h = static_cast<float>(sk::gui::screenHeight());
   if (fade_ > 0) sk::gui::box({0, 0, w, h}, {0, 0, 0, fade_});
-  if (!playerLost_ || fadeDir_ != 0) return;
+  // Paused: the screen is the pause menu's, and the banner would draw over its dimming.
+  if (!playerLost_ || fadeDir_ != 0 || engine().time().timeScale == 0) return;
   GameManager* m = manager_.get();
   if (!m || m->resultsShown() || !m->RR || !track_) return;
   // Which way the road is, as seen from the camera: the arrow points along the screen.
@@ -193,11 +205,14 @@ void trackRecovery::onGui() {
                 m->RR->transform().position();
   sk::Vec3 fwd = cam->transform().forward();
   float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
-  // A dark strip at the top centre, clear of the car, the rank and the pause button: the arrow
-  // beside the words.
+  // A dark strip under the top row of panels and over the car: the arrow beside the words. It
+  // is a button too, the touch player's way to a reset.
   const float s = std::min(w, h);
-  const sk::gui::Rect back{w * 0.5f - s * 0.33f, s * 0.04f, s * 0.66f, s * 0.11f};
+  const sk::gui::Rect back{w * 0.5f - s * 0.4f, h * 0.23f, s * 0.8f, s * 0.11f};
   sk::gui::box(back, {0.05f, 0.06f, 0.09f, 0.75f}, s * 0.02f);
+  sk::GuiStyle plain;  // the strip is the button's face: no second background
+  plain.textColor = {0, 0, 0, 0};
+  if (sk::gui::button(back, "", &plain)) resetPlayer();
   sk::gui::arrow({back.x + s * 0.07f, back.y + back.height * 0.5f}, s * 0.04f, glm::degrees(angle),
                  {1, 0.85f, 0.2f, 0.95f});
   sk::GuiStyle style;
@@ -205,7 +220,11 @@ void trackRecovery::onGui() {
   style.alignment = sk::TextAnchor::MiddleCenter;
   style.fontStyle = sk::FontStyle::Bold;
   sk::gui::label({back.x + s * 0.13f, back.y, back.width - s * 0.15f, back.height},
-                 "Back to the track  (R: reset)", &style);
+                 std::string(sk::DeviceWords{"Back to the track  (tap: reset)",
+                                             "Back to the track  (R: reset)",
+                                             "Back to the track  (pad Y: reset)"}
+                                 .pick(sk::handOf(engine()))),
+                 &style);
 }
 
 }  // namespace game

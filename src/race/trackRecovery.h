@@ -69,6 +69,7 @@ class trackRecovery : public sk::Component {
   float fade_ = 0;   // 0 clear .. 1 black
   int fadeDir_ = 0;  // +1 fading out towards the move, -1 fading back in
   bool playerLost_ = false;
+  bool padResetHeld_ = false;
   int recoveries_ = 0, playerRecoveries_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "vehicle/controller.h"
 
 namespace game {
@@ -27,10 +28,17 @@ void cameraController::onStart() {
   desiredFOV = defaltFOV + 15;
   // The rig follows at a rate that grows with speed, so a car on the grid would leave it where
   // the scene put it: it starts at its resting place behind and above the car instead.
-  if (cameraPos && cameralookAt) {
-    transform().setPosition(cameraPos->transform().position());
-    transform().lookAt(cameralookAt->transform().position());
-  }
+  snapBehind();
+  cam->clearRadius = keepClear;
+  for (sk::GameObject* car : scene().findGameObjectsWithTag("AI"))
+    for (sk::MeshRenderer* r : car->getComponentsInChildren<sk::MeshRenderer>(true))
+      r->clearOfCamera = true;
+}
+
+void cameraController::snapBehind() {
+  if (!cameraPos || !cameralookAt) return;
+  transform().setPosition(cameraPos->transform().position());
+  transform().lookAt(cameralookAt->transform().position());
 }
 
 void cameraController::onFixedUpdate() {

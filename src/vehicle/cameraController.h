@@ -13,14 +13,21 @@ class controller;
 class cameraController : public sk::Component {
  public:
   float smothTime = 8;  // 0..50: larger follows more slowly
+  // m: the other cars are not drawn while they come this near the lens (a car passing under
+  // the camera would fill the screen's bottom).
+  float keepClear = 2.2f;
 
   void onStart() override;
   void onFixedUpdate() override;
 
   float defaultFieldOfView() const { return defaltFOV; }
+  // Straight to the mount point, looking at the car: the car was put somewhere else (a reset),
+  // and a camera that follows by speed would stay where it was while the car stands.
+  void snapBehind();
 
   static void describe(sk::ComponentBuilder<cameraController>& b) {
-    b.field("smothTime", &cameraController::smothTime);
+    b.field("smothTime", &cameraController::smothTime)
+        .field("keepClear", &cameraController::keepClear);
   }
 
  private:

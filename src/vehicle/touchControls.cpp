@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/rect_transform.h"
 
@@ -40,7 +41,9 @@ void touchControls::describe(sk::ComponentBuilder<touchControls>& b) {
 sk::Vec4 touchControls::layout(Control c, sk::Vec2 screen, float rightInset) {
   const float s = std::min(screen.x, screen.y);
   const float margin = s * 0.05f, gap = s * 0.03f;
-  const float steer = s * 0.24f, small = s * 0.15f;
+  // Steering no taller than a fifth: the chase camera's car reaches down to three quarters of
+  // the screen's height, and on a 4:3 screen it is wide enough to reach over the left cluster.
+  const float steer = s * 0.2f, small = s * 0.15f;
   const float bottom = screen.y - margin;
   // The inset is in the HUD canvas's units (1920x1080, shrunk to fit a narrower screen).
   const float units = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
@@ -133,24 +136,38 @@ void touchControls::letGo() {
   steer_ = 0;
 }
 
-// Between the thumbs where the screen is wide enough (phones), else at the top centre (4:3).
+// Beside the car, never under it: above the steering buttons on the left (the chase camera
+// puts the car in the middle, right where the gap between the thumbs is), or at the top centre
+// where the scene asks for it (the open map, whose side panel takes the left).
 void touchControls::placeDash(bool aside) {
   sk::RectTransform* rt = dash ? dash->getComponent<sk::RectTransform>() : nullptr;
   if (!rt) return;
-  const float w = static_cast<float>(sk::gui::screenWidth());
-  const float s = std::min(w, static_cast<float>(sk::gui::screenHeight()));
-  // The gap the two clusters leave at the bottom, if the panel fits in it.
-  const bool top = aside && (dashOnTop || w - 1.04f * s < 0.45f * s);
-  const int place = aside ? (top ? 2 : 1) : 0;
-  if (place == dashPlace_) return;
+  const int place = aside ? (dashOnTop ? 2 : 1) : 0;
+  if (place == dashPlace_ && place != 1) return;
   dashPlace_ = place;
-  const float y = place == 2 ? 1.0f : 0.0f;
-  rt->anchorMin = place ? sk::Vec2(0.5f, y) : dashAnchorMin_;
-  rt->anchorMax = place ? sk::Vec2(0.5f, y) : dashAnchorMax_;
-  rt->pivot = place ? sk::Vec2(0.5f, y) : dashPivot_;
-  rt->setAnchoredPosition(place == 2 ? sk::Vec2(0, -dashTopGap)
-                          : place    ? sk::Vec2(0, dashPos_.y)
-                                     : dashPos_);
+  if (place == 0) {
+    rt->anchorMin = dashAnchorMin_;
+    rt->anchorMax = dashAnchorMax_;
+    rt->pivot = dashPivot_;
+    rt->setAnchoredPosition(dashPos_);
+    return;
+  }
+  if (place == 2) {
+    rt->anchorMin = rt->anchorMax = rt->pivot = sk::Vec2(0.5f, 1);
+    rt->setAnchoredPosition(sk::Vec2(0, -dashTopGap));
+    return;
+  }
+  // Over the left cluster, in the canvas's units.
+  const sk::Vec2 screen(static_cast<float>(sk::gui::screenWidth()),
+                        static_cast<float>(sk::gui::screenHeight()));
+  const sk::Canvas* canvas = nullptr;  // the root one: it sets the scale
+  for (const sk::Transform* t = &dash->transform(); t; t = t->parent())
+    if (const auto* c = t->gameObject().getComponent<sk::Canvas>()) canvas = c;
+  const float unit = canvas ? std::max(canvas->scaleFor(screen), 1e-3f) : 1.0f;
+  const sk::Vec4 steer = layout(SteerLeft, screen, rightInset);
+  const float gap = std::min(screen.x, screen.y) * 0.03f;
+  rt->anchorMin = rt->anchorMax = rt->pivot = sk::Vec2(0, 0);
+  rt->setAnchoredPosition(sk::Vec2(steer.x, screen.y - steer.y + gap) / unit);
 }
 
 void touchControls::onUpdate() {
@@ -193,6 +210,9 @@ void touchControls::onGui() {
     if (c == Nitrous)
       face = held_[c] ? sk::Color{0.4f, 0.8f, 1, 0.8f} : sk::Color{0.1f, 0.3f, 0.6f, 0.5f};
     sk::gui::box({r.x, r.y, r.z, r.w}, face, s * 0.03f);
+    sk::gui::touchTarget({r.x, r.y, r.z, r.w}, c == SteerLeft    ? "steer left"
+                                               : c == SteerRight ? "steer right"
+                                                                 : kLabels[c]);
     if (c == SteerLeft || c == SteerRight)
       sk::gui::arrow({r.x + r.z * 0.5f, r.y + r.w * 0.5f}, r.z * 0.28f,
                      c == SteerLeft ? -90.0f : 90.0f, {1, 1, 1, 0.9f});

@@ -35,8 +35,9 @@ struct GarageRun {
     sk::GameObject* menu = engine.scene().find("menu");
     return menu->transform().find("default/welcome")->gameObject();
   }
+  // GOT IT: only it dismisses the card.
   void press() {
-    ASSERT_TRUE(gui.tap(card()));
+    ASSERT_TRUE(gui.tap(card().transform().find("ok")->gameObject()));
     frames(1);
   }
   sk::Engine engine;
@@ -48,6 +49,11 @@ TEST(OneTimeButton, TheWelcomeCardHidesWhenPressedAndStaysHiddenInLaterRuns) {
   {
     GarageRun run(dir.store);
     ASSERT_TRUE(run.card().activeInHierarchy()) << kCard;
+    // A tap on its words leaves it up (it once dismissed the card for good).
+    ASSERT_TRUE(run.gui.tap(run.card().transform().find("line1")->gameObject()));
+    run.frames(1);
+    EXPECT_TRUE(run.card().activeSelf());
+    EXPECT_EQ(dir.store.getInt(kKey), 0);
     run.press();
     EXPECT_FALSE(run.card().activeSelf());
     EXPECT_EQ(dir.store.getInt(kKey), 1);

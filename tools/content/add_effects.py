@@ -231,7 +231,7 @@ def button_like(panel, name, label, pos, scene):
     for c in b.get("components", []):
         if c["type"] == "RectTransform":
             c["fields"]["anchoredPosition"] = list(pos)
-            c["fields"]["sizeDelta"] = [380, 90]
+            c["fields"]["sizeDelta"] = [380, 112]
         if c["type"] == "Button":
             c["fields"]["onClick"] = [{"target": {"object": "menu/default/" + name,
                                                   "component": "SceneLink"},
@@ -242,7 +242,7 @@ def button_like(panel, name, label, pos, scene):
     for ch in b.get("children", []):
         for c in ch.get("components", []):
             if c["type"] == "RectTransform":
-                c["fields"]["sizeDelta"] = [380, 90]
+                c["fields"]["sizeDelta"] = [380, 112]
             if c["type"] == "Text":
                 c["fields"]["text"] = label
                 c["fields"]["fontSize"] = 30

@@ -329,12 +329,16 @@ def canyon_materials():
     sky("sky_canyon", (0.22, 0.45, 0.85), (0.98, 0.78, 0.58), (0.55, 0.38, 0.25))
 
 
-def swatch(name, pos, color, target, op, arg, size=(62, 62)):
+def swatch(name, pos, color, target, op, arg, size=(112, 112)):
+    """A paint to tap; its ring ("mark") shows on the one the car wears (selectionMarks)."""
     return ui(name, pos, size, anchor=(0, 1), pivot=(0, 1), components=[
-        image(list(color) + [1], 10),
+        image(list(color) + [1], 16),
         {"type": "Button", "fields": {"tone": "none", "onClick": [
             {"target": {"object": target, "component": "CarSelectionSystem"}, "op": op, "arg": "int",
-             "intArg": arg}]}}])
+             "intArg": arg}]}}], children=[
+        ui("mark", (0, 0), (34, 34), components=[image((1, 1, 1, 1), 17)], children=[
+            ui("dot", (0, 0), (18, 18), components=[image((0.1, 0.12, 0.16, 1), 9)])],
+           active=False)])
 
 
 def small_button(name, pos, size, label, actions, anchor, pivot, tone="secondary", font=28):
@@ -349,21 +353,43 @@ def hold_button(name, pos, label, size=(150, 150)):
               children=[ui("label", (0, 0), size, components=[text(label, 30, style="bold")])])
 
 
+PANEL_PATH = "hud/panel"
+
+
 def panel(target):
-    kids = [ui("title", (20, -16), (300, 40), anchor=(0, 1), pivot=(0, 1),
-               components=[text("CARS", 30, align="middleLeft", style="bold")])]
+    """The cars and their paints, opened from the CARS & PAINT button and closed again: shut,
+    it leaves the view to the road. The current car and paints are marked."""
+    kids = [ui("title", (24, -20), (300, 50), anchor=(0, 1), pivot=(0, 1),
+               components=[text("CARS", 32, align="middleLeft", style="bold")]),
+            small_button("close", (-20, -16), (170, 112), "CLOSE", [
+                {"target": {"object": "graphics", "component": "Load_Settings"},
+                 "op": "Disable_Object", "arg": "object", "objectArg": {"object": PANEL_PATH}},
+                {"target": {"object": "graphics", "component": "Load_Settings"},
+                 "op": "Enable_Object", "arg": "object", "objectArg": {"object": "hud/open"}},
+                {"target": {"object": "graphics", "component": "Load_Settings"},
+                 "op": "Enable_Object", "arg": "object", "objectArg": {"object": "hud/hint"}}],
+                         (1, 1), (1, 1))]
     for i, car in enumerate(CARS):
-        kids.append(small_button("car%d" % i, (20 + (i % 2) * 150, -62 - (i // 2) * 62), (140, 54),
-                                 car["name"].upper(), [], (0, 1), (0, 1), tone="primary", font=26))
-    rows = [("PAINT", "paints", PAINTS, "ChangeMaterial", -200), ("RIMS", "rims", RIMS, "ChangeMaterialRims", -380),
-            ("CALIPERS", "calipers", CALIPERS, "ChangeMaterialCalipers", -490)]
+        kids.append(small_button("car%d" % i, (24 + (i % 2) * 250, -140 - (i // 2) * 126), (236, 112),
+                                 car["name"].upper(), [], (0, 1), (0, 1), tone="primary", font=30))
+    rows = [("PAINT", "paints", PAINTS, "ChangeMaterial", -400), ("RIMS", "rims", RIMS, "ChangeMaterialRims", -680),
+            ("CALIPERS", "calipers", CALIPERS, "ChangeMaterialCalipers", -840)]
     for title, key, pal, op, y in rows:
-        kids.append(ui(key + "Title", (20, y), (300, 36), anchor=(0, 1), pivot=(0, 1),
+        kids.append(ui(key + "Title", (24, y), (300, 36), anchor=(0, 1), pivot=(0, 1),
                        components=[text(title, 26, align="middleLeft", style="bold")]))
         for i, (_, c) in enumerate(pal):
-            kids.append(swatch("%s%d" % (key, i), (20 + (i % 4) * 72, y - 42 - (i // 4) * 72), c, target, op, i))
-    return ui("panel", (16, -16), (330, 610), anchor=(0, 1), pivot=(0, 1),
-              components=[image((0.05, 0.06, 0.08, 0.62), 18)], children=kids)
+            kids.append(swatch("%s%d" % (key, i), (24 + (i % 4) * 124, y - 40 - (i // 4) * 124), c, target, op, i))
+    return ui("panel", (16, -16), (540, 1010), anchor=(0, 1), pivot=(0, 1), active=False,
+              components=[image((0.05, 0.06, 0.08, 0.88), 18)], children=kids)
+
+
+def panel_marks(target):
+    swatches = lambda key, pal: [{"object": "%s/%s%d" % (PANEL_PATH, key, i)} for i in range(len(pal))]
+    return {"name": "marks", "components": [{"type": "selectionMarks", "fields": {
+        "selection": {"object": target, "component": "CarSelectionSystem"},
+        "cars": [{"object": "%s/car%d" % (PANEL_PATH, i)} for i in range(len(CARS))],
+        "paints": swatches("paints", PAINTS), "rims": swatches("rims", RIMS),
+        "calipers": swatches("calipers", CALIPERS)}}]}
 
 
 def hud():
@@ -372,22 +398,36 @@ def hud():
         ui("kph", (-40, 10), (180, 80), components=[text("0", 64, style="bold")]),
         ui("unit", (-40, -36), (160, 30), components=[text("km/h", 22, (0.8, 0.85, 0.9, 1))]),
         ui("gear", (95, 0), (70, 70), components=[text("1", 50, (1, 0.8, 0.2, 1), style="bold")])])
-    hint = ui("hint", (0, -16), (900, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
-        image((0.05, 0.06, 0.08, 0.55), 12), text("T tip and balance on two wheels  -  Q/E turn in the air  -  R reset  -  Esc pause", 22,
-             (0.95, 0.95, 0.95, 0.85))])
-    stunt = [hold_button("tip", (-200, 200), "TIP"), hold_button("spinLeft", (-370, 30), "< SPIN", (150, 110)),
-             hold_button("spinRight", (-30, 30), "SPIN >", (150, 110))]
-    reset = small_button("reset", (-30, 200), (150, 150), "RESET",
+    keys = "T tip and balance on two wheels  -  Q/E turn in the air  -  R reset  -  Esc pause"
+    hint = ui("hint", (0, -84), (600, 70), anchor=(0.5, 1), pivot=(0.5, 1), components=[
+        image((0.05, 0.06, 0.08, 0.55), 12), text(keys, 22, (0.95, 0.95, 0.95, 0.85)),
+        {"type": "DeviceText", "fields": {
+            "touch": "Hold TIP on a kicker to ride on two wheels  -  SPIN turns in the air",
+            "keys": keys, "pad": "Pad Y reset  -  B garage  -  Start pause  (T, Q and E tip and spin)"}}])
+    # Above the pedals, which keep the screen's edge as in a race.
+    stunt = [hold_button("tip", (-200, 630), "TIP", (150, 120)),
+             hold_button("spinLeft", (-200, 490), "< SPIN", (150, 120)),
+             hold_button("spinRight", (-30, 490), "SPIN >", (150, 120))]
+    reset = small_button("reset", (-30, 630), (150, 120), "RESET",
                          [{"target": {"object": "reset", "component": "ResetCarButton"},
                            "op": "OnClickResetCarButton"}], (1, 0), (1, 0), tone="accent", font=30)
-    garage = small_button("garage", (-170, -30), (200, 80), "GARAGE",
+    garage = small_button("garage", (-180, -84), (220, 120), "GARAGE",
                           [{"target": {"object": "exit", "component": "FreeRoamExit"}, "op": "backToGarage"}],
                           (1, 1), (1, 1))
+    opener = small_button("open", (16, -16), (300, 112), "CARS & PAINT", [
+        {"target": {"object": "graphics", "component": "Load_Settings"},
+         "op": "Enable_Object", "arg": "object", "objectArg": {"object": PANEL_PATH}},
+        {"target": {"object": "graphics", "component": "Load_Settings"},
+         "op": "Disable_Object", "arg": "object", "objectArg": {"object": "hud/open"}},
+        {"target": {"object": "graphics", "component": "Load_Settings"},
+         "op": "Disable_Object", "arg": "object", "objectArg": {"object": "hud/hint"}}],
+                          (0, 1), (0, 1), tone="primary", font=30)
     pause = pause_ui("hud/pause", ["hud/settings"])
     relabel(pause, "restart", "RESTART")
     # The arrows and Space drive here: the panel and the corner buttons are for the pointer.
-    return {"name": "hud", "components": [{"type": "Canvas"}],
-            "children": unfocusable([panel("carSelection"), dash, hint] + stunt + [reset, garage]) +
+    # Sized by the screen's height, as the race HUD: the corners keep their room on a 4:3 screen.
+    return {"name": "hud", "components": [{"type": "Canvas", "fields": {"fitInside": False}}],
+            "children": unfocusable([opener, panel("carSelection"), dash, hint] + stunt + [reset, garage]) +
             [pause, settings_screen("hud")]}
 
 
@@ -454,10 +494,12 @@ def open_map():
             "rotateLeftButton": {"object": "hud/spinLeft"},
             "rotateRightButton": {"object": "hud/spinRight"}}}]},
         {"name": "reset", "components": [{"type": "ResetCarButton"}]},
-        # Driving by touch: the pedals stand left of the stunt buttons, the speed under the hint.
+        # Driving by touch: the pedals at the edge under the stunt buttons, the speed under the
+        # hint; the open panel of cars and paints is a menu, and the controls give way to it.
         {"name": "touch", "components": [{"type": "touchControls", "fields": {
-            "dash": {"object": "hud/dash"}, "rightInset": 540, "dashOnTop": True,
-            "dashTopGap": 70, "showNitrous": False}}]},
+            "dash": {"object": "hud/dash"}, "dashOnTop": True, "hideUnder": {"object": PANEL_PATH},
+            "dashTopGap": 170, "showNitrous": False}}]},
+        panel_marks("carSelection"),
         {"name": "exit", "components": [{"type": "FreeRoamExit", "fields": {
             "speedLabel": {"object": "hud/dash/kph"}, "gearLabel": {"object": "hud/dash/gear"},
             "escapeToGarage": False}}]},

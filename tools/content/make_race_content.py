@@ -439,6 +439,11 @@ def image(color, radius=12):
     return {"type": "Image", "fields": {"color": list(color), "cornerRadius": radius}}
 
 
+def device_text(touch, keys, pad):
+    """The label's words for the device used last (a finger, the keys, a pad)."""
+    return {"type": "DeviceText", "fields": {"touch": touch, "keys": keys, "pad": pad}}
+
+
 def button(actions, tone="primary"):
     return {"type": "Button", "fields": {"tone": tone, "onClick": actions}}
 
@@ -501,14 +506,16 @@ def hud(scene):
         ui("caption", (-105, 0), (100, 70), components=[text("TIME", 24, CAPTION, style="bold")]),
         ui("time", (45, 0), (200, 70), components=[text("0:00.00", 38, style="bold",
                                                            align="middleRight")])])
-    track_map = ui("map", (-40, -160), (300, 300), anchor=(1, 1), pivot=(1, 1),
+    # Under the pause button, which stands under the frame-rate line's band.
+    track_map = ui("map", (-40, -220), (260, 260), anchor=(1, 1), pivot=(1, 1),
                    components=[image(PANEL, 24)], children=[
-        ui("track", (0, 0), (260, 260), components=[{"type": "Polyline", "fields": {
+        ui("track", (0, 0), (225, 225), components=[{"type": "Polyline", "fields": {
             "closed": True, "thickness": 7, "outline": 3, "color": [0.85, 0.88, 0.94, 0.95],
             "outlineColor": [0, 0, 0, 0.55]}}], children=[
             ui("dot", (0, 0), (18, 18), anchor=(0, 0), components=[image((0.3, 0.75, 1, 1), 9)],
                active=False)])])
-    countdown = ui("countdown", (0, 120), (600, 220),
+    # High over the car, under the first race's controls picture.
+    countdown = ui("countdown", (0, 165), (600, 200),
                    components=[text("", 160, (1, 0.85, 0.2, 1), style="bold")])
     cols = [("vehicle rank", -450, 80, "middleCenter", 34, None, "bold"),
             ("vehicle name", -200, 380, "middleLeft", 32, None, None),
@@ -522,19 +529,26 @@ def hud(scene):
            active=False)] + [
         ui(name, (x, 0), (w, 46), components=[text("", size, color, align, style)])
         for name, x, w, align, size, color, style in cols])
-    header = ui("header", (0, 190), (1000, 40), children=[
+    header = ui("header", (0, 220), (1000, 40), children=[
         ui(name, (x, 0), (w, 40), components=[text(heads[name], 22, CAPTION, align, "bold")])
         for name, x, w, align, size, color, style in cols])
-    results = ui("results", (0, 0), (1100, 720), active=False,
+    results = ui("results", (0, 0), (1100, 800), active=False,
                  components=[image((0.04, 0.05, 0.07, 0.9), 28)], children=[
-        ui("title", (0, 300), (800, 70), components=[text("RESULTS", 54, style="bold")]),
-        ui("prize", (0, 240), (800, 50), components=[text("", 36, (1, 0.85, 0.2, 1))]),
+        ui("title", (0, 335), (800, 70), components=[text("RESULTS", 54, style="bold")]),
+        ui("prize", (0, 275), (800, 50), components=[text("", 36, (1, 0.85, 0.2, 1))]),
         header,
-        ui("rows", (0, -100), (1000, 400)),
+        ui("rows", (0, -60), (1000, 400)),
         row,
-        ui("back", (0, -300), (360, 80), components=[
+        # Again, back to the garage, or straight on to the other track.
+        button_flags(labelled_button("restart", (-370, -315), (340, 120), "RESTART RACE",
+                                     [call("hud/pause", "reloadScene")], tone="secondary", font=32),
+                     focusable=True),
+        button_flags(ui("back", (0, -315), (340, 120), components=[
             button([call("gameManager", "loadAwakeScene")])], children=[
-            ui("label", (0, 0), (360, 80), components=[text("GARAGE", 36, style="bold")])]),
+            ui("label", (0, 0), (340, 120), components=[text("GARAGE", 36, style="bold")])]),
+            defaultFocus=True),
+        labelled_button("otherTrack", (370, -315), (340, 120), TITLES[OTHER[scene]].upper(),
+                        [call("hud/pause", "loadScene", OTHER[scene])], tone="secondary", font=32),
     ])
     # Sized by the screen's height alone: the HUD keeps to the corners, so a 4:3 screen
     # needs no shrinking to the 16:9 width, and its figures stay as large as on a phone.
@@ -578,23 +592,24 @@ def music_panel(pos, size, anchor, pivot, player_path, heading="NOW PLAYING"):
             a["arg"] = "value"
         return a
     w, h = size
+    # Thumb-sized: the buttons in a row under the cover and the title, the volume under them.
     small = lambda name, x, label, op: labelled_button(
-        name, (x, -20), (86, 70), label, [act(op)], tone="secondary", font=28)
+        name, (x, -h / 2 + 192), (112, 112), label, [act(op)], tone="secondary", font=32)
     return ui("player", pos, size, anchor=anchor, pivot=pivot,
               components=[image((0.06, 0.07, 0.1, 0.9), 24)], children=[
-        ui("cover", (-w / 2 + 110, 0), (180, 180), components=[image((1, 1, 1, 1), 16)]),
-        ui("heading", (100, h / 2 - 36), (w - 240, 36),
+        ui("cover", (-w / 2 + 90, h / 2 - 85), (130, 130), components=[image((1, 1, 1, 1), 16)]),
+        ui("heading", (80, h / 2 - 50), (w - 220, 36),
            components=[text(heading, 24, (1, 0.85, 0.2, 1), "middleLeft", "bold")]),
-        ui("title", (100, h / 2 - 76), (w - 240, 44),
+        ui("title", (80, h / 2 - 95), (w - 220, 44),
            components=[text("", 34, align="middleLeft", style="bold")]),
-        small("previous", -40, "<<", "Retroceder"),
-        small("play", 55, ">", "Reproducir"),
-        small("pause", 150, "II", "Pausar"),
-        small("next", 245, ">>", "Avanzar"),
-        ui("volumeLabel", (-20, -h / 2 + 40), (90, 36),
+        small("previous", -186, "<<", "Retroceder"),
+        small("play", -62, ">", "Reproducir"),
+        small("pause", 62, "II", "Pausar"),
+        small("next", 186, ">>", "Avanzar"),
+        ui("volumeLabel", (-w / 2 + 70, -h / 2 + 76), (90, 36),
            components=[text("VOL", 24, (0.7, 0.75, 0.8, 1))]),
-        ui("volume", (170, -h / 2 + 40), (280, 30), components=[{"type": "Slider", "fields": {
-            "minValue": 0, "maxValue": 1, "value": 1, "interactable": True,
+        ui("volume", (50, -h / 2 + 76), (w - 220, 112), components=[{"type": "Slider", "fields": {
+            "minValue": 0, "maxValue": 1, "value": 1, "interactable": True, "trackHeight": 30,
             "fillColor": [1, 0.75, 0.2, 1], "onValueChanged": [act("CambiarVolumen", True)]}}]),
     ])
 
@@ -614,24 +629,27 @@ def pause_ui(path, blockers, screens=("hud/settings",)):
         ui("panel", (-330, 0), (640, 720), components=[image((0.06, 0.07, 0.1, 0.94), 28)],
            children=[
             ui("title", (0, 280), (560, 90), components=[text("PAUSED", 72, style="bold")]),
-            button_flags(labelled_button("resume", (0, 140), (480, 110), "RESUME", [], tone="accent"),
+            button_flags(labelled_button("resume", (0, 150), (480, 120), "RESUME", [], tone="accent"),
                          defaultFocus=True),
-            labelled_button("restart", (0, 10), (480, 100), "RESTART RACE",
+            labelled_button("restart", (0, 20), (480, 120), "RESTART RACE",
                             [call(P, "reloadScene")], tone="secondary"),
-            labelled_button("garage", (0, -110), (480, 100), "GARAGE",
+            labelled_button("garage", (0, -110), (480, 120), "GARAGE",
                             [call(P, "loadScene", "awakeScene")], tone="secondary"),
-            labelled_button("settings", (0, -230), (480, 100), "SETTINGS",
+            labelled_button("settings", (0, -240), (480, 120), "SETTINGS",
                             [call_with_object("graphics", "Enable_Object", "hud/settings"),
                              call_with_object("graphics", "Disable_Object", P + "/menu")],
                             tone="secondary"),
-            ui("hint", (0, -315), (560, 50), components=[
-                text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1))]),
+            ui("hint", (0, -330), (600, 44), components=[
+                text("Escape or pad Start resumes", 26, (0.7, 0.75, 0.8, 1)),
+                device_text("Tap RESUME, or back, to drive on", "Escape resumes",
+                            "Pad Start or B resumes")]),
         ]),
-        music_panel((380, 0), (640, 300), (0.5, 0.5), (0.5, 0.5), P + "/music",
+        music_panel((380, 0), (640, 400), (0.5, 0.5), (0.5, 0.5), P + "/music",
                     heading="PLAYS WHEN YOU RESUME"),
     ]))
     source = music_source("music", P + "/menu/player")
-    button = button_flags(labelled_button("button", (-40, -30), (110, 110), "II", [],
+    # Under the frame-rate line's band (its text stands at the top right).
+    button = button_flags(labelled_button("button", (-40, -84), (120, 120), "II", [],
                                           tone="secondary", font=48, anchor=(1, 1), pivot=(1, 1)),
                           focusable=False)
     refs = lambda names: [{"object": P + "/" + n} for n in names]
@@ -647,6 +665,7 @@ def pause_ui(path, blockers, screens=("hud/settings",)):
 
 
 TITLES = {"superMarioMap": "Meadow Hills", "ComunityMap": "Dusk City"}  # on the loading screen
+OTHER = {"superMarioMap": "ComunityMap", "ComunityMap": "superMarioMap"}  # the results' next track
 TRACKS = {}  # scene: (the road's centre points, its length in metres), for the garage's pictures
 
 
@@ -1086,28 +1105,31 @@ def unfocusable(nodes):
     return nodes
 
 
-def money_label(pos=(-40, -30)):
+def money_label(pos=(-40, -100)):  # under the frame-rate line's band
     return ui("money", pos, (420, 80), anchor=(1, 1), pivot=(1, 1),
               components=[text("$0", 54, (1, 0.85, 0.2, 1), "middleRight", "bold")])
 
 
 def welcome_tip(path):
-    """A one-time card for a new player: pressing GOT IT hides it for good."""
+    """A one-time card for a new player: GOT IT, and only it, hides it for good (the card's own
+    button, left disabled, names the stored key; a tap on the words does nothing)."""
     lines = ["Your first car is free: CARS, then BUY.",
              "Races pay prize money by your place;",
              "spend it on cars and UPGRADES."]
-    kids = [ui("title", (0, 95), (560, 50), components=[text("WELCOME TO THE GARAGE", 34,
-                                                              (1, 0.85, 0.2, 1), style="bold")])]
+    kids = [ui("title", (0, 120), (560, 50), components=[text("WELCOME TO THE GARAGE", 34,
+                                                               (1, 0.85, 0.2, 1), style="bold")])]
     for k, line in enumerate(lines):
-        kids.append(ui("line%d" % k, (0, 40 - k * 40), (580, 40),
+        kids.append(ui("line%d" % k, (0, 70 - k * 40), (580, 40),
                        components=[text(line, 28, (0.88, 0.9, 0.94, 1))]))
-    kids.append(ui("ok", (0, -95), (220, 60), components=[image((0.95, 0.55, 0.1, 1), 14),
-                                                         text("GOT IT", 30, style="bold")]))
-    return ui("welcome", (40, -140), (640, 270), anchor=(0, 1), pivot=(0, 1), components=[
+    dismiss = [{"target": {"object": path, "component": "DisableButtonOnClick"},
+                "op": "DisableButton"}]
+    kids.append(button_flags(ui("ok", (0, -95), (260, 112), components=[
+        image((0.95, 0.55, 0.1, 1), 14), button(dismiss, "none")], children=[
+        ui("label", (0, 0), (260, 112), components=[text("GOT IT", 32, style="bold")])]),
+        defaultFocus=True))
+    return ui("welcome", (40, -140), (640, 310), anchor=(0, 1), pivot=(0, 1), components=[
         image((0.05, 0.06, 0.09, 0.88), 24),
-        {"type": "Button", "fields": {"tone": "none", "onClick": [
-            {"target": {"object": path, "component": "DisableButtonOnClick"},
-             "op": "DisableButton"}]}},
+        {"type": "Button", "enabled": False, "fields": {"tone": "none"}},
         {"type": "DisableButtonOnClick", "fields": {"buttonToDisable": {"object": path}}}],
         children=kids)
 
@@ -1129,7 +1151,7 @@ def car_card(G):
             ui("price", (0, 72), (420, 40), components=[text("", 32, (1, 0.85, 0.2, 1), style="bold")])]
     kids += stat_row("topSpeed", "TOP SPEED", 20) + stat_row("acceleration", "ACCELERATION", -50)
     kids += stat_row("handling", "HANDLING", -120)
-    return ui("card", (-40, -130), (460, 320), anchor=(1, 1), pivot=(1, 1), components=[
+    return ui("card", (-40, -190), (460, 320), anchor=(1, 1), pivot=(1, 1), components=[
         image(PANEL, 22),
         {"type": "carCard", "fields": {
             "menu": {"object": G, "component": "awakeManager"},
@@ -1172,30 +1194,30 @@ def garage_ui():
                          components=[text(t, 54, align="middleLeft", style="bold")])
     default = ui("default", (0, 0), (0, 0), anchor=(0.5, 0.5), children=[
         title("SKIDLINE GARAGE"), money_label(),
-        labelled_button("cars", (-440, -400), (380, 110), "CARS",
+        welcome_tip("menu/default/welcome"),
+        labelled_button("cars", (-440, -400), (380, 120), "CARS",
                         [call(G, "DeafaultCanvasStartButton")]),
-        labelled_button("race", (0, -400), (380, 110), "RACE", [call(G, "raceButton")],
+        labelled_button("race", (0, -400), (380, 120), "RACE", [call(G, "raceButton")],
                         tone="accent"),
-        labelled_button("settings", (440, -400), (380, 110), "SETTINGS",
+        labelled_button("settings", (440, -400), (380, 120), "SETTINGS",
                         [call_with_object("graphics", "Enable_Object", "menu/settings"),
                          call_with_object("graphics", "Disable_Object", "menu/default")],
                         tone="secondary"),
-        welcome_tip("menu/default/welcome"),
-        labelled_button("bonus", (-40, -130), (420, 90), "WATCH AD  +$250",
+        labelled_button("bonus", (-480, -100), (420, 112), "WATCH AD  +$250",
                         [call("ads", "LlamarIRewarded")], tone="secondary", font=30,
                         anchor=(1, 1), pivot=(1, 1)),
-        music_panel((-40, 60), (640, 300), (1, 0.5), (1, 0.5), "music"),
+        music_panel((-40, 60), (640, 400), (1, 0.5), (1, 0.5), "music"),
     ])
     default["components"][0]["fields"]["anchorMin"] = [0, 0]
     default["components"][0]["fields"]["anchorMax"] = [1, 1]
     browse = ui("browse", (0, 0), (0, 0), active=False, children=[
         title("CHOOSE YOUR CAR"), money_label(),
         ui("status", (0, -250), (900, 70), components=[text("", 44, style="bold")]),
-        labelled_button("left", (-700, 0), (140, 140), "<", [call(G, "leftButton")], font=60,
+        labelled_button("left", (-700, -60), (140, 140), "<", [call(G, "leftButton")], font=60,
                         tone="secondary"),
-        labelled_button("right", (700, 0), (140, 140), ">", [call(G, "rightButton")], font=60,
+        labelled_button("right", (700, -60), (140, 140), ">", [call(G, "rightButton")], font=60,
                         tone="secondary"),
-        labelled_button("buy", (0, -380), (380, 110), "BUY", [call(G, "BuyButton")], tone="accent"),
+        labelled_button("buy", (0, -380), (380, 120), "BUY", [call(G, "BuyButton")], tone="accent"),
         ui("short", (0, -305), (900, 40), components=[
             text("", 30, color=(1, 0.78, 0.3, 1), style="bold"),
             {"type": "buyHint", "fields": {"menu": {"object": G, "component": "awakeManager"},
@@ -1203,11 +1225,11 @@ def garage_ui():
                                           "buyButton": {"object": "menu/browse/buy",
                                                         "component": "Button"}}}]),
         car_card(G),
-        labelled_button("start", (0, -380), (380, 110), "RACE", [call(G, "startGameButton")],
+        labelled_button("start", (0, -380), (380, 120), "RACE", [call(G, "startGameButton")],
                         active=False),
-        labelled_button("upgrades", (440, -380), (380, 110), "UPGRADES",
+        labelled_button("upgrades", (440, -380), (380, 120), "UPGRADES",
                         [call(G, "upgradesCanvasButton")], tone="secondary"),
-        labelled_button("back", (-700, -420), (260, 90), "BACK",
+        labelled_button("back", (-700, -420), (260, 120), "BACK",
                         [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
     ])
     maps = ui("maps", (0, 0), (0, 0), active=False, children=[
@@ -1219,11 +1241,11 @@ def garage_ui():
                         [{"target": {"object": "menu/maps", "component": "SceneLink"},
                           "op": "loadScene", "arg": "string", "stringArg": "canyonPark"}],
                         tone="accent"),
-        labelled_button("vehicleYard", (560, -230), (480, 90), "VEHICLE YARD",
+        labelled_button("vehicleYard", (560, -230), (480, 112), "VEHICLE YARD",
                         [{"target": {"object": "menu/maps", "component": "SceneLink"},
                           "op": "loadScene", "arg": "string", "stringArg": "yardCarousel"}],
                         tone="secondary", font=30),
-        labelled_button("back", (-700, -420), (260, 90), "BACK",
+        labelled_button("back", (-700, -420), (260, 120), "BACK",
                         [call(G, "vehicleSelectCanvasStartButton")], tone="secondary"),
     ])
     maps["components"].append({"type": "SceneLink"})
@@ -1236,11 +1258,11 @@ def garage_ui():
                                      [call(S, word + "Button")], font=28, active=False, price=True))
     shop = ui("shop", (0, 0), (0, 0), active=False, children=[
         title("UPGRADES"), money_label(),
-        ui("kinds", (0, -300), (0, 0), children=kinds),
-        ui("levels", (0, -300), (0, 0)),
-        labelled_button("levelsBack", (-700, -160), (220, 80), "KINDS", [call(S, "backButton")],
+        ui("kinds", (0, -290), (0, 0), children=kinds),
+        ui("levels", (0, -290), (0, 0)),
+        labelled_button("levelsBack", (-700, -160), (240, 120), "KINDS", [call(S, "backButton")],
                         tone="secondary", font=28),
-        labelled_button("exit", (-700, -420), (260, 90), "DONE",
+        labelled_button("exit", (-700, -420), (260, 120), "DONE",
                         [call(G, "DeafaultCanvasStartButton")], tone="secondary"),
     ])
     shop["components"].append({"type": "upgradeLabels", "fields": {
@@ -1305,20 +1327,25 @@ def settings_screen(canvas):
     """The graphics settings: eight switches, three lists, the render scale page, BACK."""
     me = canvas + "/settings"
     toggles = []
+    # Two columns of switches, each row a thumb's height that takes a press anywhere on it, and
+    # the lists and the pages' buttons in a third.
     for row, (field, label, op) in enumerate(SETTINGS_TOGGLES):
-        toggles.append(ui(field, (-420, 320 - row * 88), (640, 70), components=[
-            {"type": "Toggle", "fields": {"onValueChanged": [call(me, op)]}}], children=[
-            ui("label", (70, 0), (500, 70), components=[text(label, 34, align="middleLeft")])]))
+        x, y = (-560, 40)[row // 4], 280 - (row % 4) * 130
+        toggles.append(ui(field, (x, y), (560, 112), components=[
+            {"type": "Toggle", "fields": {"switchHeight": 60, "onValueChanged": [call(me, op)]}}],
+            children=[ui("label", (60, 0), (420, 112),
+                         components=[text(label, 30, align="middleLeft")])]))
 
     def listed(field, label, y, options, op):
-        return [ui(field + "Label", (420, y + 62), (560, 44),
+        return [ui(field + "Label", (620, y + 80), (560, 44),
                    components=[text(label, 30, (0.75, 0.8, 0.88, 1), "middleLeft")]),
-                ui(field, (420, y), (560, 76), components=[{"type": "Dropdown", "fields": {
+                ui(field, (620, y), (560, 112), components=[{"type": "Dropdown", "fields": {
                     "options": options, "onValueChanged": [call(me, op)]}}])]
-    lists = (listed("qualityLevel", "Quality level", 250, [], "Set_Quality_Level") +
-             listed("resolutionQuality", "Resolution", 70, ["Full", "70 %", "50 %"],
+    # The first list level with the first switch, right of it: the keys start on the switch.
+    lists = (listed("qualityLevel", "Quality level", 280, [], "Set_Quality_Level") +
+             listed("resolutionQuality", "Resolution", 110, ["Full", "70 %", "50 %"],
                     "Set_Resolution_Quality") +
-             listed("antiAliasing", "Anti-aliasing (MSAA)", -110, ["Off", "2x", "4x", "8x"],
+             listed("antiAliasing", "Anti-aliasing (MSAA)", -60, ["Off", "2x", "4x", "8x"],
                     "Set_Anti_Aliasing"))
     # Over a pause menu, back to it only while the game is still paused.
     back = [call_with_object(me, "Disable_Object", me),
@@ -1329,13 +1356,13 @@ def settings_screen(canvas):
         ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
            components=[text("GRAPHICS", 54, align="middleLeft", style="bold")]),
         *toggles, *lists,
-        labelled_button("scaleOpen", (420, -280), (560, 90), "RENDER SCALE",
+        labelled_button("scaleOpen", (620, -200), (560, 112), "RENDER SCALE",
                         [call_with_object("graphics", "Enable_Object", me + "/scale")],
                         tone="secondary", font=30),
-        labelled_button("touchOpen", (420, -390), (560, 90), "TOUCH CONTROLS",
+        labelled_button("touchOpen", (620, -330), (560, 112), "TOUCH CONTROLS",
                         [call_with_object("graphics", "Enable_Object", me + "/touch")],
                         tone="secondary", font=30),
-        labelled_button("back", (-700, -420), (260, 90), "BACK", back, tone="secondary"),
+        labelled_button("back", (-700, -420), (260, 120), "BACK", back, tone="secondary"),
         render_scale_page(me),
         touch_page(me),
     ])
@@ -1358,28 +1385,29 @@ def touch_page(me):
     hint = (0.75, 0.8, 0.88, 1)
     label = lambda name, pos, value: ui(name, pos, (700, 44), components=[
         text(value, 32, align="middleLeft", style="bold")])
-    always = ui("alwaysShow", (-300, 200), (900, 70), components=[
-        {"type": "Toggle", "fields": {"onValueChanged": [call(page, "Set_Always_Show")]}}], children=[
-        ui("label", (120, 0), (800, 70), components=[
+    always = ui("alwaysShow", (-300, 200), (900, 112), components=[
+        {"type": "Toggle", "fields": {"switchHeight": 60,
+                                      "onValueChanged": [call(page, "Set_Always_Show")]}}], children=[
+        ui("label", (120, 0), (800, 112), components=[
             text("Always show the on-screen controls", 34, align="middleLeft")])])
     tilt = ui("tilt", (0, 0), (0, 0), children=[
-        label("steeringLabel", (-400, 90), "Steering"),
-        ui("steering", (-400, 20), (560, 76), components=[{"type": "Dropdown", "fields": {
+        label("steeringLabel", (-400, 110), "Steering"),
+        ui("steering", (-400, 30), (560, 112), components=[{"type": "Dropdown", "fields": {
             "options": ["Buttons", "Tilt the device"],
             "onValueChanged": [call(page, "Set_Steering")]}}]),
-        label("sensitivityLabel", (-400, -90), "Tilt sensitivity"),
-        ui("sensitivity", (-250, -160), (860, 50), components=[{"type": "Slider", "fields": {
-            "minValue": 0.5, "maxValue": 2.0, "value": 1.0,
+        label("sensitivityLabel", (-400, -70), "Tilt sensitivity"),
+        ui("sensitivity", (-250, -160), (860, 112), components=[{"type": "Slider", "fields": {
+            "minValue": 0.5, "maxValue": 2.0, "value": 1.0, "trackHeight": 50,
             "onValueChanged": [call(page, "Set_Tilt_Sensitivity")]}}]),
         ui("readout", (300, -160), (160, 50), components=[text("1.0x", 34, style="bold")]),
     ])
     note = ui("noSensor", (0, 20), (1500, 50), components=[text(
         "No motion sensor here: steering uses the on-screen buttons.", 30, hint)])
-    done = button_flags(labelled_button("done", (-700, -420), (260, 90), "DONE",
+    done = button_flags(labelled_button("done", (-700, -420), (260, 120), "DONE",
                                         [call_with_object(me, "Disable_Object", page)],
                                         tone="secondary"), cancel=True)
     return stretch(ui("touch", (0, 0), (0, 0), active=False,
-                      components=[image((0.03, 0.04, 0.06, 0.97), 0), {"type": "touchSettings", "fields": {
+                      components=[image((0.03, 0.04, 0.06, 1), 0), {"type": "touchSettings", "fields": {
                           "alwaysShow": {"object": page + "/alwaysShow"},
                           "steering": {"object": page + "/tilt/steering"},
                           "tiltSensitivity": {"object": page + "/tilt/sensitivity"},

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
+#include "platform/ui/device_hint.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/gui_device.h"
 #include "platform/ui/immediate_frame.h"
@@ -84,6 +85,8 @@ void AdProvider::loadInventory() {
       Creative c;
       c.title = ad.at("title").get<std::string>();
       c.body = ad.at("body").get<std::string>();
+      c.bodyTouch = ad.value("bodyTouch", c.body);
+      c.bodyPad = ad.value("bodyPad", c.body);
       if (!parseColor(ad.value("color", std::string("#334d99")), c.color))
         throw std::runtime_error("colour of '" + c.title + "' is not #rrggbb");
       inventory_.push_back(std::move(c));
@@ -92,7 +95,7 @@ void AdProvider::loadInventory() {
     logWarning("ads: house ads in ", file, ": ", e.what(), "; showing the plain one");
     inventory_.clear();
   }
-  if (inventory_.empty()) inventory_.push_back({"SKIDLINE", "Race. Win. Upgrade.", {}});
+  if (inventory_.empty()) inventory_.push_back({"SKIDLINE", "Race. Win. Upgrade.", {}, {}, {}});
 }
 
 InitializationStatus AdProvider::status() const {
@@ -253,7 +256,8 @@ void AdProvider::drawAd() {
          TextAnchor::MiddleCenter, FontStyle::Bold, false, false);
   k.text({w * 0.08f, h * 0.12f}, {w * 0.92f, h * 0.28f}, c.title, k.px(88), white,
          TextAnchor::MiddleCenter, FontStyle::Bold, true, false);
-  k.text({w * 0.15f, h * 0.29f}, {w * 0.85f, h * 0.45f}, c.body, k.px(40), {0.9f, 0.92f, 0.95f, 1},
+  const std::string_view body = DeviceWords{c.bodyTouch, c.body, c.bodyPad}.pick(handOf(engine_));
+  k.text({w * 0.15f, h * 0.29f}, {w * 0.85f, h * 0.45f}, body, k.px(40), {0.9f, 0.92f, 0.95f, 1},
          TextAnchor::UpperCenter, FontStyle::Normal, true, true);
 
   // A car in the ad's colour on the road band.

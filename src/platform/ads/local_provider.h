@@ -35,6 +35,8 @@ struct ProviderConfig {
 struct Creative {
   std::string title, body;
   Color color{0.2f, 0.3f, 0.6f, 1};
+  // The body in a touch player's or a pad player's words, where it names a control.
+  std::string bodyTouch, bodyPad;
 };
 
 // The reward of one showing, as the provider reports it to whoever listens (its own event,
