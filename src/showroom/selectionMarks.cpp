@@ -16,6 +16,14 @@ void markOne(const std::vector<sk::Ref<sk::GameObject>>& swatches, int chosen) {
 
 }  // namespace
 
+void selectionMarks::describe(sk::ComponentBuilder<selectionMarks>& b) {
+  b.field("selection", &selectionMarks::selection)
+      .field("cars", &selectionMarks::cars)
+      .field("paints", &selectionMarks::paints)
+      .field("rims", &selectionMarks::rims)
+      .field("calipers", &selectionMarks::calipers);
+}
+
 void selectionMarks::onUpdate() {
   const CarSelectionSystem* sel = selection.get();
   if (!sel) return;

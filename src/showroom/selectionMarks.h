@@ -19,13 +19,7 @@ class selectionMarks : public sk::Component {
 
   void onUpdate() override;
 
-  static void describe(sk::ComponentBuilder<selectionMarks>& b) {
-    b.field("selection", &selectionMarks::selection)
-        .field("cars", &selectionMarks::cars)
-        .field("paints", &selectionMarks::paints)
-        .field("rims", &selectionMarks::rims)
-        .field("calipers", &selectionMarks::calipers);
-  }
+  static void describe(sk::ComponentBuilder<selectionMarks>& b);
 };
 
 }  // namespace game

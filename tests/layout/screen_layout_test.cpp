@@ -33,9 +33,8 @@ struct ScreenSize {
   const char* name;
 };
 constexpr ScreenSize kSizes[] = {
-    {2400, 1080, 6.5f, "phone"},   {1600, 720, 6.5f, "small phone"},
-    {2048, 1536, 9.7f, "tablet"},  {1280, 720, 5.5f, "16:9"},
-    {800, 600, 8.0f, "4:3"},
+    {2400, 1080, 6.5f, "phone"}, {1600, 720, 6.5f, "small phone"}, {2048, 1536, 9.7f, "tablet"},
+    {1280, 720, 5.5f, "16:9"},   {800, 600, 8.0f, "4:3"},
 };
 
 // 7 mm at the device's density.
@@ -55,14 +54,14 @@ struct Allowed {
   const char* under;
 };
 const Allowed kAllowed[] = {
-    {"PauseMenu", ""},                 // nothing: the menu's own dim is a retained panel
-    {"hud/pause/menu", ""},            // the pause's dimming, over the whole race
-    {"hud/settings", ""},              // the settings screen's backdrop, over the race
-    {"menu/settings", ""},             // and over the garage
-    {"hud/rank", "hud/placePanel"},    // the place, written on its panel
-    {"screenBack on", ""},             // the quit card dims the garage behind it
-    {"AdManager", ""},                 // an ad takes the whole screen
-    {"overlay", ""},                   //
+    {"PauseMenu", ""},               // nothing: the menu's own dim is a retained panel
+    {"hud/pause/menu", ""},          // the pause's dimming, over the whole race
+    {"hud/settings", ""},            // the settings screen's backdrop, over the race
+    {"menu/settings", ""},           // and over the garage
+    {"hud/rank", "hud/placePanel"},  // the place, written on its panel
+    {"screenBack on", ""},           // the quit card dims the garage behind it
+    {"AdManager", ""},               // an ad takes the whole screen
+    {"overlay", ""},                 //
 };
 
 // Widgets made of parts laid over one another: the rev dial with its needle, gear and speed, a
@@ -190,9 +189,9 @@ class ScreenLayoutTest : public ::testing::Test {
     sk::Camera* cam = sk::Camera::main(engine.scene());
     if (!car || !cam) return false;
     const float aspect = static_cast<float>(s.w) / static_cast<float>(s.h);
-    const sk::Mat4 vp = sk::perspectiveLH(cam->fieldOfView, aspect, cam->nearClipPlane,
-                                          cam->farClipPlane) *
-                        cam->worldToCameraMatrix();
+    const sk::Mat4 vp =
+        sk::perspectiveLH(cam->fieldOfView, aspect, cam->nearClipPlane, cam->farClipPlane) *
+        cam->worldToCameraMatrix();
     lo = sk::Vec2(1e9f);
     hi = sk::Vec2(-1e9f);
     int seen = 0;

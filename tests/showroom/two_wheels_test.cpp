@@ -139,7 +139,11 @@ TEST_F(TwoWheelsTest, AKeyTipIsClearedOnlyByTheButtonsRelease) {
 TEST_F(TwoWheelsTest, AfterAnotherPickTheControlsActOnTheNewCar) {
   seconds(2.2f);
   sk::GameObject* first = car();
+  ASSERT_TRUE(gui->tap(*engine.scene().find("hud/open")));  // the panel of cars and paints
+  frames(2);
   ASSERT_TRUE(gui->tap(*engine.scene().find("hud/panel/car2")));
+  frames(2);
+  ASSERT_TRUE(gui->tap(*engine.scene().find("hud/panel/close")));
   frames(2);
   ASSERT_NE(car(), first);
   throttle(1);
