@@ -8,6 +8,7 @@
 #include <string>
 
 #include "garage/profile.h"
+#include "layout/recorded_scene.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
@@ -16,53 +17,20 @@
 #include "platform/ui/text.h"
 #include "race/GameManager.h"
 #include "race/controls_hint.h"
-#include "support/prefs_dir.h"
 
 namespace game::test {
 namespace {
 
-class DeviceHintsTest : public ::testing::Test {
+class DeviceHintsTest : public RecordedSceneTest {
  protected:
-  sk::test::PrefsDir prefsDir;
-  sk::Engine engine;
-  sk::Input input;
-  sk::GuiDevice gui{engine, {.width = 2400, .height = 1080, .drawWithoutScreen = true}};
-
-  void SetUp() override {
-    engine.setService(&prefsDir.store);
-    engine.setService(&input);
-    engine.addModule(&input);
-    input.gamepadConnected(0, true);
-    sk::installAssetFiles(engine);
-    gui.recordItems(true);
-  }
-  void TearDown() override {
-    engine.shutdown();
-    engine.removeModule(&input);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(1.0f / 60);
-  }
-  void key(sk::Key k) {
-    input.keyEvent(k, true);
-    frames(1);
-    input.keyEvent(k, false);
-    frames(2);
-  }
   // Devices, each used once: a finger in a corner, a key nobody reads, a pad's shoulder.
   struct Device {
     const char* name;
     std::function<void()> use;
   };
   std::vector<Device> devices() {
-    return {{"touch",
-             [this] {
-               input.touchEvent(sk::PointerEvent::Phase::Down, 1, {1, 1});
-               frames(1);
-               input.touchEvent(sk::PointerEvent::Phase::Up, 1, {1, 1});
-               frames(2);
-             }},
-            {"keys", [this] { key(sk::Key::F12); }},
+    return {{"touch", [this] { useTouch(); }},
+            {"keys", [this] { useKeys(); }},
             {"pad", [this] {
                input.gamepadButtonEvent(0, sk::GamepadButton::LeftShoulder, true);
                frames(1);

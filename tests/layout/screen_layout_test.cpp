@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/recorded_scene.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/io/asset_files.h"
@@ -21,7 +22,6 @@
 #include "race/GameManager.h"
 #include "race/trackRecovery.h"
 #include "settings/graphics_keys.h"
-#include "support/prefs_dir.h"
 #include "vehicle/controller.h"
 
 namespace game::test {
@@ -103,46 +103,16 @@ std::string describe(const sk::GuiItem& i) {
   return o.str();
 }
 
-class ScreenLayoutTest : public ::testing::Test {
+class ScreenLayoutTest : public RecordedSceneTest {
  protected:
-  sk::test::PrefsDir prefsDir;
-  sk::Engine engine;
-  sk::Input input;
-  sk::GuiDevice gui{engine, {.width = 1280, .height = 720, .drawWithoutScreen = true}};
-
   void SetUp() override {
-    engine.setService(&prefsDir.store);
-    engine.setService(&input);
-    engine.addModule(&input);
-    input.gamepadConnected(0, true);
-    sk::installAssetFiles(engine);
+    RecordedSceneTest::SetUp();
     // The frame-rate line on: its band across the top is the place of nothing else.
     prefsDir.store.setInt(settings::kDisplayFps, 1);
-    gui.recordItems(true);
-  }
-  void TearDown() override {
-    engine.shutdown();
-    engine.removeModule(&input);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(1.0f / 60);
   }
   void load(const char* scene) {
     ASSERT_TRUE(engine.loadSceneNow(scene)) << scene;
     frames(3);
-  }
-  // The last device used: a finger in a corner, or a key nobody reads.
-  void useTouch() {
-    input.touchEvent(sk::PointerEvent::Phase::Down, 1, {1, 1});
-    frames(1);
-    input.touchEvent(sk::PointerEvent::Phase::Up, 1, {1, 1});
-    frames(1);
-  }
-  void useKeys() {
-    input.keyEvent(sk::Key::F12, true);
-    frames(1);
-    input.keyEvent(sk::Key::F12, false);
-    frames(1);
   }
   sk::GameObject& at(const std::string& path) {
     sk::GameObject* o = engine.scene().find(path);
@@ -197,7 +167,8 @@ class ScreenLayoutTest : public ::testing::Test {
     int seen = 0;
     for (sk::MeshRenderer* r : car->getComponentsInChildren<sk::MeshRenderer>()) {
       const sk::MeshData* m = r->mesh.get();
-      if (!m) continue;
+      // The dark patch on the ground under it is not the car.
+      if (!m || r->gameObject().name == "blobShadow") continue;
       const sk::Mat4 world = r->transform().localToWorldMatrix();
       for (const sk::Vec3& p : m->positions) {
         sk::Vec4 c = vp * world * sk::Vec4(p, 1);
