@@ -316,10 +316,12 @@ TEST_F(ScreenLayoutTest, FreeRoamWithItsPanelShutAndOpenFitsEverySize) {
   for (const ScreenSize& s : kSizes) expectLaidOut(itemsAt(s), s, "free roam's cars and paints");
 }
 
-TEST_F(ScreenLayoutTest, CarViewerFitsEverySize) {
-  load("carViewer");
-  useTouch();
-  for (const ScreenSize& s : kSizes) expectLaidOut(itemsAt(s), s, "the car viewer");
+TEST_F(ScreenLayoutTest, CarViewerTestPadAndYardFitEverySize) {
+  for (const char* scene : {"carViewer", "testPad", "yardCarousel"}) {
+    load(scene);
+    useTouch();
+    for (const ScreenSize& s : kSizes) expectLaidOut(itemsAt(s), s, scene);
+  }
 }
 
 }  // namespace

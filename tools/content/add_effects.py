@@ -714,14 +714,21 @@ def pad_hud():
     hint = ui("hint", (0, -16), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), components=[
         image((0.05, 0.06, 0.08, 0.55)),
         text("Arrows drive  -  X or Space handbrake  -  C or pad Y free view  -  Esc pause", 22,
-             (0.95, 0.95, 0.95, 0.9))])
+             (0.95, 0.95, 0.95, 0.9)),
+        {"type": "DeviceText", "fields": {
+            "touch": "GAS, BRAKE and the arrows drive  -  DRIFT holds the rear wheels  -  VIEW looks around",
+            "keys": "Arrows drive  -  X or Space handbrake  -  C free view  -  Esc pause",
+            "pad": "Stick and triggers drive  -  A handbrake  -  Y free view  -  Start pause"}}])
     free_hint = ui("freeHint", (0, -64), (1100, 40), anchor=(0.5, 1), pivot=(0.5, 1), active=False,
                    components=[image((0.05, 0.06, 0.08, 0.55)),
                                text("Free view: mouse, right stick or a finger looks  -  arrows fly  -"
                                     "  click frees the cursor", 22, (0.6, 0.95, 1.0, 0.95))])
-    title = ui("title", (24, -16), (400, 50), anchor=(0, 1), pivot=(0, 1),
-               components=[text("TEST PAD", 36, align="middleLeft", style="bold")])
-    view = small_button("view", (-170, -30), (200, 110), "VIEW", [], (1, 1), (1, 1), tone="accent", font=32)
+    # On a dark plate: white letters vanish into the pale sky.
+    title = ui("title", (16, -16), (300, 60), anchor=(0, 1), pivot=(0, 1),
+               components=[image((0.05, 0.06, 0.08, 0.7), 14)], children=[
+        ui("text", (0, 0), (260, 60), components=[text("TEST PAD", 36, align="middleLeft", style="bold")])])
+    # Under the frame-rate line's band, beside the pause button.
+    view = small_button("view", (-180, -84), (200, 120), "VIEW", [], (1, 1), (1, 1), tone="accent", font=32)
     pause = pause_ui("hud/pause", ["hud/settings"])
     relabel(pause, "restart", "RESTART")
     return {"name": "hud", "components": [{"type": "Canvas"}],

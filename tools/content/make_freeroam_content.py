@@ -545,16 +545,22 @@ def yard_ground(title):
     ]
 
 
+def title_plate(name, pos, size, title, font, anchor, pivot, align="middleLeft"):
+    """A title on a dark plate: the yard's sky is pale, and white letters vanished into it."""
+    return ui(name, pos, size, anchor=anchor, pivot=pivot,
+              components=[image((0.05, 0.06, 0.09, 0.72), 16)], children=[
+        ui("text", (0, 0), (size[0] - 40, size[1]), components=[text(title, font, align=align, style="bold")])])
+
+
 def yard_ui(scene, title, drive_to, controls):
     tabs = []
     for i, (name, label) in enumerate(YARDS):
-        tabs.append(small_button("tab_" + name, (20 + i * 230, -110), (220, 64), label,
+        tabs.append(small_button("tab_" + name, (20 + i * 250, -120), (240, 112), label,
                                  [link("exit", name)], (0, 1), (0, 1),
-                                 tone="primary" if name == scene else "secondary", font=24))
-    top = [ui("title", (24, -24), (900, 70), anchor=(0, 1), pivot=(0, 1),
-              components=[text(title, 48, align="middleLeft", style="bold")]),
-           small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
-           button_flags(small_button("drive", (-30, 30), (300, 110), "DRIVE", [link("exit", drive_to)],
+                                 tone="primary" if name == scene else "secondary", font=26))
+    top = [title_plate("title", (20, -20), (980, 86), title, 46, (0, 1), (0, 1)),
+           small_button("garage", (-30, -100), (220, 112), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
+           button_flags(small_button("drive", (-30, 30), (300, 120), "DRIVE", [link("exit", drive_to)],
                                      (1, 0), (1, 0), tone="accent", font=40), defaultFocus=True)]
     return {"name": "ui", "components": [{"type": "Canvas"}], "children": top + tabs + controls}
 
@@ -565,7 +571,7 @@ def vehicle_refs():
 
 def yard_scenes():
     x, y, z = START[0]
-    row = lambda name, i, label, actions: small_button(name, (-560 + i * 250, 40), (230, 90), label, actions,
+    row = lambda name, i, label, actions: small_button(name, (-560 + i * 250, 40), (230, 112), label, actions,
                                                         (0.5, 0), (0.5, 0), font=30)
     # Next, previous and select: only select stores the number.
     carousel = yard_ground("CAROUSEL") + [
@@ -573,9 +579,9 @@ def yard_scenes():
             "vehicles": vehicle_refs(), "nextButton": {"object": "ui/next"}, "prevButton": {"object": "ui/prev"},
             "selectButton": {"object": "ui/select"}}}]},
         yard_ui("yardCarousel", "PICK A CAR: STEP AND SELECT", "yardTrack", [
-            small_button("prev", (-300, 40), (160, 110), "<", [], (0.5, 0), (0.5, 0), font=56),
-            small_button("select", (0, 40), (300, 110), "SELECT", [], (0.5, 0), (0.5, 0), tone="accent"),
-            small_button("next", (300, 40), (160, 110), ">", [], (0.5, 0), (0.5, 0), font=56)])]
+            small_button("prev", (-300, 40), (160, 120), "<", [], (0.5, 0), (0.5, 0), font=56),
+            small_button("select", (0, 40), (300, 120), "SELECT", [], (0.5, 0), (0.5, 0), tone="accent"),
+            small_button("next", (300, 40), (160, 120), ">", [], (0.5, 0), (0.5, 0), font=56)])]
     # One button each, stored on every press.
     buttons = yard_ground("ONE EACH") + [
         {"name": "picker", "components": [{"type": "VehicleSelectionScript", "fields": {
@@ -606,8 +612,7 @@ def yard_scenes():
     def track(name, title, loader):
         back = [small_button("back", (24, -30), (260, 80), "PICK AGAIN", [link("exit", "yardCarousel")], (0, 1), (0, 1)),
                 small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
-                ui("title", (0, -40), (700, 60), anchor=(0.5, 1), pivot=(0.5, 1),
-                   components=[text(title, 36, style="bold")])]
+                title_plate("title", (0, -40), (760, 70), title, 36, (0.5, 1), (0.5, 1), "middleCenter")]
         objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}],
                                                  "children": unfocusable(back)}]
         write("scenes/%s.json" % name, {"format": 1, "title": "Vehicle Yard", "objects": objects})

@@ -1434,7 +1434,7 @@ def render_scale_page(me):
                            [call_with_object(me, "Disable_Object", page)], tone="secondary")
     done["components"][1]["fields"]["cancel"] = True
     scale = ui("scale", (0, 0), (0, 0), active=False,
-               components=[image((0.03, 0.04, 0.06, 0.97), 0)], children=[
+               components=[image((0.03, 0.04, 0.06, 1), 0)], children=[
         ui("title", (40, -30), (900, 80), anchor=(0, 1), pivot=(0, 1),
            components=[text("RENDER SCALE", 54, align="middleLeft", style="bold")]),
         ui("hint", (0, 340), (1500, 50), components=[text(

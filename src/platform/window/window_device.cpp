@@ -1,5 +1,7 @@
 #include "platform/window/window_device.h"
+
 #include "platform/window/loading_screen.h"
+#include "platform/window/screenshot.h"
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
@@ -616,6 +618,12 @@ bool writePng(const ScreenImage& img, const std::string& path) {
     return false;
   }
   return true;
+}
+
+void saveNextFrame(const std::string& path) {
+  captureNextFrame([path](const ScreenImage& img) {
+    if (writePng(img, path)) logInfo("screenshot: ", path);
+  });
 }
 
 }  // namespace sk
