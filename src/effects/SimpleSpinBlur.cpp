@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -50,6 +51,7 @@ bool Target::take(sk::Component& owner, int submesh, bool instancing) {
     return false;
   }
   mesh = r->mesh.ptr;
+  source = r;
   // A multi-material object blurs the submesh it names with that submesh's material.
   size_t slot =
       std::min<size_t>(static_cast<size_t>(std::max(submesh, 0)), r->materials.size() - 1);
@@ -63,6 +65,12 @@ bool Target::take(sk::Component& owner, int submesh, bool instancing) {
 void Target::drawCopies(const sk::Transform& t, sk::Quat q0, sk::Quat q1, int samples, int submesh,
                         bool unitScale) const {
   sk::Vec3 p = t.position();
+  // A wheel of a car passing the lens is left out with the rest of the car.
+  if (source && source->clearOfCamera)
+    if (const sk::Camera* cam = sk::Camera::main(t.gameObject().scene());
+        cam && cam->clearRadius > 0 &&
+        glm::length(cam->transform().position() - p) < cam->clearRadius + 0.5f)
+      return;
   sk::Vec3 scale = t.localScale();
   for (int i = 0; i <= samples; ++i) {
     float f = static_cast<float>(i) / static_cast<float>(samples);

@@ -60,6 +60,7 @@ struct AdvancedSettings {
 struct Target {
   std::shared_ptr<sk::MeshData> mesh;
   std::shared_ptr<sk::Material> material;
+  const sk::MeshRenderer* source = nullptr;  // its clearOfCamera mark holds for the copies
   // Takes the renderer's mesh and its own copy of the material of slot submesh; false (with
   // one log line) if the object has no renderer or mesh.
   bool take(sk::Component& owner, int submesh, bool instancing);

@@ -5,7 +5,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh_renderer.h"
 #include "vehicle/controller.h"
 
 namespace game {
@@ -29,10 +28,12 @@ void cameraController::onStart() {
   // The rig follows at a rate that grows with speed, so a car on the grid would leave it where
   // the scene put it: it starts at its resting place behind and above the car instead.
   snapBehind();
-  cam->clearRadius = keepClear;
-  for (sk::GameObject* car : scene().findGameObjectsWithTag("AI"))
-    for (sk::MeshRenderer* r : car->getComponentsInChildren<sk::MeshRenderer>(true))
-      r->clearOfCamera = true;
+  lens_.start(scene(), *cam, keepClear);
+}
+
+void cameraController::onUpdate() {
+  if (const sk::Camera* cam = sk::Camera::main(scene()))
+    lens_.update(*cam, time().unscaledDeltaTime);
 }
 
 void cameraController::snapBehind() {

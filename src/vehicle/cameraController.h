@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "vehicle/lens_clearance.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ class cameraController : public sk::Component {
 
   void onStart() override;
   void onFixedUpdate() override;
+  void onUpdate() override;
 
   float defaultFieldOfView() const { return defaltFOV; }
   // Straight to the mount point, looking at the car: the car was put somewhere else (a reset),
@@ -41,6 +43,7 @@ class cameraController : public sk::Component {
   float speed = 0;
   float defaltFOV = 60;
   float desiredFOV = 75;
+  LensClearance lens_;
 };
 
 }  // namespace game
