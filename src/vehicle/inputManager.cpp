@@ -45,7 +45,11 @@ void inputManager::keyboard() {
   vertical = in->getAxis("Vertical");
   horizontal = in->getAxis("Horizontal");
   handbrake = in->getAxis("Jump") != 0;
-  boosting = in->getKey(sk::Key::LeftShift);
+  // Nitrous: left shift, or a pad's X (the pad had no way to it).
+  bool padBoost = false;
+  for (int pad = 0; pad < sk::Input::kMaxPads; ++pad)
+    padBoost |= in->gamepadButton(pad, sk::GamepadButton::West);
+  boosting = in->getKey(sk::Key::LeftShift) || padBoost;
 }
 
 void inputManager::AIDrive() {

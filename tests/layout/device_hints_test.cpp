@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "race/GameManager.h"
 #include "race/controls_hint.h"
+#include "vehicle/inputManager.h"
 
 namespace game::test {
 namespace {
@@ -82,6 +83,19 @@ TEST_F(DeviceHintsTest, PauseLineQuitCardAndControlsNameTheDeviceUsedLast) {
     EXPECT_NE(textsOf("screenBack").find(expect[d].quit), std::string::npos)
         << textsOf("screenBack");
   }
+}
+
+TEST_F(DeviceHintsTest, ThePadsXBurnsTheNitrousTheControlsNameForIt) {
+  ASSERT_TRUE(engine.loadSceneNow("superMarioMap"));
+  frames(2);
+  inputManager* player = engine.scene().findWithTag("Player")->getComponent<inputManager>();
+  ASSERT_NE(player, nullptr);
+  input.gamepadButtonEvent(0, sk::GamepadButton::West, true);
+  frames(2);
+  EXPECT_TRUE(player->boosting);
+  input.gamepadButtonEvent(0, sk::GamepadButton::West, false);
+  frames(2);
+  EXPECT_FALSE(player->boosting);
 }
 
 TEST_F(DeviceHintsTest, TheControlsGoOnceThePlayerDrivesOrAFewSecondsAfterGo) {
