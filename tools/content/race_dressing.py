@@ -80,7 +80,7 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
         clear_old(prefix)
     ground, distant = Mesh(chunk=330.0), Mesh(chunk=500.0)
     ts.verges(track, land, ground)  # first: they lie nearest the road, over the land's edge
-    ts.terrain(land, ground, 10.0, distant=distant)
+    ts.terrain(land, ground, 10.0, far=60.0, distant=distant, distant_from=90.0)
     props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
     rnd = random.Random(seed)
     start = start_zone(track)
