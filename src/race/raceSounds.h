@@ -20,7 +20,7 @@ class raceSounds : public sk::Component {
   sk::AssetRef<sk::AudioClip> goClip;
   sk::AssetRef<sk::AudioClip> winClip;
   sk::AssetRef<sk::AudioClip> placedClip;
-  float volume = 0.55f;  // 0..1, of the countdown and the jingles
+  float volume = 0.7f;  // 0..1, of the countdown and the jingles
 
   void onStart() override;
   void onFixedUpdate() override;

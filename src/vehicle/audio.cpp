@@ -105,6 +105,7 @@ sk::AudioSource* audio::SetUpEngineAudioSource(const sk::AssetRef<sk::AudioClip>
   s.minDistance = 5;
   s.maxDistance = maxRolloffDistance;
   s.dopplerLevel = 0;
+  s.group = sk::AudioGroup::Engines;
   return &s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -43,6 +42,7 @@ void carSounds::describe(sk::ComponentBuilder<carSounds>& b) {
       .field("impactFullSpeed", &carSounds::impactFullSpeed)
       .field("impactGapSeconds", &carSounds::impactGapSeconds)
       .field("maxDistance", &carSounds::maxDistance)
+      .field("volume", &carSounds::volume)
       .field("driverSounds", &carSounds::driverSounds);
 }
 
@@ -100,10 +100,10 @@ void carSounds::onDestroy() {
 // A looping source plays only while it is heard: one silent for a while gives its voice back.
 // It goes on silently through short gaps (a nitrous reserve that sputters on and off), so that
 // it does not start again from another place each time.
-void carSounds::keepLoop(sk::AudioSource& s, float volume, float& silentFor, float dt) {
-  s.volume = volume;
-  silentFor = volume > kSilent ? 0 : silentFor + dt;
-  if (volume > kSilent && !s.isPlaying() && s.clip) {
+void carSounds::keepLoop(sk::AudioSource& s, float level, float& silentFor, float dt) {
+  s.volume = level * clamp01(volume);
+  silentFor = level > kSilent ? 0 : silentFor + dt;
+  if (level > kSilent && !s.isPlaying() && s.clip) {
     s.setTime(random_.range(0.0f, s.clip->length()));
     s.play();
   } else if (silentFor > kLoopLinger && s.isPlaying()) {
@@ -117,7 +117,7 @@ void carSounds::onUpdate() {
   // the drivetrain settles its gear without a shift being heard.
   const bool changed = c.gearNum != lastGear_ || c.reverse != lastReverse_;
   if (shift_ && changed && lastGear_ >= 0 && !body_->isKinematic) {
-    shift_->volume = kShiftVolume;
+    shift_->volume = kShiftVolume * clamp01(volume);
     shift_->pitch = random_.range(0.94f, 1.06f);
     shift_->play();
     ++shifts_;
@@ -148,16 +148,17 @@ void carSounds::tyres() {
   if (!(speed >= squealMinSpeed)) target = 0;
   sk::AudioSource& s = *squeal_;
   const float dt = time().deltaTime;
-  float v = approach(s.volume, target, target > s.volume ? kSquealAttack : kSquealRelease, dt);
+  float& v = squealLevel_;
+  v = approach(v, target, target > v ? kSquealAttack : kSquealRelease, dt);
   // A harder slide sings a little higher.
   s.pitch = 0.92f + 0.16f * target;
   keepLoop(s, v, squealSilent_, dt);
 }
 
 void carSounds::nitrousRush(float dt) {
-  sk::AudioSource& s = *nitrous_;
   float target = car_->nitrusFlag ? 0.9f : 0.0f;
-  keepLoop(s, approach(s.volume, target, 0.9f / kNitrousFade, dt), nitrousSilent_, dt);
+  nitrousLevel_ = approach(nitrousLevel_, target, 0.9f / kNitrousFade, dt);
+  keepLoop(*nitrous_, nitrousLevel_, nitrousSilent_, dt);
 }
 
 // A blow is a touch with a sudden change of speed: a new touch, or a much harder push on one
@@ -177,10 +178,11 @@ void carSounds::blows() {
     hardest = change;
     hardestIsCar = c.rigidbody && c.rigidbody->gameObject().getComponent<controller>();
     hardestIsNew = std::find(touching_.begin(), touching_.end(), c.rigidbody) == touching_.end();
-    // Two cars feel the same blow: the one that is first in memory plays it.
+    // Two cars feel the same blow: the one made first plays it.
     if (hardestIsCar) {
       auto* other = c.rigidbody->gameObject().getComponent<carSounds>();
-      if (other && other->isActiveAndEnabled() && std::less<const carSounds*>()(other, this))
+      if (other && other->isActiveAndEnabled() &&
+          other->gameObject().handle().index < gameObject().handle().index)
         hardest = 0;
     }
   }
@@ -197,7 +199,7 @@ void carSounds::playBlow(float speedChange, bool againstCar) {
   nextBlow_ = (nextBlow_ + 1) % 2;
   s.setClip(againstCar ? carClip : wallClip);
   // Soft knocks are quieter and a little higher: a light panel, not the whole car.
-  s.volume = 0.3f + 0.7f * std::sqrt(strength);
+  s.volume = (0.3f + 0.7f * std::sqrt(strength)) * clamp01(volume);
   s.pitch = (1.15f - 0.2f * strength) * random_.range(0.95f, 1.05f);
   s.play();
   sinceBlow_ = 0;

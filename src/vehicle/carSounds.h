@@ -31,6 +31,7 @@ class carSounds : public sk::Component {
   float impactFullSpeed = 10;      // m/s of speed change: the loudest blow
   float impactGapSeconds = 0.15f;  // s between two blows of one car
   float maxDistance = 150;         // m: silent from here
+  float volume = 1;                // 0..1, of all these sounds
   // Shift and nitrous are the driver's own sounds: the player's car only.
   bool driverSounds = false;
 
@@ -40,8 +41,9 @@ class carSounds : public sk::Component {
   void onDestroy() override;
 
   // Read-outs for tests.
-  float squealVolume() const { return squeal_ ? squeal_->volume : 0; }
-  float nitrousVolume() const { return nitrous_ ? nitrous_->volume : 0; }
+  // How loud the squeal and the nitrous are (0..1, before volume).
+  float squealLevel() const { return squealLevel_; }
+  float nitrousLevel() const { return nitrousLevel_; }
   int shiftsPlayed() const { return shifts_; }
   int impactsPlayed() const { return impacts_; }
   // The strength (0..1) and kind of the last blow.
@@ -57,7 +59,7 @@ class carSounds : public sk::Component {
   void nitrousRush(float dt);
   void blows();
   void playBlow(float speedChange, bool againstCar);
-  void keepLoop(sk::AudioSource& s, float volume, float& silentFor, float dt);
+  void keepLoop(sk::AudioSource& s, float level, float& silentFor, float dt);
 
   sk::Ref<controller> car_;
   sk::Ref<sk::Rigidbody> body_;
@@ -65,7 +67,8 @@ class carSounds : public sk::Component {
   sk::Ref<sk::AudioSource> squeal_, nitrous_, shift_;
   sk::Ref<sk::AudioSource> blow_[2];
   int nextBlow_ = 0;
-  int lastGear_ = -1;                           // -1 until the first frame
+  int lastGear_ = -1;  // -1 until the first frame
+  float squealLevel_ = 0, nitrousLevel_ = 0;
   float squealSilent_ = 0, nitrousSilent_ = 0;  // s
   bool lastReverse_ = false;
   float sinceBlow_ = 1e9f;

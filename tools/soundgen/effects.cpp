@@ -87,7 +87,7 @@ Signal engineLoop(const EngineVoice& e, int rate) {
   saturate(y, on ? 2.2 : 1.3);
   // Well under full scale: up to eight cars idle side by side on the grid, and the event
   // sounds must stand above the engines.
-  scaleToPeak(y, on ? 0.3 : 0.19);
+  scaleToPeak(y, on ? 0.22 : 0.14);
   return y;
 }
 

@@ -289,11 +289,19 @@ void AudioEngine::shutdown(Engine&) {
   if (gActive == this) gActive = nullptr;
 }
 
-float AudioEngine::groupLevel(AudioGroup g) {
-  // Songs are mastered near full scale; in the mix they sit about 9 dB down, under the cues
+float AudioEngine::groupGain(AudioGroup g) const {
+  // Songs are mastered near full scale; in the mix they sit 11 dB down, under the cues
   // and the engines' peaks (measured on a race's recording with --audio-out).
-  constexpr float kMusic = 0.35f;
-  return g == AudioGroup::Music ? kMusic : 1.0f;
+  constexpr float kMusic = 0.28f;
+  const auto i = static_cast<size_t>(g);
+  const float fader = i < std::size(groupVolume_) ? groupVolume_[i] : 1.0f;
+  return (g == AudioGroup::Music ? kMusic : 1.0f) * fader;
+}
+
+void AudioEngine::setGroupVolume(AudioGroup g, float volume) {
+  const auto i = static_cast<size_t>(g);
+  if (i < std::size(groupVolume_))
+    groupVolume_[i] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
 
 AudioOutput AudioEngine::output() const {

@@ -49,8 +49,10 @@ class AudioEngine : public EngineModule {
   // Seconds of audio since the device opened.
   double dspTime() const;
 
-  // The fixed gain of a mix group, on top of each source's volume.
-  static float groupLevel(AudioGroup g);
+  // A group's gain on top of each source's volume: its fixed level in the mix times its fader.
+  float groupGain(AudioGroup g) const;
+  // The fader, 0..1 (1 at start).
+  void setGroupVolume(AudioGroup g, float volume);
 
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float v);
@@ -129,6 +131,7 @@ class AudioEngine : public EngineModule {
   bool listenerPaused_ = false;
   bool appPaused_ = false;
   bool holding_ = false;
+  float groupVolume_[3] = {1, 1, 1};
   uint32_t interfaceVoice_ = 0;
   int interfaceSounds_ = 0;
 };

@@ -175,7 +175,7 @@ VoiceParams AudioSource::params(Vec3 listenerPos, Quat listenerRot, double dt) {
   float hi = std::max(lo, finiteOr(maxDistance, 500));
   float atten = dist <= lo ? 1.0f : dist >= hi ? 0.0f : (hi - dist) / (hi - lo);
   p.gain = std::clamp(finiteOr(volume, 0), 0.0f, 1.0f) * (1 - blend + blend * atten) *
-           AudioEngine::groupLevel(group);
+           (audio_ ? audio_->groupGain(group) : 1.0f);
 
   // Panning: the direction in OpenAL's axes (-z ahead), pulled to straight ahead as the blend
   // goes to 2D.

@@ -14,10 +14,11 @@ namespace sk {
 class AudioEngine;
 struct VoiceParams;
 
-// The mix a source plays in. Music sits under the effects at a fixed level of its own, so that a
-// song at full volume never covers the engines, the tyres or the race's signals.
-enum class AudioGroup : uint8_t { Effects, Music };
-SK_ENUM_NAMES(AudioGroup, "Effects", "Music")
+// The mix a source plays in: each group has a fader of its own. Music sits under the effects at
+// a fixed level, so that a song at full volume never covers the engines, the tyres or the
+// race's signals.
+enum class AudioGroup : uint8_t { Effects, Music, Engines };
+SK_ENUM_NAMES(AudioGroup, "Effects", "Music", "Engines")
 
 class AudioSource : public Component {
  public:
