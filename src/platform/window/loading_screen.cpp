@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/window/face_text.h"
 #include "platform/window/pixel_font.h"
 
 namespace sk::render {
@@ -70,13 +71,17 @@ void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction,
     int dx = width / 2 + (i - 2) * d * 2 - d / 2;
     fill(dx, height / 2 - d / 2, d, d, lit ? 1.0f : 0.25f, lit ? 0.62f : 0.3f, lit ? 0.1f : 0.42f);
   }
-  // The scene's name over the bar, and LOADING under it, sized by the screen's short side.
+  // The scene's name over the bar, and LOADING under it, sized by the screen's short side, in
+  // the GUI's face (the pixel font where it cannot be read).
   const int shortSide = std::min(width, height);
   const int cell = std::max(2, shortSide / 110);
-  if (!title.empty())
+  const Rgb bg{0.055f, 0.075f, 0.13f};
+  if (!title.empty() &&
+      !faceText(title, width / 2, height * 3 / 4 + cell * 5, cell * 9, {0.95f, 0.96f, 1.0f}, bg))
     pixelText(title, width / 2, height * 3 / 4 + cell * 4, cell, 0.95f, 0.96f, 1.0f);
   const int small = std::max(1, cell / 2);
-  pixelText("LOADING", width / 2, y - barH - small * 3, small, 0.55f, 0.62f, 0.78f);
+  if (!faceText("LOADING", width / 2, y - barH - small * 2, small * 9, {0.55f, 0.62f, 0.78f}, bg))
+    pixelText("LOADING", width / 2, y - barH - small * 3, small, 0.55f, 0.62f, 0.78f);
   if (beforeSwap) beforeSwap();
   SDL_GL_SwapWindow(window);
   SDL_PumpEvents();
