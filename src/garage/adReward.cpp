@@ -37,7 +37,7 @@ void adReward::credit(const sk::ads::RewardEvent& e) {
   }
   lastCredited_ = e.showId;
   sk::PreferencesStore& store = profile::store(engine());
-  const int money = store.getInt(profile::kCurrency) + e.reward.amount;
+  const int money = profile::addMoney(store.getInt(profile::kCurrency), e.reward.amount);
   store.setInt(profile::kCurrency, money);
   store.flush();  // money earned is kept even if the game dies right after
   for (auto& label : moneyLabels)

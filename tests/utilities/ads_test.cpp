@@ -3,6 +3,8 @@
 // temporary folder.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ad_units.h"
 #include "garage/profile.h"
 #include "platform/ads/local_provider.h"
@@ -200,6 +202,14 @@ TEST_F(GarageRewardTest, WatchedToItsEndTheAdPaysOnceAndSkippedItPaysNothing) {
   const std::string shown =
       engine.scene().find("menu/default/money")->getComponent<sk::Text>()->text;
   EXPECT_EQ(shown, profile::moneyText(money()));
+}
+
+// Money near the int limit: the reward is held there, as a prize is, instead of wrapping.
+TEST_F(GarageRewardTest, ARewardOnMoneyNearTheLimitStopsAtIt) {
+  prefsDir.store.setInt(profile::kCurrency, std::numeric_limits<int32_t>::max() - 10);
+  startGarage(fixed(0.1, 0, 1));
+  ads->onReward.notify({adUnits::kRewarded, 1, ads->config().reward});
+  EXPECT_EQ(money(), std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace
