@@ -1,5 +1,7 @@
 // The music player on the real audio engine (OpenAL Soft's loopback mixer) with short tone
 // songs, the real store in a temporary folder; and the garage's player on the real scene.
+#include <sqlite3.h>
+
 #include <set>
 
 #include "platform/audio/audio_fixture.h"
@@ -136,6 +138,24 @@ TEST_F(MusicPlayerTest, TheVolumeIsRememberedAcrossStarts) {
   prefsDir.store.setFloat(ReproductorDeMusica::kVolumeKey, 7.5f);
   ReproductorDeMusica& third = player();
   EXPECT_EQ(third.audioSource->volume, 1);
+  scene().destroy(third.gameObject());
+  prefsDir.store.close();
+  // Damaged in the file: NULL (how SQLite keeps a NaN) or text under a float key.
+  for (const char* stored : {"NULL", "'loud'"}) {
+    SCOPED_TRACE(stored);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(prefsDir.file().c_str(), &db), SQLITE_OK);
+    std::string sql = "UPDATE prefs SET value = " + std::string(stored) + " WHERE key = '" +
+                      ReproductorDeMusica::kVolumeKey + "'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    prefsDir.reopen();
+    ReproductorDeMusica& damaged = player();
+    EXPECT_EQ(damaged.audioSource->volume, 1);
+    EXPECT_EQ(damaged.sliderVolumen->value(), 1);
+    scene().destroy(damaged.gameObject());
+    prefsDir.store.close();
+  }
 }
 
 TEST_F(MusicPlayerTest, AMismatchedPlaylistIsRefusedWithALogLine) {

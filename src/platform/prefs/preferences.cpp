@@ -65,6 +65,38 @@ bool isForeign(sqlite3* db) {
   return any && !ours;
 }
 
+// Whether the stored value has the storage class its type word promises. Another program (or
+// a NaN, which SQLite keeps as NULL) can leave NULL, text or a blob under a number: read as a
+// number that is 0, which passes range checks and means something else (a silent volume).
+bool storedAs(sqlite3_stmt* s, int col, int type) {
+  int storage = sqlite3_column_type(s, col);
+  switch (type) {
+    case kInt:
+      return storage == SQLITE_INTEGER;
+    case kFloat:
+      return storage == SQLITE_FLOAT || storage == SQLITE_INTEGER;
+    case kString:
+      return storage == SQLITE_TEXT;
+    default:
+      return false;
+  }
+}
+
+const char* storageName(int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a float";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "NULL";
+  }
+}
+
 int32_t clampedInt(sqlite3_stmt* s, int col, const std::string& key) {
   sqlite3_int64 v = sqlite3_column_int64(s, col);
   constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min();
@@ -152,7 +184,14 @@ PreferencesStore::ReadResult PreferencesStore::readFile() {
       const unsigned char* k = sqlite3_column_text(q.s, 0);
       if (!k) continue;
       std::string key(reinterpret_cast<const char*>(k));
-      switch (sqlite3_column_int(q.s, 1)) {
+      const int type = sqlite3_column_int(q.s, 1);
+      if (type >= kInt && type <= kString && !storedAs(q.s, 2, type)) {
+        logWarning("preferences: key '", key, "' holds ", storageName(sqlite3_column_type(q.s, 2)),
+                   " where its type says ", type == kString ? "text" : "a number",
+                   "; it reads as its default");
+        continue;
+      }
+      switch (type) {
         case kInt:
           saved[key] = clampedInt(q.s, 2, key);
           break;

@@ -6,7 +6,9 @@
 //  - a key holding another type (an int read as a float or a string, ...) gives the caller's
 //    default too, logs nothing and leaves the stored value as it is;
 //  - an integer stored outside the 32-bit range (by another program) reads clamped to it, with
-//    a log line.
+//    a log line;
+//  - a value stored as something its type is not (NULL, which is how SQLite keeps a NaN, or
+//    text under a number) reads as the caller's default, with a log line.
 //
 // Writing: every set goes to memory at once. flush() is the immediate write (a purchase, a
 // prize, a one-time button): one short transaction, cheap enough to run inside a frame. The

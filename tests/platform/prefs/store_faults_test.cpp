@@ -220,5 +220,26 @@ TEST_F(StoreFaultsTest, IntegersOutsideTheIntRangeReadClampedWithALogLine) {
   EXPECT_EQ(log.count("outside the range"), 3);
 }
 
+TEST_F(StoreFaultsTest, AValueOfTheWrongStorageReadsAsTheDefaultWithALogLine) {
+  seed(0);
+  rawSql(
+      "INSERT OR REPLACE INTO prefs VALUES ('volumen', 1, NULL);"  // a NaN, as SQLite keeps it
+      "INSERT OR REPLACE INTO prefs VALUES ('quality', 1, 'loud');"
+      "INSERT OR REPLACE INTO prefs VALUES ('currency', 0, '5000');"
+      "INSERT OR REPLACE INTO prefs VALUES ('pointer', 0, 2.5);"
+      "INSERT OR REPLACE INTO prefs VALUES ('Comet', 2, x'00');"
+      "INSERT OR REPLACE INTO prefs VALUES ('scale', 1, 2);");  // a whole number is a float
+  test::LogCapture log;
+  PreferencesStore p;
+  ASSERT_TRUE(p.open(file));
+  EXPECT_EQ(p.getFloat("volumen", 1.0f), 1.0f);
+  EXPECT_EQ(p.getFloat("quality", 3.0f), 3.0f);
+  EXPECT_EQ(p.getInt("currency", -1), -1);
+  EXPECT_EQ(p.getInt("pointer", -1), -1);
+  EXPECT_EQ(p.getString("Comet", "none"), "none");
+  EXPECT_EQ(p.getFloat("scale"), 2.0f);
+  EXPECT_EQ(log.count("reads as its default"), 5);
+}
+
 }  // namespace
 }  // namespace sk
