@@ -48,13 +48,26 @@ struct Statement {
   ~Statement() { sqlite3_finalize(s); }
 };
 
-// A file that names some other program's tables and not ours.
-bool isForeign(sqlite3* db) {
-  Statement id(db, "PRAGMA application_id");
-  if (id.s && sqlite3_step(id.s) == SQLITE_ROW) {
-    int app = sqlite3_column_int(id.s, 0);
-    if (app != 0) return app != kApplicationId;
+// The columns of our prefs table, joined by ", " ("" when there is no such table).
+std::string prefsColumns(sqlite3* db) {
+  Statement info(db, "PRAGMA table_info(prefs)");
+  std::string columns;
+  while (info.s && sqlite3_step(info.s) == SQLITE_ROW) {
+    const unsigned char* n = sqlite3_column_text(info.s, 1);
+    if (!columns.empty()) columns += ", ";
+    columns += n ? reinterpret_cast<const char*>(n) : "?";
   }
+  return columns;
+}
+
+// What makes the file some other program's database and not ours, empty if it is ours (or
+// new): another program's id, only other programs' tables, or a prefs table of another layout.
+std::string foreignReason(sqlite3* db) {
+  Statement id(db, "PRAGMA application_id");
+  int app = 0;
+  if (id.s && sqlite3_step(id.s) == SQLITE_ROW) app = sqlite3_column_int(id.s, 0);
+  if (app != 0 && app != kApplicationId)
+    return "a database of another program (its id is not ours)";
   Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
   bool any = false, ours = false;
   while (tables.s && sqlite3_step(tables.s) == SQLITE_ROW) {
@@ -62,7 +75,12 @@ bool isForeign(sqlite3* db) {
     const unsigned char* n = sqlite3_column_text(tables.s, 0);
     if (n && std::string(reinterpret_cast<const char*>(n)) == "prefs") ours = true;
   }
-  return any && !ours;
+  if (!ours) return any && app == 0 ? "a database of another program (no prefs table)" : "";
+  const std::string columns = prefsColumns(db);
+  if (columns != "key, type, value")
+    return "a database whose prefs table is of another layout (columns " + columns +
+           "; the game's are key, type, value)";
+  return "";
 }
 
 // Whether the stored value has the storage class its type word promises. Another program (or
@@ -148,8 +166,8 @@ bool PreferencesStore::open(const std::string& path) {
       retryAt_ = now_ + kRetryDelay;
       return true;
     case ReadResult::Foreign:
-      logError("preferences: '", path_, "' is a database of another program; it is left ",
-               "untouched and progress will not be saved (move it away to save again)");
+      logError("preferences: '", path_, "' is ", foreignWhy_, "; it is left untouched and ",
+               "progress will not be saved (move it away to save again)");
       sqlite3_close(db_);
       db_ = nullptr;
       return false;
@@ -176,7 +194,8 @@ PreferencesStore::ReadResult PreferencesStore::readFile() {
   if (rc != SQLITE_ROW) return failure(rc);
   if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0))) != "ok")
     return ReadResult::Damaged;
-  if (isForeign(db_)) return ReadResult::Foreign;
+  foreignWhy_ = foreignReason(db_);
+  if (!foreignWhy_.empty()) return ReadResult::Foreign;
   Statement q(db_, "SELECT key, type, value FROM prefs");
   std::map<std::string, Value> saved;
   if (q.s) {
@@ -229,7 +248,7 @@ bool PreferencesStore::readBusyFile(int busyWaitMs) {
   if (r == ReadResult::Foreign || r == ReadResult::Damaged) {
     // Not ours to change or move now that the game runs on it: keep playing from memory.
     logError("preferences: '", path_, "' cannot be used (",
-             r == ReadResult::Foreign ? "a database of another program" : "damaged",
+             r == ReadResult::Foreign ? foreignWhy_ : std::string("damaged"),
              "); progress will not be saved this run");
     sqlite3_close(db_);
     db_ = nullptr;

@@ -105,6 +105,7 @@ class PreferencesStore {
   double retryAt_ = -1;    // when to try a failed write or a busy read again; -1: none due
   double failureLoggedAt_ = -1;
   bool failing_ = false;
+  std::string foreignWhy_;  // what makes the file another program's, from the last read
 };
 
 // The folder for saved data: --data-dir, else $SKIDLINE_DATA_DIR, else

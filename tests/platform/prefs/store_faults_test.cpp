@@ -187,22 +187,42 @@ TEST_F(StoreFaultsTest, OnlyDamagedFilesMoveAsideAndEachKeepsItsCopy) {
   EXPECT_EQ(q.getInt("currency"), 10);
 }
 
-TEST_F(StoreFaultsTest, ADatabaseOfAnotherProgramIsLeftUntouched) {
-  rawSql(
-      "CREATE TABLE photos (id INTEGER PRIMARY KEY, title TEXT); "
-      "INSERT INTO photos (title) VALUES ('harbour');");
-  std::string before = bytes(file);
-  test::LogCapture log;
-  {
-    PreferencesStore p;
-    EXPECT_FALSE(p.open(file));
-    EXPECT_EQ(log.count("another program"), 1);
-    p.setInt("currency", 100);  // the game goes on in memory
-    EXPECT_EQ(p.getInt("currency"), 100);
-    p.flush();
+TEST_F(StoreFaultsTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndSaidWhy) {
+  const struct {
+    const char* what;
+    const char* sql;
+    const char* said;  // what the log line says is wrong with it
+  } cases[] = {
+      {"other tables",
+       "CREATE TABLE photos (id INTEGER PRIMARY KEY, title TEXT); "
+       "INSERT INTO photos (title) VALUES ('harbour');",
+       "no prefs table"},
+      {"another program's id", "PRAGMA application_id = 7; CREATE TABLE prefs (k, t, v);",
+       "its id is not ours"},
+      // A prefs table of another layout is no file of ours, not one that is busy.
+      {"a prefs table of another layout",
+       "CREATE TABLE prefs (name TEXT PRIMARY KEY, setting TEXT); "
+       "INSERT INTO prefs VALUES ('theme', 'dark');",
+       "prefs table is of another layout (columns name, setting"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    rawSql(c.sql);
+    std::string before = bytes(file);
+    test::LogCapture log;
+    {
+      PreferencesStore p;
+      EXPECT_FALSE(p.open(file));
+      EXPECT_EQ(log.count(c.said), 1);
+      EXPECT_EQ(log.count("in use"), 0);
+      p.setInt("currency", 100);  // the game goes on in memory
+      EXPECT_EQ(p.getInt("currency"), 100);
+      p.flush();
+    }
+    EXPECT_EQ(bytes(file), before);
+    EXPECT_EQ(filesAside(), 0);
   }
-  EXPECT_EQ(bytes(file), before);
-  EXPECT_EQ(filesAside(), 0);
 }
 
 TEST_F(StoreFaultsTest, IntegersOutsideTheIntRangeReadClampedWithALogLine) {
