@@ -28,6 +28,8 @@ TEST(ShippedScenes, EachSceneThatDrawsHoldsOneLoadSettingsAndOnlyTheGarageIsFirs
     ASSERT_TRUE(engine.loadSceneNow(name));
     sk::Scene& s = engine.scene();
     if (s.findObjectsOfType<sk::Camera>(true).empty()) continue;
+    // The screen shown while the saved progress (the settings with it) cannot be read yet.
+    if (name == "progressWait") continue;
     ++drawing;
     auto loaders = s.findObjectsOfType<Load_Settings>(true);
     ASSERT_EQ(loaders.size(), 1u) << "a scene that draws holds one Load_Settings";

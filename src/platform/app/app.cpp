@@ -65,6 +65,27 @@ void catchStopSignals() {
   sigaction(SIGINT, &sa, nullptr);
 }
 
+// The scene shown while the saved progress is held by another program at start.
+constexpr const char* kProgressWaitScene = "progressWait";
+
+bool sceneExists(const std::string& name) {
+  auto names = sceneNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A headless run has no one to ask: it waits for the busy file on the real clock.
+bool waitForSavedProgress(PreferencesStore& prefs, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  logWarning("the saved progress in '", prefs.path(),
+             "' is in use by another program; waiting up to ", seconds, " s for it");
+  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+  while (prefs.waitingForFile() && !stopSignal && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    prefs.retryRead();
+  }
+  return !prefs.waitingForFile();
+}
+
 }  // namespace
 
 int runApp(const AppConfig& cfg, const std::string& command) {
@@ -101,6 +122,17 @@ int runApp(const AppConfig& cfg, const std::string& command) {
   const AppConfig& run = effective;
   engine.setService<const AppConfig>(&run);
 
+  // A headless run has no one to ask, and ends before its devices start (nothing to report).
+  if (prefs.waitingForFile() && run.headless && !waitForSavedProgress(prefs, run.storeWait)) {
+    prefs.stopSaving();
+    std::fprintf(stderr,
+                 "skidline: '%s' is still in use by another program; nothing was played, so "
+                 "that the saved progress stays as it is\n",
+                 prefs.path().c_str());
+    engine.shutdown();
+    return 1;
+  }
+
   std::vector<std::unique_ptr<EngineModule>> modules;
   for (auto& d : registeredDevices()) {
     auto m = d.make(run, engine);
@@ -110,8 +142,15 @@ int runApp(const AppConfig& cfg, const std::string& command) {
     }
   }
 
+  // No scene plays on a profile that could not be read: it would show $0 and no cars, and its
+  // saves would overwrite the player's progress. A window waits with the player.
+  std::string first = cfg.scene;
+  if (prefs.waitingForFile() && !run.headless && sceneExists(cfg.scene) &&
+      sceneExists(kProgressWaitScene))
+    first = kProgressWaitScene;
+
   std::string error;
-  if (!engine.loadSceneNow(cfg.scene, &error)) {
+  if (!engine.loadSceneNow(first, &error)) {
     std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\nscenes:%s\n", cfg.scene.c_str(),
                  error.c_str(), sceneList().c_str());
     engine.shutdown();

@@ -40,6 +40,8 @@ const OptionInfo kBuiltins[] = {
     {"--report", "FILE", "write a JSON report of the run to FILE"},
     {"--seed", "N", "seed of the random numbers"},
     {"--stats", "", "print start-up time and peak resident memory at exit"},
+    {"--store-wait", "S",
+     "headless: wait S real seconds for saved progress another program holds (default 30)"},
     {"--help", "", "show this help"},
 };
 
@@ -173,6 +175,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
       if (!parseFloat(value, f) || f < 0)
         return fail("--seconds wants a number of seconds, got '" + value + "'");
       cfg.seconds = f;
+    } else if (a == "--store-wait") {
+      if (!parseFloat(value, f) || f < 0 || f > 86400)
+        return fail("--store-wait wants seconds from 0 to 86400, got '" + value + "'");
+      cfg.storeWait = f;
     } else if (a == "--scene") {
       if (!isPlainIdentifier(value))
         return fail("--scene wants a scene name (letters, digits, _), got '" + value + "'");

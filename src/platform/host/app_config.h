@@ -28,6 +28,9 @@ struct AppConfig {
   std::string reportFile;
   uint64_t seed = 0x5EED5EEDull;
   bool stats = false;  // print start-up time and peak memory at exit
+  // A headless run whose saved progress another program holds waits this long for it (real
+  // seconds), then ends with an error without playing.
+  double storeWait = 30;
   // Values of registered options by name ("--screenshot-every" -> "2").
   std::map<std::string, std::string> options;
 

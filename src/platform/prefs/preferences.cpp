@@ -149,7 +149,7 @@ bool PreferencesStore::open(const std::string& path) {
   values_.clear();
   dirtyKeys_.clear();
   clearAll_ = false;
-  fileRead_ = walMode_ = marked_ = false;
+  fileRead_ = walMode_ = marked_ = stopped_ = false;
   retryAt_ = lastWrite_ = failureLoggedAt_ = -1;
   failing_ = false;
   std::error_code ec;
@@ -161,8 +161,8 @@ bool PreferencesStore::open(const std::string& path) {
     case ReadResult::Ok:
       return true;
     case ReadResult::Busy:
-      logWarning("preferences: '", path_, "' is in use by another program; playing from memory ",
-                 "until it is free, then reading it and saving this session's changes");
+      logWarning("preferences: '", path_, "' is in use by another program; waiting for it (the ",
+                 "saved progress is never written before it has been read)");
       retryAt_ = now_ + kRetryDelay;
       return true;
     case ReadResult::Foreign:
@@ -184,8 +184,9 @@ bool PreferencesStore::open(const std::string& path) {
   return true;
 }
 
-// Reads every saved value; values changed in memory since open (while the file was busy)
-// keep their new value and stay to be written.
+// Reads every saved value. Values changed in memory before the file could be read (it was
+// busy) are dropped: they were made on an empty profile, and written over the saved ones they
+// would lose the player's progress ($0 plus one prize in place of the money saved).
 PreferencesStore::ReadResult PreferencesStore::readFile() {
   auto failure = [](int rc) { return isDamage(rc) ? ReadResult::Damaged : ReadResult::Busy; };
   Statement check(db_, "PRAGMA quick_check");
@@ -231,11 +232,29 @@ PreferencesStore::ReadResult PreferencesStore::readFile() {
     return failure(q.rc);
   }
   // A new file gets its table on the first write; reading needs no write lock.
-  if (!clearAll_)
-    for (auto& [key, v] : saved)
-      if (!dirtyKeys_.count(key)) values_[key] = std::move(v);
+  if (dirty())
+    logWarning("preferences: ", dirtyKeys_.size(), " change(s) made before '", path_,
+               "' could be read are dropped; the saved values stand");
+  values_ = std::move(saved);
+  dirtyKeys_.clear();
+  clearAll_ = false;
   fileRead_ = true;
   return ReadResult::Ok;
+}
+
+bool PreferencesStore::retryRead() {
+  if (!db_ || fileRead_) return fileRead_;
+  if (!readBusyFile(0)) return false;
+  retryAt_ = -1;
+  return true;
+}
+
+void PreferencesStore::stopSaving() {
+  if (db_) logWarning("preferences: '", path_, "' is left alone; this session is not saved");
+  sqlite3_close(db_);
+  db_ = nullptr;
+  stopped_ = true;
+  retryAt_ = lastWrite_ = -1;
 }
 
 bool PreferencesStore::readBusyFile(int busyWaitMs) {
@@ -278,7 +297,8 @@ void PreferencesStore::moveAside(const std::string& why) {
 
 void PreferencesStore::close() {
   if (!db_) return;
-  if (dirty() || retryAt_ >= 0) write(kPatientWaitMs);
+  // A file never read has nothing of this run's to take: what was set is dropped on reading.
+  if (fileRead_ && (dirty() || retryAt_ >= 0)) write(kPatientWaitMs);
   sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -339,7 +359,7 @@ bool PreferencesStore::write(int busyWaitMs) {
   if (!db_) return !dirty();
   sqlite3_busy_timeout(db_, busyWaitMs);
   if (!fileRead_ && !readBusyFile(busyWaitMs)) {
-    if (db_) writeFailed("it is still in use by another program");
+    if (db_) writeFailed("not read yet: it is still in use by another program");
     return false;
   }
   if (!dirty()) {
@@ -425,8 +445,8 @@ void PreferencesStore::tick(double now) {
   bool due =
       (lastWrite_ >= 0 && now - lastWrite_ >= kFlushDelay) || (retryAt_ >= 0 && now >= retryAt_);
   if (!due || !db_) return;
-  if (!fileRead_ && !dirty()) {
-    if (readBusyFile(0)) retryAt_ = -1;
+  if (!fileRead_) {
+    retryRead();
     return;
   }
   write(0);

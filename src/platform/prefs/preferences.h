@@ -50,15 +50,25 @@ class PreferencesStore {
 
   // Opens (or creates) the file. Only a file that SQLite reports as corrupt or not a
   // database is moved aside (the store then starts empty). A file busy in another program is
-  // waited for; if it stays busy the store starts in memory and reads and writes the file
-  // once it is free. A database of another program is left untouched and the store works in
-  // memory. False only when no file can be used at all; the store then works in memory alone.
+  // waited for a moment; if it stays busy the store is waitingForFile(): the read is tried
+  // again, nothing is written before it succeeds, and what was set meanwhile is dropped then
+  // (the saved values win). A database of another program is left untouched and the store
+  // works in memory. False only when no file can be used at all; the store then works in
+  // memory alone.
   bool open(const std::string& path);
   void close();
   const std::string& path() const { return path_; }
   bool isOpen() const { return db_ != nullptr; }
   // True once the saved values have been read (false while the file was busy since open).
   bool fileRead() const { return fileRead_; }
+  // The file is open but still busy in another program: the saved values are not known yet.
+  bool waitingForFile() const { return db_ && !fileRead_; }
+  // Tries the busy file's read now; true once it has been read.
+  bool retryRead();
+  // Plays on without the file (the player chose to while it stayed busy): nothing is read or
+  // written for the rest of the run, so the saved progress stays as it is.
+  void stopSaving();
+  bool savingStopped() const { return stopped_; }
 
   // A missing key, or a key holding another type, gives def.
   int32_t getInt(const std::string& key, int32_t def = 0) const;
@@ -105,6 +115,7 @@ class PreferencesStore {
   double retryAt_ = -1;    // when to try a failed write or a busy read again; -1: none due
   double failureLoggedAt_ = -1;
   bool failing_ = false;
+  bool stopped_ = false;
   std::string foreignWhy_;  // what makes the file another program's, from the last read
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "support/log_capture.h"
+#include "support/store_holder.h"
 
 namespace sk {
 namespace {
@@ -61,52 +62,6 @@ class StoreFaultsTest : public ::testing::Test {
   std::string dir, file;
 };
 
-// Another program holding the file: a child process that runs sql, says so on a pipe and
-// keeps its transaction until told to let go.
-class Holder {
- public:
-  Holder(const std::string& file, const std::string& sql) {
-    int up[2], down[2];
-    if (pipe(up) != 0 || pipe(down) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(up[0]);
-      close(down[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-      char ok = rc == SQLITE_OK ? 'y' : 'n';
-      (void)!write(up[1], &ok, 1);
-      char c;
-      (void)!read(down[0], &c, 1);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-      _exit(0);
-    }
-    close(up[1]);
-    close(down[0]);
-    release_ = down[1];
-    char ok = 0;
-    held_ = read(up[0], &ok, 1) == 1 && ok == 'y';
-    close(up[0]);
-  }
-  ~Holder() { letGo(); }
-  bool held() const { return held_; }
-  void letGo() {
-    if (pid_ <= 0) return;
-    char c = 'x';
-    (void)!write(release_, &c, 1);
-    close(release_);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
 TEST_F(StoreFaultsTest, ABusyFileIsWaitedForAndWrittenOnceFreeNeverMovedAside) {
   struct Case {
     const char* what;
@@ -124,7 +79,7 @@ TEST_F(StoreFaultsTest, ABusyFileIsWaitedForAndWrittenOnceFreeNeverMovedAside) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     seed(5000);
-    Holder other(file, c.lock);
+    test::StoreHolder other(file, c.lock);
     ASSERT_TRUE(other.held());
     test::LogCapture log;
     PreferencesStore p;
@@ -134,29 +89,67 @@ TEST_F(StoreFaultsTest, ABusyFileIsWaitedForAndWrittenOnceFreeNeverMovedAside) {
     EXPECT_EQ(p.fileRead(), c.readable);
     EXPECT_EQ(p.getInt("currency"), c.readable ? 5000 : 0);
 
-    // Changes made meanwhile wait in memory; the failure is said once a minute, not per try.
+    // Changes made meanwhile wait in memory; a failed write is said once a minute, not per
+    // try (a file not read yet is only read again, never written).
     p.setInt("pointer", 2);
     EXPECT_FALSE(p.flush());
     for (double t = 1; t < 60; t += 1) p.tick(t);
     EXPECT_EQ(log.count("writing"), 1);
     p.tick(61);
     p.tick(64);
-    EXPECT_EQ(log.count("writing"), 2);
+    EXPECT_EQ(log.count("writing"), c.readable ? 2 : 1);
     EXPECT_EQ(log.count("ROLLBACK"), 0);
     EXPECT_TRUE(p.dirty());
 
-    // Free again: the next retry reads the saved values and writes this run's changes.
+    // Free again: the next retry reads the saved values. A change made on values that were
+    // read is written; one made before the file could be read is dropped, never written over
+    // the saved progress.
     other.letGo();
     p.tick(64 + PreferencesStore::kRetryDelay);
     EXPECT_FALSE(p.dirty());
     EXPECT_TRUE(p.fileRead());
     EXPECT_EQ(p.getInt("currency"), 5000);
+    EXPECT_EQ(log.count("dropped"), c.readable ? 0 : 1);
     p.close();
     PreferencesStore q;
     ASSERT_TRUE(q.open(file));
     EXPECT_EQ(q.getInt("currency"), 5000);
     EXPECT_EQ(q.getString("Comet"), "Comet");
-    EXPECT_EQ(q.getInt("pointer"), 2);
+    EXPECT_EQ(q.getInt("pointer"), c.readable ? 2 : 0);
+  }
+}
+
+// The game's first look at a busy file: money set on the empty profile meanwhile (a prize, a
+// purchase) never reaches the file, neither once it is free nor at close, and a session that
+// stops saving leaves the file as it was.
+TEST_F(StoreFaultsTest, AProfileNotReadYetIsNeverWritten) {
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stops saving" : "read once free");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    seed(5000);
+    test::StoreHolder other(
+        file, "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 1;");
+    ASSERT_TRUE(other.held());
+    test::LogCapture log;
+    PreferencesStore p;
+    ASSERT_TRUE(p.open(file));
+    ASSERT_TRUE(p.waitingForFile());
+    EXPECT_FALSE(p.retryRead());
+    p.setInt("currency", 2200);  // $0 and a prize
+    if (stop) p.stopSaving();
+    EXPECT_FALSE(p.flush());
+    other.letGo();
+    EXPECT_EQ(p.retryRead(), !stop);
+    EXPECT_EQ(p.getInt("currency"), stop ? 2200 : 5000);
+    if (!stop) {
+      p.setInt("currency", 5100);  // a change on the values read is saved as ever
+      EXPECT_TRUE(p.flush());
+    }
+    p.close();
+    PreferencesStore q;
+    ASSERT_TRUE(q.open(file));
+    EXPECT_EQ(q.getInt("currency"), stop ? 5000 : 5100);
   }
 }
 
