@@ -24,7 +24,8 @@ import race_dressing  # noqa: E402
 from trackside import tower  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
-ASSETS = os.path.join(ROOT, "assets")
+# SKIDLINE_CONTENT_ASSETS writes into another copy of assets/ (the test that reruns the scripts).
+ASSETS = os.environ.get("SKIDLINE_CONTENT_ASSETS", os.path.join(ROOT, "assets"))
 BASE = "car_sprinter"
 
 

@@ -21,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scenery_geom import Mesh, cell_uv, norm, write_obj  # noqa: E402
 
-MESHES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "meshes")
+MESHES = os.path.join(os.environ.get("SKIDLINE_CONTENT_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "assets")), "meshes")
 
 
 def smoothstep(e0, e1, x):

@@ -11,7 +11,8 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "textures")
+# SKIDLINE_CONTENT_ASSETS writes into another copy of assets/ (the test that reruns the scripts).
+OUT = os.path.join(os.environ.get("SKIDLINE_CONTENT_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "assets")), "textures")
 
 
 def write_png(name, w, h, rows):
