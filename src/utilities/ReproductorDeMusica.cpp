@@ -41,8 +41,10 @@ void ReproductorDeMusica::onStart() {
     return;
   }
   const int n = static_cast<int>(canciones.size());
-  cancionActual = engine().random().range(n);
+  cancionActual = engine().shuffle().range(n);
   showSong(cancionActual);
+  sk::logInfo("music: starts with '", nombresDeCancion[static_cast<size_t>(cancionActual)], "' (",
+              cancionActual + 1, " of ", n, ")");
 
   sk::AudioSource& source = *audioSource;
   source.group = sk::AudioGroup::Music;  // under the effects, whatever the slider says

@@ -23,7 +23,7 @@ class MusicPlayerTest : public sk::test::AudioSceneTest {
   }
   // A new player (as a scene load makes one), started.
   ReproductorDeMusica& player(uint64_t seed = 1) {
-    engine.random().setSeed(seed);
+    engine.shuffle().setSeed(seed);
     auto& o = scene().createObject("music");
     auto& src = o.addComponent<sk::AudioSource>();
     src.playOnAwake = false;

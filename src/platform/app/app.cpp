@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -86,11 +87,21 @@ bool waitForSavedProgress(PreferencesStore& prefs, double seconds) {
   return !prefs.waitingForFile();
 }
 
+// Another seed every launch, unless the command line asked for one run again.
+uint64_t shuffleSeed(const AppConfig& cfg) {
+  if (cfg.seedGiven) return cfg.seed ^ 0x9E3779B97F4A7C15ull;
+  std::random_device device;
+  uint64_t clock =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (static_cast<uint64_t>(device()) << 32) ^ device() ^ clock;
+}
+
 }  // namespace
 
 int runApp(const AppConfig& cfg, const std::string& command) {
   Engine engine;
   engine.random().setSeed(cfg.seed);
+  engine.shuffle().setSeed(shuffleSeed(cfg));
   engine.setService<const AppConfig>(&cfg);
   installAssetFiles(engine);
 

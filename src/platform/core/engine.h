@@ -58,6 +58,10 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // A stream of its own for what should differ from one launch to the next (the music's first
+  // song): the application seeds it per launch, or from --seed; nothing a race or a run report
+  // depends on draws from it, so those stay as reproducible as random() makes them.
+  Random& shuffle() { return shuffle_; }
 
   Scene& scene() { return *scene_; }
   const std::string& activeSceneName() const { return scene_->name(); }
@@ -141,6 +145,7 @@ class Engine {
   std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;
   Time time_;
   Random random_;
+  Random shuffle_;
   std::unique_ptr<Scene> templates_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;

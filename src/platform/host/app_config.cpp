@@ -207,6 +207,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
     } else if (a == "--seed") {
       if (!parseLong(value, n)) return fail("--seed wants a whole number, got '" + value + "'");
       cfg.seed = static_cast<uint64_t>(n);
+      cfg.seedGiven = true;
     } else {
       bool isCommand = false;
       for (auto& c : commands())

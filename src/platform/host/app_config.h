@@ -27,7 +27,8 @@ struct AppConfig {
   bool autoplay = false;
   std::string reportFile;
   uint64_t seed = 0x5EED5EEDull;
-  bool stats = false;  // print start-up time and peak memory at exit
+  bool seedGiven = false;  // --seed was on the command line
+  bool stats = false;      // print start-up time and peak memory at exit
   // A headless run whose saved progress another program holds waits this long for it (real
   // seconds), then ends with an error without playing.
   double storeWait = 30;
