@@ -5,6 +5,7 @@
 // the reset button, and leaves for the garage (or quits, when the run started in the open map).
 // The report's "freeRoam" section holds what happened.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehiclekit/car_controller.h"
 #include "showroom/CarSelectionSystem.h"
+#include "showroom/TwoWheelsDriving.h"
 #include "vehicle/trackWaypoints.h"
 
 namespace game {
@@ -42,6 +44,9 @@ struct FreeRoamLog {
   bool lapDone = false;
   double lapSeconds = 0;
   float twoWheelSeconds = 0, maxRoll = 0;
+  // What the stunt's control did meanwhile (its TIP held, the torques it gave the car).
+  float tipHeldSeconds = 0, balancedSeconds = 0;
+  int tips = 0;
   bool resetDone = false;
   Pose beforeReset, afterReset;
   std::vector<std::string> problems;
@@ -73,8 +78,13 @@ class FreeRoamSection : public ReportSection {
     d["jumps"] = log_.jumps;
     d["stunt"] = {{"twoWheelSeconds", r2(log_.twoWheelSeconds)},
                   {"maxRollDegrees", std::round(static_cast<double>(log_.maxRoll) * 10) / 10},
-                  {"rollSamples", log_.rollSamples}};
+                  {"rollSamples", log_.rollSamples},
+                  {"tipButton",
+                   {{"heldSeconds", r2(log_.tipHeldSeconds)},
+                    {"tips", log_.tips},
+                    {"balancedSeconds", r2(log_.balancedSeconds)}}}};
     d["reset"] = {{"done", log_.resetDone},
+                  {"liftedMetres", r2(log_.afterReset.position.y - log_.beforeReset.position.y)},
                   {"before", log_.beforeReset.json()},
                   {"after", log_.afterReset.json()}};
     d["problems"] = log_.problems;
@@ -309,6 +319,7 @@ class FreeRoamAutoplay : public sk::EngineModule {
     const bool lean = twoWheels && c->rollAngle() > kLeanPast;
     if (lean != held_) hold(e, "hud/tip", lean);
     FreeRoamLog* l = log(e);
+    if (l && held_) l->tipHeldSeconds += e.time().frameDeltaTime;
     if (twoWheels) {
       ride_ += e.time().frameDeltaTime;
       if (l && (sampleTimer_ -= e.time().frameDeltaTime) <= 0) {
@@ -326,8 +337,20 @@ class FreeRoamAutoplay : public sk::EngineModule {
     if (done || p.z > kLaneEnd || phaseTime_ > 40) {
       if (held_) hold(e, "hud/tip", false);
       if (!done) problem(e, "the two-wheel ride did not last a second");
+      noteStuntControl(e);
       next(Phase::Stop);
     }
+  }
+
+  // The ride is the kicker's and the balance's together: say what the control itself gave.
+  void noteStuntControl(sk::Engine& e) {
+    FreeRoamLog* l = log(e);
+    const TwoWheelsDriving* stunt = e.scene().findObjectOfType<TwoWheelsDriving>();
+    if (!l || !stunt) return;
+    l->tips = stunt->tipsGiven();
+    l->balancedSeconds = stunt->balancedSeconds();
+    if (l->tipHeldSeconds > 0.1f && l->balancedSeconds < 0.5f * l->tipHeldSeconds)
+      problem(e, "TIP was held but its control did not balance the car");
   }
 
   void stopStep(sk::Engine& e) {
@@ -350,7 +373,9 @@ class FreeRoamAutoplay : public sk::EngineModule {
     if (FreeRoamLog* l = log(e)) {
       l->beforeReset = before_;
       l->afterReset = poseOf(c->transform());
-      l->resetDone = true;
+      // Done only if the car was put back: lifted (a reset lifts it 3 m).
+      l->resetDone = l->afterReset.position.y - before_.position.y > 1.5f;
+      if (!l->resetDone) problem(e, "RESET did not move the car");
     }
     next(Phase::Leave, 2.0f);
   }
@@ -364,6 +389,23 @@ class FreeRoamAutoplay : public sk::EngineModule {
     }
     if (!press(e, "hud/garage"))
       problem(e, "cannot press the garage button"), e.loadScene("awakeScene");
+  }
+
+  // One line at the end of a run in the open map, for whoever watches it.
+  void shutdown(sk::Engine& e) override {
+    FreeRoamLog* l = log(e);
+    if (!quitAtEnd_ || !l) return;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "skidline autoplay: free roam: lap %s in %.1f s; two wheels %.1f s, TIP held "
+                  "%.1f s; reset %s",
+                  l->lapDone ? "done" : "not done", l->lapSeconds, l->twoWheelSeconds,
+                  l->tipHeldSeconds, l->resetDone ? "lifted the car" : "did nothing");
+    std::string text = line;
+    if (!l->problems.empty())
+      text += "; " + std::to_string(l->problems.size()) + " problem(s), see the log";
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
   }
 
   bool quitAtEnd_;

@@ -47,6 +47,7 @@ class RoundAutoplay : public sk::EngineModule {
     scene_ = &s;
     manager_ = s.findObjectOfType<GameManager>(true);
     garage_ = s.findObjectOfType<awakeManager>(true);
+    racing_ = racing_ || manager_ || garage_ || !s.findObjectOfType<CarSelectionSystem>(true);
     shownFor_ = 0;
     done_ = false;
     wait_ = firstPressDelay_;
@@ -325,6 +326,8 @@ class RoundAutoplay : public sk::EngineModule {
 
   // One line at the end for whoever watches the run: the places, the prize and the money.
   void shutdown(sk::Engine& e) override {
+    // A run that stayed in the open map has no race to speak of; free roam says its own line.
+    if (!racing_ && !problems_) return;
     std::string line = "skidline autoplay: ";
     int prize = 0;
     if (places_.empty()) line += "no race finished";
@@ -348,6 +351,7 @@ class RoundAutoplay : public sk::EngineModule {
   bool checkPlayable_ = false;
   bool stopped_ = false;
   bool placeNoted_ = false;
+  bool racing_ = false;  // a race map, the garage or a scene without free roam was entered
   bool quitAfterRace_;
   sk::Scene* scene_ = nullptr;
   sk::Ref<GameManager> manager_;

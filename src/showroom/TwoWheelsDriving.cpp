@@ -83,9 +83,12 @@ void TwoWheelsDriving::onUpdate() {
       (in->getKeyDown(tipKey_) || (twoWheelsDrivingActive && !torqueApplied))) {
     rb->addRelativeTorque(sk::Vec3(0, 0, tiltForce));
     torqueApplied = true;
+    ++tips_;
   }
-  if (in->getKey(tipKey_) || twoWheelsDrivingActive)
+  if (in->getKey(tipKey_) || twoWheelsDrivingActive) {
     rb->addRelativeTorque(sk::Vec3(0, 0, -balanceForce));
+    balanced_ += engine().time().frameDeltaTime;
+  }
   if (c->isGrounded) return;
   if (in->getKey(leftKey_)) {
     rb->addRelativeTorque(sk::Vec3(0, rotationForce, 0));

@@ -35,6 +35,9 @@ class TwoWheelsDriving : public sk::Component {
 
   bool buttonHeld() const { return twoWheelsDrivingActive; }
   bool tipApplied() const { return torqueApplied; }
+  // What the stunt did to a car, for the run tools: tips given, seconds of balancing torque.
+  int tipsGiven() const { return tips_; }
+  float balancedSeconds() const { return balanced_; }
 
   static void describe(sk::ComponentBuilder<TwoWheelsDriving>& b);
 
@@ -46,6 +49,8 @@ class TwoWheelsDriving : public sk::Component {
   sk::Key tipKey_ = sk::Key::None, leftKey_ = sk::Key::None, rightKey_ = sk::Key::None;
   bool twoWheelsDrivingActive = false;
   bool torqueApplied = false;
+  int tips_ = 0;
+  float balanced_ = 0;  // s
 };
 
 }  // namespace game
