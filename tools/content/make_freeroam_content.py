@@ -607,6 +607,8 @@ def yard_scenes():
             for i, c in enumerate(CARS)])]
     for name, objects in [("yardCarousel", carousel), ("yardButtons", buttons), ("yardNames", names),
                           ("yardLineup", lineup)]:
+        # The pickers show the cars; the pads are where they drive.
+        objects.append({"name": "parked", "components": [{"type": "ParkedCars"}]})
         write("scenes/%s.json" % name, {"format": 1, "title": "Vehicle Yard", "objects": objects})
     # The pads: the stored choice is spawned and driven.
     def track(name, title, loader):
@@ -614,7 +616,9 @@ def yard_scenes():
                 small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
                 title_plate("title", (0, -40), (760, 70), title, 36, (0.5, 1), (0.5, 1), "middleCenter")]
         objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}],
-                                                 "children": unfocusable(back)}]
+                                                 "children": unfocusable(back)},
+                                        {"name": "touch", "components": [
+                                            {"type": "touchControls", "fields": {"showNitrous": False}}]}]
         write("scenes/%s.json" % name, {"format": 1, "title": "Vehicle Yard", "objects": objects})
     spawn = {"spawnPosition": [x, 0.6, z + 6], "spawnRotation": {"euler": [0, 0, 0]}}
     track("yardTrack", "THE YARD: DRIVE YOUR PICK", {"name": "loader", "components": [
