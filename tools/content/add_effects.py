@@ -737,7 +737,7 @@ def pad_hud():
 
 
 def test_pad():
-    from make_race_content import POST_LAYER, graphics_loader, post_volume
+    from make_race_content import POST_LAYER, graphics_loader, post_volume, world_edges
     test_pad_materials()
     sky_look = {"fogColor": [0.85, 0.7, 0.6, 1], "fogStart": 120, "fogEnd": 600,
                 "ambientSky": [0.42, 0.52, 0.66, 1], "ambientEquator": [0.6, 0.52, 0.45, 1],
@@ -763,6 +763,7 @@ def test_pad():
     objs.append(pad_hud())
     objs.append(post_volume())
     objs.append(graphics_loader(first_scene=False, settings="hud"))
+    objs.append(world_edges((0, 0), (70, 70)))  # round the pad's 140 m square
     objs.append({"name": "touch", "components": [{"type": "touchControls", "fields": {"showNitrous": False}}]})
     objs.append({"name": "views", "components": [{"type": "TestPadControls", "fields": {
         "car": {"object": "padCar", "component": "WheelDrive"},

@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import race_dressing  # noqa: E402
 from make_race_content import (POST_LAYER, QUEUE, button_flags, catmull_rom, graphics_loader,  # noqa: E402
                                heading, image, material, mesh, pause_ui, post_volume,
-                               road_materials, settings_screen, sky, text, ui, unfocusable, write)
+                               road_materials, settings_screen, sky, text, ui, unfocusable,
+                               world_edges, write)
 
 # --- palettes --------------------------------------------------------------------------------
 
@@ -466,6 +467,7 @@ def open_map():
          "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "materials": ["canyon_sand"],
                                                              "castShadows": False}},
                         {"type": "MeshCollider", "fields": {"mesh": "plane"}}]},
+        world_edges((40, 60), (450, 450)),  # the ground's plane is 10 m a unit
         {"name": "path", "tag": "path", "components": [{"type": "trackWaypoints", "fields": {
             "linecolor": [1, 0.6, 0.1, 1], "SphereRadius": 0.5}}], "children": nodes},
         {"name": "road", "components": [
@@ -615,7 +617,8 @@ def yard_scenes():
         back = [small_button("back", (24, -30), (260, 80), "PICK AGAIN", [link("exit", "yardCarousel")], (0, 1), (0, 1)),
                 small_button("garage", (-30, -30), (220, 80), "GARAGE", [link("exit", "awakeScene")], (1, 1), (1, 1)),
                 title_plate("title", (0, -40), (760, 70), title, 36, (0.5, 1), (0.5, 1), "middleCenter")]
-        objects = yard_ground(title) + [loader, {"name": "ui", "components": [{"type": "Canvas"}],
+        objects = yard_ground(title) + [world_edges((x, z), (150, 150)), loader,
+                                        {"name": "ui", "components": [{"type": "Canvas"}],
                                                  "children": unfocusable(back)},
                                         {"name": "touch", "components": [
                                             {"type": "touchControls", "fields": {"showNitrous": False}}]}]

@@ -1314,6 +1314,21 @@ def post_volume():
         {"type": "PostProcessVolume", "fields": {"sharedProfile": "default", "isGlobal": True}}]}
 
 
+def world_edges(centre, half, height=6.0, thick=4.0):
+    """The edge of a driving scene's world: four walls round the ground that no car gets over
+    (colliders only: the land and the scenery show where it ends), and the recovery of anything
+    that falls below the world all the same."""
+    cx, cz = centre
+    hx, hz = half
+    walls = [("north", [cx, height / 2, cz + hz + thick / 2], [2 * hx + 2 * thick, height, thick]),
+             ("south", [cx, height / 2, cz - hz - thick / 2], [2 * hx + 2 * thick, height, thick]),
+             ("east", [cx + hx + thick / 2, height / 2, cz], [thick, height, 2 * hz]),
+             ("west", [cx - hx - thick / 2, height / 2, cz], [thick, height, 2 * hz])]
+    return {"name": "worldEdge", "components": [{"type": "FallRecovery"}], "children": [
+        {"name": name, "position": pos, "components": [{"type": "BoxCollider", "fields": {"size": size}}]}
+        for name, pos, size in walls]}
+
+
 def graphics_loader(first_scene, settings=None):
     """The stored picture settings applied at the scene's start; with settings (the canvas that
     holds the settings screen) the render scale too, which must not wait for its page to open."""
