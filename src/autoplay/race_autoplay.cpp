@@ -386,7 +386,13 @@ class RoundAutoplay : public sk::EngineModule {
         return std::make_unique<RoundAutoplay>(cfg.sceneGiven && cfg.scene != "awakeScene", pace);
       });
   sk::registerOption(
-      {"--autoplay-pace", "S", "with --autoplay: seconds between presses (default 0.6)"});
+      {"--autoplay-pace", "S", "with --autoplay: seconds between presses (default 0.6)"},
+      [](const std::string& v) -> std::string {
+        char* end = nullptr;
+        float p = std::strtof(v.c_str(), &end);
+        if (!v.empty() && *end == 0 && p >= 0.1f && p <= 30) return "";
+        return "--autoplay-pace wants seconds from 0.1 to 30, got '" + v + "'";
+      });
   return true;
 }();
 

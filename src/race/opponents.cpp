@@ -31,10 +31,11 @@ bool parseCount(const std::string& s, long& out) {
 
 std::string opponentsProblem(const std::string& value) {
   long n = 0;
-  if (parseCount(value, n)) return {};
-  return "--opponents wants a whole number of computer-driven cars from 0 up to the grid's size, "
-         "got '" +
-         value + "'";
+  // A map with a smaller grid refuses more when its race loads.
+  if (parseCount(value, n) && n <= kLargestGrid) return {};
+  return "--opponents wants a whole number of computer-driven cars from 0 up to the grid's size "
+         "(at most " +
+         std::to_string(kLargestGrid) + "), got '" + value + "'";
 }
 
 std::optional<int> opponentsAsked(const sk::Engine& engine) {

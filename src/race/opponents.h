@@ -11,7 +11,11 @@ class Engine;
 
 namespace game {
 
-// What is wrong with a value of --opponents (empty if nothing): a whole number from 0 up.
+// The most computer-driven cars any race map's grid holds (superMarioMap's).
+inline constexpr int kLargestGrid = 7;
+
+// What is wrong with a value of --opponents (empty if nothing): a whole number from 0 up to
+// kLargestGrid.
 std::string opponentsProblem(const std::string& value);
 // The number the command line asks for, if it asks.
 std::optional<int> opponentsAsked(const sk::Engine& engine);

@@ -28,7 +28,8 @@ TEST(OpponentsOption, TakesAWholeNumberAndRefusesAnythingElse) {
                         {"+2", false},  {" 2", false},
                         {"2 ", false},  {"1.5", false},
                         {"x", false},   {"0x3", false},
-                        {"1e2", false}, {"99999999999999999999", false}};
+                        {"1e2", false}, {"99999999999999999999", false},
+                        {"8", false},   {"99", false}};  // more than any grid holds
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.value + "'");
     sk::AppConfig cfg;
@@ -108,11 +109,11 @@ TEST(FewerOpponents, MoreThanTheGridHoldsEndsTheGameWithStatusTwo) {
   EXPECT_EQ(race.engine.exitStatus(), 2);
   // The executable says why and stops with that status.
   sk::test::GameRun run = sk::test::runGame(
-      "--headless --no-sound --scene superMarioMap "
+      "--headless --no-sound --scene ComunityMap "
       "--seconds 5 --data-dir '" +
-      race.prefs.dir + "' --opponents 8");
+      race.prefs.dir + "' --opponents 6");
   EXPECT_EQ(run.exitCode, 2) << run.output;
-  EXPECT_NE(run.output.find("--opponents 8: the grid of superMarioMap holds 0 to 7"),
+  EXPECT_NE(run.output.find("--opponents 6: the grid of ComunityMap holds 0 to 5"),
             std::string::npos)
       << run.output;
   sk::test::GameRun bad = sk::test::runGame("--headless --opponents lots");

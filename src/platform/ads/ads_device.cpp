@@ -48,12 +48,36 @@ ProviderConfig configOf(const AppConfig& cfg) {
   return c;
 }
 
+// The command line's checks: what is wrong with the value, empty if nothing.
+std::string failRateProblem(const std::string& s) {
+  double v = 0;
+  if (parseNumber(s, v) && v >= 0 && v <= 1) return "";
+  return "--ad-fail-rate wants a share from 0 to 1, got '" + s + "'";
+}
+
+std::string latencyProblem(const std::string& s) {
+  double lo = 0, hi = 0;
+  size_t comma = s.find(',');
+  if (comma != std::string::npos && parseNumber(s.substr(0, comma), lo) &&
+      parseNumber(s.substr(comma + 1), hi) && lo >= 0 && hi >= lo && hi <= 60)
+    return "";
+  return "--ad-latency wants MIN,MAX seconds (0 <= MIN <= MAX <= 60), got '" + s + "'";
+}
+
+std::string seedProblem(const std::string& s) {
+  double v = 0;
+  if (parseNumber(s, v) && v >= 0 && v == std::floor(v)) return "";
+  return "--ad-seed wants a whole number from 0, got '" + s + "'";
+}
+
 [[maybe_unused]] const bool registered = [] {
   registerOption({"--no-ads", "", "show no ads"});
   registerOption({"--ads", "", "show ads in a headless run too"});
-  registerOption({"--ad-fail-rate", "P", "share of ad loads that fail, 0..1 (default 0.15)"});
-  registerOption({"--ad-latency", "MIN,MAX", "seconds an ad load takes (default 0.3,1.2)"});
-  registerOption({"--ad-seed", "N", "seed of the ad loads' latency and failures"});
+  registerOption({"--ad-fail-rate", "P", "share of ad loads that fail, 0..1 (default 0.15)"},
+                 failRateProblem);
+  registerOption({"--ad-latency", "MIN,MAX", "seconds an ad load takes (default 0.3,1.2)"},
+                 latencyProblem);
+  registerOption({"--ad-seed", "N", "seed of the ad loads' latency and failures"}, seedProblem);
   registerDevice("ads", 25, [](const AppConfig& cfg, Engine& engine) {
     return std::unique_ptr<EngineModule>(std::make_unique<AdProvider>(engine, configOf(cfg)));
   });

@@ -1,6 +1,7 @@
 #include "platform/host/app_config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,7 +49,7 @@ const OptionInfo kBuiltins[] = {
 bool parseFloat(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && out == out;
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
 bool parseLong(const std::string& s, long& out) {

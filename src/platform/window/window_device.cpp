@@ -32,6 +32,23 @@
 namespace sk {
 namespace {
 
+// A level of the built-in table by number from 0 or by name; -1 if none.
+int qualityLevelOf(const std::string& v) {
+  auto names = Quality().names();
+  auto it = std::find(names.begin(), names.end(), v);
+  if (it != names.end()) return static_cast<int>(it - names.begin());
+  char* end = nullptr;
+  long n = std::strtol(v.c_str(), &end, 10);
+  bool number = !v.empty() && v[0] >= '0' && v[0] <= '9' && !*end;
+  return number && n < static_cast<long>(names.size()) ? static_cast<int>(n) : -1;
+}
+
+bool renderScaleOf(const std::string& v, double& out) {
+  char* end = nullptr;
+  out = std::strtod(v.c_str(), &end);
+  return !v.empty() && !*end && out >= 0.1 && out <= 2;
+}
+
 std::vector<std::function<void(const ScreenImage&)>>& captures() {
   static std::vector<std::function<void(const ScreenImage&)>> c;
   return c;
@@ -42,8 +59,23 @@ const bool optionsRegistered = [] {
       {"--screenshot-every", "S", "write a PNG of the screen every S seconds (needs --out)"});
   registerOption({"--out", "DIR", "folder of the screenshots of --screenshot-every"});
   registerOption({"--screenshot-at-frame", "N FILE", "write a PNG of frame N to FILE"});
-  registerOption({"--quality", "LEVEL", "picture quality: a level's number from 0 or its name"});
-  registerOption({"--render-scale", "S", "draw the scene at S times the window's size (0.1 to 2)"});
+  registerOption({"--quality", "LEVEL", "picture quality: a level's number from 0 or its name"},
+                 [](const std::string& v) -> std::string {
+                   if (qualityLevelOf(v) >= 0) return "";
+                   std::string names;
+                   for (const std::string& n : Quality().names())
+                     names += (names.empty() ? "" : ", ") + n;
+                   return "--quality wants a level from 0 to " +
+                          std::to_string(Quality().names().size() - 1) + " or its name (" + names +
+                          "), got '" + v + "'";
+                 });
+  registerOption({"--render-scale", "S", "draw the scene at S times the window's size (0.1 to 2)"},
+                 [](const std::string& v) -> std::string {
+                   double f = 0;
+                   return renderScaleOf(v, f)
+                              ? ""
+                              : "--render-scale wants a number from 0.1 to 2, got '" + v + "'";
+                 });
   registerOption({"--frame-stats", "", "print frames per second (after 2 s) at exit"});
   registerOption({"--pass-times", "", "with --frame-stats: GPU milliseconds per pass and frame"});
   registerOption({"--gles", "", "draw through OpenGL ES 3.0 (also $SKIDLINE_GLES=1)"});
@@ -460,9 +492,8 @@ class WindowDevice : public EngineModule {
     }
     if (cfg.has("--render-scale")) {
       std::string v = cfg.option("--render-scale");
-      char* end = nullptr;
-      double f = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end || !(f >= 0.1 && f <= 2))
+      double f = 0;
+      if (!renderScaleOf(v, f))
         logError("--render-scale wants a number from 0.1 to 2, got '", v, "'; keeping ",
                  quality(engine_).renderScale());
       else
