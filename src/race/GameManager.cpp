@@ -7,6 +7,7 @@
 #include "garage/vehicleList.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/host/app_config.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preferences.h"
@@ -14,6 +15,7 @@
 #include "race/controls_hint.h"
 #include "race/number_format.h"
 #include "race/opponents.h"
+#include "race/raceCar.h"
 #include "race/raceSounds.h"
 #include "vehicle/controller.h"
 #include "vehicle/inputManager.h"
@@ -57,16 +59,10 @@ void GameManager::onCreate() {
   if (!gameObject().getComponent<controlsHint>()) gameObject().addComponent<controlsHint>();
   if (!gameObject().getComponent<raceSounds>()) gameObject().addComponent<raceSounds>();
   // 1. The chosen car at the start.
-  sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
-  int pointer = prefs ? prefs->getInt("pointer", 0) : 0;
   const auto& catalogue = list->vehicles;
   if (catalogue.empty()) throw sk::MissingReference("the car catalogue is empty");
-  if (pointer < 0 || pointer >= static_cast<int>(catalogue.size())) {
-    // A stored car number outside this catalogue: race the first car, keep what is stored.
-    sk::logWarning("stored car number ", pointer, " is not in the catalogue of ", catalogue.size(),
-                   " cars; racing car 0");
-    pointer = 0;
-  }
+  const int pointer = chooseCar();
+  if (pointer < 0) return;
   sk::GameObject* tmpl = catalogue.at(pointer).get();
   if (!tmpl)
     throw sk::MissingReference("catalogue entry " + std::to_string(pointer) + " is missing");
@@ -95,6 +91,26 @@ void GameManager::onCreate() {
   nodeCount_ = track ? static_cast<int>(track->nodeList().size()) : 0;
   // 7.
   startRoutine(timedLoop());
+}
+
+// Only a car the player may race, as the garage allows (a race started by name could hand out
+// any): what is stored is left as it is. With none, the race is refused: back to the garage in
+// a window, status 2 in a headless run.
+int GameManager::chooseCar() {
+  sk::PreferencesStore* prefs = engine().service<sk::PreferencesStore>();
+  if (!prefs) return 0;
+  RaceCarChoice choice = raceCarChoice(list->vehicles, *prefs);
+  if (choice.index >= 0) {
+    if (!choice.note.empty()) sk::logWarning(scene().name(), ": ", choice.note);
+    return choice.index;
+  }
+  sk::logError(scene().name(), ": ", choice.note);
+  const sk::AppConfig* cfg = engine().service<const sk::AppConfig>();
+  if (cfg && !cfg->headless)
+    engine().loadScene("awakeScene");
+  else
+    engine().quit(2);
+  return -1;
 }
 
 // As many computer-driven cars as the command line asks for: those standing nearest the

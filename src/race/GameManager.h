@@ -66,6 +66,7 @@ class GameManager : public sk::Component {
 
  private:
   sk::Routine timedLoop();
+  int chooseCar();
   void fieldOpponents();
   void sortArray();
   void displayArray();
