@@ -279,8 +279,8 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::shutdown(Engine&) {
-  impl_->recorder.reset();  // the file is complete even when the run ends early
-  interfaceVoice_ = 0;      // closing frees every voice
+  impl_->recorder.reset();                     // the file is complete even when the run ends early
+  for (uint32_t& v : interfaceVoices_) v = 0;  // closing frees every voice
   for (AudioSource* s : sources_) s->engineGone();
   sources_.clear();
   listeners_.clear();
@@ -290,12 +290,25 @@ void AudioEngine::shutdown(Engine&) {
 }
 
 float AudioEngine::groupGain(AudioGroup g) const {
-  // Songs are mastered near full scale; in the mix they sit 11 dB down, under the cues
-  // and the engines' peaks (measured on a race's recording with --audio-out).
-  constexpr float kMusic = 0.28f;
   const auto i = static_cast<size_t>(g);
-  const float fader = i < std::size(groupVolume_) ? groupVolume_[i] : 1.0f;
-  return (g == AudioGroup::Music ? kMusic : 1.0f) * fader;
+  if (i >= std::size(groupVolume_)) return 1;
+  return groupVolume_[i] * (g == AudioGroup::Music ? musicDuck_ : 1.0f);
+}
+
+// While engines run (a race, the open map) the music steps down under them and their cues,
+// and comes back up in the menus; over a second, so that it never jumps. The songs are mastered
+// near full scale: 11 dB down they sit under the engines (measured on races recorded with
+// --audio-out), at full level they fill the menus, where only the clicks play beside them.
+void AudioEngine::duckMusic(double dt) {
+  constexpr float kUnderEngines = 0.27f;
+  constexpr float kPerSecond = 0.8f;
+  bool engines = std::any_of(sources_.begin(), sources_.end(), [](const AudioSource* s) {
+    return s->group == AudioGroup::Engines && s->isPlaying();
+  });
+  const float target = engines ? kUnderEngines : 1.0f;
+  const float step = kPerSecond * static_cast<float>(dt);
+  musicDuck_ = target < musicDuck_ ? std::max(target, musicDuck_ - step)
+                                   : std::min(target, musicDuck_ + step);
 }
 
 void AudioEngine::setGroupVolume(AudioGroup g, float volume) {
@@ -470,11 +483,14 @@ void AudioEngine::startVoice(uint32_t v) {
 }
 
 void AudioEngine::playInterfaceSound(const AudioClip& clip, float gain) {
-  if (!interfaceVoice_) interfaceVoice_ = acquireVoice();
-  if (!interfaceVoice_) return;
-  alSourceStop(interfaceVoice_);
-  prepareVoice(interfaceVoice_, clip, 0, {gain, 1, {0, 0, -1}, false});
-  alSourcePlay(interfaceVoice_);
+  // Round the few voices: a click right after the ad's chime leaves the chime playing.
+  uint32_t& voice = interfaceVoices_[nextInterface_];
+  nextInterface_ = (nextInterface_ + 1) % std::size(interfaceVoices_);
+  if (!voice) voice = acquireVoice();
+  if (!voice) return;
+  alSourceStop(voice);
+  prepareVoice(voice, clip, 0, {gain, 1, {0, 0, -1}, false});
+  alSourcePlay(voice);
   ++interfaceSounds_;
 }
 
@@ -568,6 +584,7 @@ void AudioEngine::update(double dt) {
   Vec3 ears;
   Quat facing;
   listenerPose(ears, facing);
+  duckMusic(dt);
   for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->follow(ears, facing, dt);
   mix(dt);
   for (AudioSource* s : std::vector<AudioSource*>(sources_)) {

@@ -49,7 +49,8 @@ class AudioEngine : public EngineModule {
   // Seconds of audio since the device opened.
   double dspTime() const;
 
-  // A group's gain on top of each source's volume: its fixed level in the mix times its fader.
+  // A group's gain on top of each source's volume: its fixed level in the mix times its fader;
+  // the music's also steps down while engines play.
   float groupGain(AudioGroup g) const;
   // The fader, 0..1 (1 at start).
   void setGroupVolume(AudioGroup g, float volume);
@@ -106,8 +107,9 @@ class AudioEngine : public EngineModule {
   void schedule(AudioSource* s, double t);
   void unschedule(AudioSource* s);
 
-  // A short interface sound (a button's click) on a voice of its own: it is not held by the
-  // listener's pause (the pause menu's buttons click too), and a new one cuts the last short.
+  // A short interface sound (a button's click, the ad's chimes) on a few voices of their own:
+  // they are not held by the listener's pause (the pause menu's buttons click too); a new one
+  // cuts the oldest short.
   // Silent without a device.
   void playInterfaceSound(const AudioClip& clip, float gain);
   int interfaceSoundsPlayed() const { return interfaceSounds_; }
@@ -117,6 +119,7 @@ class AudioEngine : public EngineModule {
   void mix(double dt);
   void startDue(uint64_t untilFrame);
   void applyHold();
+  void duckMusic(double dt);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
@@ -132,7 +135,9 @@ class AudioEngine : public EngineModule {
   bool appPaused_ = false;
   bool holding_ = false;
   float groupVolume_[3] = {1, 1, 1};
-  uint32_t interfaceVoice_ = 0;
+  float musicDuck_ = 1;
+  uint32_t interfaceVoices_[3] = {0, 0, 0};
+  size_t nextInterface_ = 0;
   int interfaceSounds_ = 0;
 };
 

@@ -14,8 +14,8 @@ namespace sk {
 class AudioEngine;
 struct VoiceParams;
 
-// The mix a source plays in: each group has a fader of its own. Music sits under the effects at
-// a fixed level, so that a song at full volume never covers the engines, the tyres or the
+// The mix a source plays in: each group has a fader of its own. The music steps down while
+// engines play, so that a song at full volume never covers the engines, the tyres or the
 // race's signals.
 enum class AudioGroup : uint8_t { Effects, Music, Engines };
 SK_ENUM_NAMES(AudioGroup, "Effects", "Music", "Engines")

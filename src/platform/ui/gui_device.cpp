@@ -265,7 +265,7 @@ struct GuiDevice::Impl {
   }
 
   void playClick() {
-    if (auto* audio = engine.service<AudioEngine>()) audio->playInterfaceSound(clickClip(), 0.3f);
+    if (auto* audio = engine.service<AudioEngine>()) audio->playInterfaceSound(clickClip(), 0.5f);
   }
 
   // Over everything: the frame that asks for a new scene already shows the loading screen's

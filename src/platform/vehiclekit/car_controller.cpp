@@ -108,6 +108,7 @@ void CarController::findParts() {
     body_->setCenterOfMass(m->transform().localPosition());
   auto sources = o.getComponents<AudioSource>();
   engineSound_ = sources.size() > 0 ? sources[0] : nullptr;
+  if (engineSound_) engineSound_->group = AudioGroup::Engines;
   skidSound_ = sources.size() > 1 ? sources[1] : nullptr;
   partsFound_ = complete;
   if (!complete)
