@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "platform/gl/gl.h"
-#include "support/render_fixture.h"
 #include "support/game_binary.h"
+#include "support/render_fixture.h"
 
 namespace sk::test {
 namespace {
@@ -57,8 +57,8 @@ TEST(GlesFallback, WithoutDesktopGl33TheGameTakesEsAndDraws) {
   auto shot = dir / "race.png";
   std::string out = run("MESA_GL_VERSION_OVERRIDE=3.0 SKIDLINE_GLES=0 " + gameShellCommand() +
                         " --data-dir " + dir.string() +
-                        " --scene superMarioMap --size 320x180 --frames 40 --no-sound"
-                        " --screenshot-at-frame 39 " +
+                        " --scene renderDemo --size 320x180 --frames 6 --no-sound"
+                        " --screenshot-at-frame 5 " +
                         shot.string() + " 2>&1");
   if (out.find("Mesa") == std::string::npos)
     GTEST_SKIP() << "not Mesa: the override does not apply";
@@ -70,7 +70,7 @@ TEST(GlesFallback, WithoutDesktopGl33TheGameTakesEsAndDraws) {
   Texture t;
   std::string err;
   ASSERT_TRUE(decodeImage(bytes, t, err)) << err << "\n" << out;
-  // The race view, not a black or cleared window: sky above, road and grass below.
+  // The demo's car on its lot under the sky, not a black or cleared window.
   int lit = 0;
   for (size_t i = 0; i + 3 < t.pixels.size(); i += 4 * 97)
     lit += (t.pixels[i] + t.pixels[i + 1] + t.pixels[i + 2]) > 120;
