@@ -1,6 +1,9 @@
 // The planar reflection probe on a headless window device (cameras render, their listeners run,
 // nothing is drawn), its mirror and clip-plane math against hand-worked values, and the cube-map
 // probe that RefreshProbe keeps asking for new pictures.
+//   PlanarMirrorMath   the mirror matrix, pose and oblique projection by hand-worked values
+//   PlanarProbe        texture and size, the levels that draw no mirror, cameras it skips,
+//                      normals and background, several probes; RefreshProbe's cube probe
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,11 @@
+// The audio engine over OpenAL Soft. Sections, in order:
+//   helpers             quiet stderr while the device opens, output names
+//   AudioEngine::Impl   the device, context, voices, buffers and the loopback capture
+//   the listener        volume, pause, capture, application pause, pose
+//   sources, listeners  the rosters the components join
+//   voices              acquire and release, start, pause, parameters, offsets, state
+//   scheduling          sounds started at a DSP time, mixing, the frame's update
+//   clips               buffers forgotten when a clip goes
 #include "platform/audio/audio_engine.h"
 
 #include <AL/al.h>

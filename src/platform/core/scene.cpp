@@ -1,3 +1,11 @@
+// The scene's object tree and the steps of its frame. Sections, in order:
+//   faults          guarded(): a component's failing step ends only that step
+//   objects         creation, activation, enabling and the start queue
+//   frame steps     fixed update, physics systems, update, late systems, GUI, pause, triggers
+//   routines        started, resumed, scheduled and stopped; timers and invokes
+//   destruction     destroy requests and their processing at the end of the frame
+//   finding         by name, path and tag
+//   instantiation   copies of objects and their references
 #include "platform/core/scene.h"
 
 #include <algorithm>

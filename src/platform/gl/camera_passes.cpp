@@ -1,5 +1,11 @@
 // One camera's frame: its target, the frame uniforms, the clear and the sky, then the opaque
 // and the transparent draws (particles, trails and post-processing live in their own files).
+//   drawCamera            the phases in order
+//   prepareCamera         target, samples, HDR, TAA and the path to the screen
+//   setFrameUniforms      camera, sun, sky light, fog, probe
+//   clearTarget, sky      the clear, the sky programs and uniforms, drawSky, the sky grid
+//   opaque, transparent   drawOpaque, the depth pre-pass, drawTransparent
+//   submission            submit (instanced or one by one), drawItems
 #include <algorithm>
 #include <cmath>
 
@@ -283,7 +289,8 @@ void Gpu::drawSky(const CameraPass& c) {
 }
 
 gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
-  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient") return nullptr;
+  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient")
+    return nullptr;
   return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
 }
 

@@ -1,3 +1,10 @@
+// GPU copies of textures, render textures and meshes. Sections, in order:
+//   texture names     their GL context's generation, deletion, the render-target pool
+//   the context       contextAlive, contextGeneration, setContextAlive
+//   filtering         the quality level's trilinear and anisotropic filtering
+//   textures          textureFor (upload), releaseTexture
+//   render textures   prepareRenderTexture, releaseRenderTexture, readRenderTexture
+//   meshes (gl::)     vertex upload, makeTexture, instanceBuffer, meshFor, sweep and drop
 #include "platform/render/gpu_resources.h"
 
 #include <sched.h>

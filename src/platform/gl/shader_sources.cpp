@@ -1,3 +1,13 @@
+// The built-in GLSL, one string per piece, in this order:
+//   shared pieces   kDisplayOut (tone mapping, gamma), kLitShading (sky, probes, lighting)
+//   lit surfaces    kLitVertex (per-vertex lighting and shadow), kLitFragment (decals, shadow
+//                   taps, per-pixel lighting)
+//   depth           kDepthVertex, kDepthFragment (shadow map and depth pre-pass)
+//   particles       kParticleVertex, kParticleFragment
+//   sky             kSkyVertex, kSkyColour, kSkyFragment, kSkyGridVertex, kSkyGridFragment
+//   post-processing kFullscreenVertex, kBloomPrefilter, kBloomDown, kBloomUp, kTaaResolve,
+//                   kFinalBlit, kCopy, kFxaa
+//   kFallbackFragment (magenta, for a shader that failed to compile)
 #include "platform/gl/shader_sources.h"
 
 namespace sk::shaders {

@@ -1,3 +1,9 @@
+// Reading a component's fields from scene JSON. Sections, in order:
+//   helpers        vectors, colours, curves, the names in messages
+//   plain values   readBool, readFloat, readInt, readString, readVec3, readQuat
+//   fields         FieldReader::read, readRecord
+//   references     checkRefShape, resolveRef
+//   operations     bound operations and their arguments, checked in resolve()
 #include <cfloat>
 #include <climits>
 #include <cmath>

@@ -1,3 +1,11 @@
+// The GUI device over Dear ImGui. Sections, in order:
+//   clickClip             the buttons' click sound
+//   GuiDevice::Impl       the ImGui context and its GL side, the screen, SDL events, pointers,
+//                         clicks, the scene fade and the frame that draws the canvases
+//   pointers and queries  pointerDown/Move/Up, screenRectOf, tap, focus
+//   overlays and stats    setOverlay, clearOverlay, stats
+//   the frame and scenes  gui, sceneChanging, sceneChanged, shutdown
+//   options               guiDeviceOptions (--leave-out hud) and the device's registration
 #include "platform/ui/gui_device.h"
 
 #include <SDL.h>

@@ -1,3 +1,12 @@
+// The window device. Sections, in order:
+//   captures, --leave-out     frame read-backs for tests and screenshots; parts left out
+//   WindowDevice: the frame   beginFrame (events, requests), render, endFrame (swap, stats)
+//   WindowDevice: window      openWindow, openContext (GL or GL ES), startContext, close
+//   WindowDevice: display     updateDrawable, handle (SDL events), applyRequests
+//   WindowDevice: pacing      followFrameCost (dynamic resolution), limitFrameRate
+//   WindowDevice: options     --screenshot*, --quality, --render-scale
+//   WindowDevice: statistics  countFrame, printFrameStats; takeScreenshots
+//   the module's functions    makeWindowDevice, captureNextFrame, writePng
 #include "platform/window/window_device.h"
 
 #include "platform/window/loading_screen.h"

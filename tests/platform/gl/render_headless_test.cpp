@@ -1,5 +1,11 @@
 // The renderer's API without a display: a headless window device, cameras and listeners,
 // culling and sorting, materials, quality levels, meshes and asset fallbacks.
+//   RenderHeadless     screen size, listeners, culling and sorting, shared materials,
+//                      immediate draws, LOD groups (a headless device and scene)
+//   PictureOptions     --quality and --render-scale
+//   Quality            the table of levels and the settings
+//   CameraMath         the oblique near plane
+//   Meshes, Materials  generated meshes, OBJ files, material JSON and their errors
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
