@@ -1,6 +1,7 @@
-// The two-wheel stunt on the real open map: the torques that keys and held on-screen buttons add
-// to the car's body (read in the car's own axes before the physics step takes them), and what
-// they do to a real car in the air and on a kicker.
+// The two-wheel stunt on the real open map: a table of what is held (keys, on-screen buttons,
+// throttle, on the ground or in the air) and the torque it adds to the car's body (read in the
+// car's own axes before the physics step takes them), the sequences that tip again, and what
+// the torques do to a real car in the air and on a kicker.
 #include <gtest/gtest.h>
 
 #include "open_map_fixture.h"
@@ -76,45 +77,97 @@ TEST_F(TwoWheelsTest, NothingActsBeforeTheCarIsLookedUpAfterTwoSeconds) {
   EXPECT_EQ(stunt().carController.get(), &controller());
 }
 
-TEST_F(TwoWheelsTest, HeldButtonTipsOnceWithThrottleThenBalancesUntilReleased) {
-  seconds(2.2f);
-  throttle(1);
-  hold("hud/tip", true);
-  frames(1);
-  expectTorque({0, 0, 1000 - 500});
-  frames(1);
-  expectTorque({0, 0, -500});
-  hold("hud/tip", false);
-  frames(1);
-  expectTorque({0, 0, 0});
-  EXPECT_FALSE(stunt().buttonHeld());
-  hold("hud/tip", true);
-  frames(1);
-  expectTorque({0, 0, 500});
+// What is held, on the ground or in the air, and the torque it adds in the car's own axes (roll
+// about z: the tip and the balance; yaw about y: the air turns), pinned, in the frame after the
+// press (`frame` 1) or later.
+struct Held {
+  const char* what;
+  bool inTheAir;
+  float throttle;
+  sk::Key key;         // held; Key::None for none
+  const char* button;  // held on the screen; nullptr for none
+  int frame;           // frames after the press that the torque is read in
+  sk::Vec3 torque;     // N m
+  sk::Key alsoHeld = sk::Key::None;
+};
+
+std::vector<Held> heldCases() {
+  using K = sk::Key;
+  return {
+      {"nothing", false, 1, K::None, nullptr, 1, {0, 0, 0}},
+      {"the tip button with throttle: tip and balance",
+       false,
+       1,
+       K::None,
+       "hud/tip",
+       1,
+       {0, 0, 500}},
+      {"the tip button held on: balance only", false, 1, K::None, "hud/tip", 2, {0, 0, -500}},
+      {"the tip button without throttle: balance only",
+       false,
+       0,
+       K::None,
+       "hud/tip",
+       1,
+       {0, 0, -500}},
+      {"the tip key with throttle", false, 1, K::T, nullptr, 1, {0, 0, 500}},
+      {"the tip key without throttle", false, 0, K::T, nullptr, 2, {0, 0, -500}},
+      {"an air-turn key on the ground", false, 1, K::Q, nullptr, 1, {0, 0, 0}},
+      {"an air-turn button on the ground", false, 1, K::None, "hud/spinLeft", 1, {0, 0, 0}},
+      {"the left key in the air", true, 0, K::Q, nullptr, 1, {0, 100, 0}},
+      {"the right key in the air", true, 0, K::E, nullptr, 1, {0, -100, 0}},
+      {"both keys in the air: the left one", true, 0, K::Q, nullptr, 1, {0, 100, 0}, K::E},
+      {"the left button in the air: the other way, once a press",
+       true,
+       0,
+       K::None,
+       "hud/spinLeft",
+       0,
+       {0, -100, 0}},
+      {"the left button held on in the air", true, 0, K::None, "hud/spinLeft", 1, {0, 0, 0}},
+      {"the right button in the air", true, 0, K::None, "hud/spinRight", 0, {0, 100, 0}},
+  };
 }
 
-TEST_F(TwoWheelsTest, WithoutThrottleOnlyBalanceUntilTheThrottleComes) {
+TEST_F(TwoWheelsTest, WhatIsHeldAddsItsTorqueOnTheGroundAndInTheAir) {
+  seconds(2.2f);
+  for (const Held& h : heldCases()) {
+    SCOPED_TRACE(h.what);
+    throttle(h.throttle);
+    if (h.inTheAir) intoTheAir();
+    if (h.key != sk::Key::None) input.keyEvent(h.key, true);
+    if (h.alsoHeld != sk::Key::None) input.keyEvent(h.alsoHeld, true);
+    if (h.button) hold(h.button, true);  // pressed: the GUI pass of that frame sees it
+    for (int i = 0; i < h.frame; ++i) frames(1);
+    expectTorque(h.torque);
+    // Let go, and back on the ground, before the next case.
+    if (h.key != sk::Key::None) input.keyEvent(h.key, false);
+    if (h.alsoHeld != sk::Key::None) input.keyEvent(h.alsoHeld, false);
+    if (h.button) hold(h.button, false);
+    controller().rigidbody()->setVelocity(sk::Vec3(0));
+    car()->transform().setPosition(sk::Vec3(-20, 0.5f, -18));
+    car()->transform().setRotation(sk::Quat(1, 0, 0, 0));
+    frames(50);
+  }
+}
+
+// The first frame with throttle tips a held button that had only balanced; a second press tips
+// again.
+TEST_F(TwoWheelsTest, TheTipComesWithTheThrottleAndAgainWithTheNextPress) {
   seconds(2.2f);
   throttle(0);
   hold("hud/tip", true);
   frames(1);
-  expectTorque({0, 0, -500});
   EXPECT_FALSE(stunt().tipApplied());
-  throttle(1);  // the first frame with throttle tips
+  throttle(1);
   EXPECT_TRUE(stunt().tipApplied());
   hold("hud/tip", false);
   frames(1);
-
-  // The key without throttle: no tip, only balance while held.
-  throttle(0);
-  input.keyEvent(sk::Key::T, true);
-  frames(1);
-  expectTorque({0, 0, -500});
-  frames(1);
-  expectTorque({0, 0, -500});
-  input.keyEvent(sk::Key::T, false);
-  frames(1);
+  EXPECT_FALSE(stunt().buttonHeld());
   expectTorque({0, 0, 0});
+  hold("hud/tip", true);
+  frames(1);
+  expectTorque({0, 0, 500});
 }
 
 TEST_F(TwoWheelsTest, AKeyTipIsClearedOnlyByTheButtonsRelease) {
@@ -153,39 +206,6 @@ TEST_F(TwoWheelsTest, AfterAnotherPickTheControlsActOnTheNewCar) {
   input.keyEvent(sk::Key::T, false);
   frames(1);
   intoTheAir();
-  hold("hud/spinRight", true);
-  expectTorque({0, 100, 0});
-  hold("hud/spinRight", false);
-}
-
-TEST_F(TwoWheelsTest, AirTurnsActOnlyOffTheGround) {
-  seconds(2.2f);
-  ASSERT_TRUE(controller().isGrounded);
-  input.keyEvent(sk::Key::Q, true);
-  frames(1);
-  expectTorque({0, 0, 0});
-  hold("hud/spinLeft", true);
-  frames(1);
-  expectTorque({0, 0, 0});
-  hold("hud/spinLeft", false);
-
-  intoTheAir();
-  expectTorque({0, 100, 0});  // Q still held
-  input.keyEvent(sk::Key::E, true);
-  frames(1);
-  expectTorque({0, 100, 0});  // both held: only the left key
-  input.keyEvent(sk::Key::Q, false);
-  frames(1);
-  expectTorque({0, -100, 0});
-  input.keyEvent(sk::Key::E, false);
-  frames(1);
-  expectTorque({0, 0, 0});
-  // The buttons act once per press, each the other way from its key.
-  hold("hud/spinLeft", true);  // the press adds it at once, in the GUI pass
-  expectTorque({0, -100, 0});
-  frames(1);
-  expectTorque({0, 0, 0});
-  hold("hud/spinLeft", false);
   hold("hud/spinRight", true);
   expectTorque({0, 100, 0});
   hold("hud/spinRight", false);

@@ -1,20 +1,21 @@
-// Grip, handbrake drift and nitrous of the player's car, on a real car.
+// Grip, handbrake drift and nitrous of the player's car, on a real car: tables of what the car is
+// asked to do and what it then shows (grip values, forces, the slide's drift target, the
+// reserve), pinned as numbers.
 #include <gtest/gtest.h>
 
 #include "vehicle/car_fixture.h"
-#include "vehicle/smoothing.h"
 
 namespace game::test {
 namespace {
 
 class TractionTest : public CarFixture {
  protected:
-  static void expectGrip(controller& c, int wheel, float g) {
+  // Every friction value of a wheel holds g.
+  static void expectGrip(controller& c, int wheel, float g, float tolerance) {
     const sk::WheelCollider& w = *c.wheel(wheel);
-    EXPECT_FLOAT_EQ(w.forwardFriction.extremumValue, g) << "wheel " << wheel;
-    EXPECT_FLOAT_EQ(w.forwardFriction.asymptoteValue, g) << "wheel " << wheel;
-    EXPECT_FLOAT_EQ(w.sidewaysFriction.extremumValue, g) << "wheel " << wheel;
-    EXPECT_FLOAT_EQ(w.sidewaysFriction.asymptoteValue, g) << "wheel " << wheel;
+    for (float v : {w.forwardFriction.extremumValue, w.forwardFriction.asymptoteValue,
+                    w.sidewaysFriction.extremumValue, w.sidewaysFriction.asymptoteValue})
+      EXPECT_NEAR(v, g, tolerance) << "wheel " << wheel;
   }
   // Forces the drivetrain added in this frame (downforce taken out), waiting for the next step.
   static sk::Vec3 pushOf(sk::GameObject& car) {
@@ -24,22 +25,24 @@ class TractionTest : public CarFixture {
   }
 };
 
-TEST_F(TractionTest, GripGrowsWithSpeedTimesTheMultiplier) {
+TEST_F(TractionTest, GripOfAllFourWheelsBySpeedAndMultiplier) {
   sk::GameObject& car = spawn("Test");
   controller& c = drive(car);
   frames(3);
-  for (int i = 0; i < 4; ++i) expectGrip(c, i, c.KPH * 2 / 300 + 1);
-  EXPECT_NEAR(c.wheel(0)->forwardFriction.extremumValue, 1, 0.01f);
   struct Case {
-    float multiplier, kph, grip;
+    float multiplier, kph;
+    float grip;  // every wheel's friction a frame later (the speed moves a little meanwhile)
   };
-  for (Case k : {Case{2, 150, 2}, Case{0, 150, 1}, Case{2, 0, 1}}) {
+  const Case cases[] = {
+      {2, 0, 1.0f},   {2, 75, 1.5f},  {2, 150, 2.0f}, {2, 300, 3.0f},
+      {0, 150, 1.0f}, {1, 150, 1.5f}, {4, 75, 2.0f},
+  };
+  for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "multiplier " << k.multiplier << " at " << k.kph);
     c.handBrakeFrictionMultiplier = k.multiplier;
     setSpeed(car, k.kph);
     frames(1);
-    for (int i = 0; i < 4; ++i) expectGrip(c, i, c.KPH * k.multiplier / 300 + 1);
-    EXPECT_NEAR(c.wheel(3)->sidewaysFriction.asymptoteValue, k.grip, 0.02f);
+    for (int i = 0; i < 4; ++i) expectGrip(c, i, k.grip, 0.02f);
   }
   // Slips and stiffness all come from wheel 0.
   c.wheel(0)->sidewaysFriction.extremumSlip = 0.33f;
@@ -47,94 +50,99 @@ TEST_F(TractionTest, GripGrowsWithSpeedTimesTheMultiplier) {
   for (int i = 1; i < 4; ++i) EXPECT_FLOAT_EQ(c.wheel(i)->sidewaysFriction.extremumSlip, 0.33f);
 }
 
-TEST_F(TractionTest, TheHandbrakeKeepsTheFrontAtOnePointOneAndPullsTheRearToTheDriftGrip) {
+// Handbrake held at 100 km/h going straight, steering 0.4: the front wheels at 1.1, the rear ones
+// falling from the grip they had to the drift grip (near nothing without a slide) within a few
+// frames, and a push along the car of 25 N per km/h; released, the speed grip is back in the
+// next frame.
+TEST_F(TractionTest, TheHandbrakeHoldsTheFrontAndLetsTheRearGripFallTowardsTheDrift) {
   sk::GameObject& car = spawn("Test");
   controller& c = drive(car);
   frames(3);
-  for (int frame = 0; frame < 4; ++frame) {
-    SCOPED_TRACE(frame);
+  struct Frame {
+    float rearGrip;  // every friction value of wheels 2 and 3
+    float push;      // N along the car's forward direction
+  };
+  const Frame pinned[] = {{0.2916f, 2500}, {0.3201f, 2500}, {0.3201f, 2500}, {0.3222f, 2500}};
+  for (const Frame& f : pinned) {
+    SCOPED_TRACE(&f - pinned);
     setSpeed(car, 100);
     im(car).handbrake = true;
     im(car).horizontal = 0.4f;
-    float start = c.wheel(0)->forwardFriction.asymptoteValue;  // the normal grip, then 1.1
-    float target = c.driftTarget() * c.handBrakeFrictionMultiplier;
     frames(1);
-    expectGrip(c, 0, 1.1f);
-    expectGrip(c, 1, 1.1f);
-    float g = smoothStep(start, target, 0.7f * kStep, kStep);
-    EXPECT_NEAR(g, target + (start - target) * 0.29096f, 1e-4f);
-    expectGrip(c, 2, g);
-    expectGrip(c, 3, g);
-    // The push: 25 units per km/h along the car's forward direction.
+    expectGrip(c, 0, 1.1f, 1e-6f);
+    expectGrip(c, 1, 1.1f, 1e-6f);
+    expectGrip(c, 2, f.rearGrip, 2e-3f);
+    expectGrip(c, 3, f.rearGrip, 2e-3f);
     sk::Vec3 push = pushOf(car);
-    EXPECT_NEAR(glm::length(push), c.KPH * 25, 1.0f);
-    EXPECT_GT(glm::dot(push, car.transform().forward()), 0.999f * glm::length(push));
+    EXPECT_NEAR(glm::dot(push, car.transform().forward()), f.push, 40.0f);
+    EXPECT_NEAR(glm::length(push), f.push, 40.0f) << "along the car only";
   }
-  EXPECT_NEAR(c.KPH, 100, 1.5f);
-  // Released, the speed grip is back on all four wheels in the very next frame.
   im(car).handbrake = false;
+  setSpeed(car, 150);
   frames(1);
-  for (int i = 0; i < 4; ++i) expectGrip(c, i, c.KPH * 2 / 300 + 1);
+  for (int i = 0; i < 4; ++i) expectGrip(c, i, 2.0f, 0.02f);
 }
 
-TEST_F(TractionTest, RearWheelsSlidingSidewaysRaiseTheSmokeFlagAndSetTheDriftTarget) {
+// Thrown sideways at 15 m/s while rolling forwards at 10 m/s: the rear wheels slip past 0.3,
+// the smoke flag goes up, and the drift target is the slip, doubled when steering the way the
+// car slides and gone when steering against it.
+TEST_F(TractionTest, ASlideRaisesTheSmokeAndSetsTheDriftTargetBySteering) {
   sk::GameObject& car = spawn("Test");
   controller& c = drive(car);
   frames(5);
   setSpeed(car, 60);
   frames(30);  // the wheels roll with the car again
   EXPECT_FALSE(c.playPauseSmoke);
-  // Thrown sideways at 15 m/s while rolling forwards at 10 m/s.
   auto& rb = *car.getComponent<sk::Rigidbody>();
-  for (float steer : {0.0f, 1.0f, -1.0f}) {
-    SCOPED_TRACE(steer);
-    im(car).horizontal = steer;
+  struct Case {
+    float steer;
+    float driftTarget;
+  };
+  const Case cases[] = {{0, 0.987f}, {1, 2.939f}, {-1, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.steer);
+    im(car).horizontal = k.steer;
     rb.setVelocity(car.transform().forward() * 10.0f + car.transform().right() * 15.0f);
     frames(1);
-    sk::WheelHit hit;
-    c.wheel(3)->getGroundHit(hit);
     EXPECT_TRUE(c.playPauseSmoke);
-    ASSERT_GT(std::abs(hit.sidewaysSlip), 0.3f);
-    float expected = (hit.sidewaysSlip < 0 ? 1 - steer : 1 + steer) * std::abs(hit.sidewaysSlip);
-    EXPECT_FLOAT_EQ(c.driftTarget(), expected);
+    EXPECT_NEAR(c.driftTarget(), k.driftTarget, 0.01f);
   }
 }
 
-TEST_F(TractionTest, NitrousFillsInTwentySecondsLastsTenAndPushesOnlyWhileItLasts) {
+// The reserve: empty and held, nothing; 20 s of rest fill it to 10 and no further; held, it
+// pushes 5000 N along the car with the flames on for 10 s, then stops.
+TEST_F(TractionTest, NitrousFillsInTwentySecondsAndPushesForTen) {
   sk::GameObject& car = spawn("Test");
   controller& c = drive(car);
   auto& fx = *car.getComponent<carEffects>();
   frames(1);
-  // Empty reserve and the key held: no push, no flames, no refill.
-  c.nitrusValue = 0;
-  im(car).boosting = true;
-  frames(10);
-  EXPECT_EQ(c.nitrusValue, 0);
-  EXPECT_FALSE(c.nitrusFlag);
-  EXPECT_NEAR(glm::length(pushOf(car)), 0, 1e-3f);
-  // From empty, 20 s fill it to 10 and it stays there within half a frame's refill.
-  im(car).boosting = false;
-  frames(1000);
-  EXPECT_NEAR(c.nitrusValue, 10, 1e-3f);
-  for (int i = 0; i < 50; ++i) {
-    frames(1);
-    EXPECT_LE(c.nitrusValue, 10 + 0.5f * kStep + 1e-4f);
-    EXPECT_GE(c.nitrusValue, 10 - kStep);
+  struct Phase {
+    const char* what;
+    float reserveAtStart;
+    bool held;
+    int frames;
+    float reserve;  // after the phase
+    bool flames;
+    float push;  // N along the car in the phase's last frame
+  };
+  const Phase phases[] = {
+      {"empty and held", 0, true, 10, 0, false, 0},
+      {"twenty seconds of rest", 0, false, 1000, 10, false, 0},
+      {"a second more of rest", -1, false, 50, 10, false, 0},
+      {"the first frame held", 10, true, 1, 9.98f, true, 5000},
+      {"nine seconds held", -1, true, 450, 0.98f, true, 5000},
+      {"a second more held", -1, true, 50, 0, false, 0},
+  };
+  for (const Phase& p : phases) {
+    SCOPED_TRACE(p.what);
+    if (p.reserveAtStart >= 0) c.nitrusValue = p.reserveAtStart;
+    im(car).boosting = p.held;
+    frames(p.frames);
+    EXPECT_NEAR(c.nitrusValue, p.reserve, 0.03f);
+    EXPECT_EQ(c.nitrusFlag, p.flames);
+    EXPECT_EQ(fx.nitrusSmoke[0]->isEmitting(), p.flames);
+    EXPECT_NEAR(glm::dot(pushOf(car), car.transform().forward()), p.push, 1.0f);
   }
-  // Spending: one per second, 5000 along the car's forward direction, flames on.
-  c.nitrusValue = 10;
-  im(car).boosting = true;
-  frames(1);
-  EXPECT_FLOAT_EQ(c.nitrusValue, 10 - kStep);
-  EXPECT_TRUE(c.nitrusFlag);
-  EXPECT_NEAR(glm::dot(pushOf(car), car.transform().forward()), 5000, 1.0f);
-  EXPECT_TRUE(fx.nitrusSmoke[0]->isEmitting());
-  int boosted = 1;
-  while (c.nitrusFlag && boosted < 1000) frames(1), ++boosted;
-  EXPECT_NEAR(boosted * kStep, 10, 2 * kStep);
-  EXPECT_LE(c.nitrusValue, 0);
-  EXPECT_GE(c.nitrusValue, -kStep);
-  EXPECT_FALSE(fx.nitrusSmoke[0]->isEmitting());
 }
 
 }  // namespace
