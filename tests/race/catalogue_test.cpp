@@ -88,7 +88,7 @@ TEST_P(RaceMap, HoldsItsCarsLineManagerAndHud) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, RaceMap,
                          ::testing::Values(MapCase{"superMarioMap", 7}, MapCase{"ComunityMap", 5}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& param) { return std::string(param.param.scene); });
 
 }  // namespace
 }  // namespace game::test

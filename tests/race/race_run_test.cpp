@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, RaceRun,
                                            MapCase{"ComunityMap", "ComunityMap", 6, ""},
                                            MapCase{"alone", "superMarioMap", 1, "--opponents 0"},
                                            MapCase{"withTwo", "superMarioMap", 3, "--opponents 2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace game::test

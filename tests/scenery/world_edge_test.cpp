@@ -88,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(DrivingScenes, WorldEdgeTest,
                                            Edge{"testPad", {-60, 0.8f, 0}, {-1, 0, 0}, 70},
                                            Edge{"canyonPark", {40, 1.0f, -370}, {0, 0, -1}, 390},
                                            Edge{"yardTrack", {-20, 1.0f, 115}, {0, 0, 1}, 132}),
-                         [](const auto& info) {
-                           return std::string(info.param.scene) + "_" + std::to_string(info.index);
+                         [](const auto& param) {
+                           return std::string(param.param.scene) + "_" +
+                                  std::to_string(param.index);
                          });
 
 }  // namespace

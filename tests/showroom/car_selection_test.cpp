@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(CarSelection, BadStoredChoice,
                                            BadStored{"negative car", -1, 3, 0, 0, 3, 0},
                                            BadStored{"shortened palette", 1, 40, 3, 1, 0, 3},
                                            BadStored{"negative rim", 3, 2, -5, 3, 2, 0}),
-                         [](const auto& info) {
-                           std::string n = info.param.what;
+                         [](const auto& param) {
+                           std::string n = param.param.what;
                            for (char& c : n)
                              if (c == ' ') c = '_';
                            return n;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Reset, ResetPose,
                                            Lying{"pitched_and_rolled", {35, 200, -60}, 200},
                                            Lying{"on_its_nose", {90, 30, 0}, 30},
                                            Lying{"upright", {0, 300, 0}, 300}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& param) { return std::string(param.param.what); });
 
 // The player's pick replaces the car; the reset button follows it to the new one.
 TEST_F(ResetTest, ACarRespawnedAfterTheLookUpIsTheOneReset) {

@@ -18,6 +18,10 @@ namespace sk {
 class GameObject;
 class Component;
 
+// g++ takes a scoped enumerator named like a type outside it (Vec3, Quat) for a shadowing
+// declaration, which it cannot be: FieldKind::Vec3 is only ever named so.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind {
   Bool,
   Int,
@@ -36,6 +40,7 @@ enum class FieldKind {
   ComponentRef,  // Ref<SomeComponent>
   Asset,         // AssetRef<SomeAsset>
 };
+#pragma GCC diagnostic pop
 
 struct TypeDesc;
 

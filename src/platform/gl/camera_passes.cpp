@@ -411,11 +411,11 @@ void Gpu::submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_
     glBindBuffer(GL_ARRAY_BUFFER, gl::instanceBuffer());
     glBufferData(GL_ARRAY_BUFFER, s.instanceMats.size() * sizeof(Mat4), s.instanceMats.data(),
                  GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(first * 4),
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4),
                             static_cast<GLsizei>(n));
   } else {
     setM(p.u[gl::uModel], r.matrices_[items[i].matrix]);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(first * 4));
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
   }
   ++r.stats_.drawCalls;
   r.stats_.triangles += static_cast<size_t>(count / 3) * n;

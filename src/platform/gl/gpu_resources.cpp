@@ -406,7 +406,7 @@ void upload(GpuMesh& g, const MeshData& m) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer());
   for (int i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(4 + i);
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), (void*)(sizeof(Vec4) * i));
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<const void*>(sizeof(Vec4) * i));
     glVertexAttribDivisor(4 + i, 1);
   }
   glBindVertexArray(0);

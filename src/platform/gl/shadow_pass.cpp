@@ -157,7 +157,7 @@ void Gpu::drawShadowCasters(const Mat4& lightVP) {
         Material* mat = o.renderer->materialFor(sub);
         if (!mat || mat->renderQueue() > 2500 || !gm->subs[sub].count) continue;
         glDrawElements(GL_TRIANGLES, gm->subs[sub].count, GL_UNSIGNED_INT,
-                       (void*)(uintptr_t)(gm->subs[sub].first * 4));
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(gm->subs[sub].first) * 4));
         ++r.stats_.drawCalls;
       }
     }

@@ -121,7 +121,8 @@ void GroundGrid::build(const float* vertices, const int* indices, int triangleCo
     }
     for (int z = cz0; z <= cz1; ++z)
       for (int x = cx0; x <= cx1; ++x) {
-        float gx = originX_ + x * cell, gz = originZ_ + z * cell;
+        float gx = originX_ + static_cast<float>(x) * cell,
+              gz = originZ_ + static_cast<float>(z) * cell;
         if (meets(f, gx, gz, gx + cell, gz + cell)) into(z * nx_ + x);
       }
   };

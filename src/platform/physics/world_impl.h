@@ -141,10 +141,10 @@ struct WheelFrame {
 // The body as the wheels see it during one step: its velocities, moved on by each impulse the
 // wheels give, and the sums of those impulses, which Bullet gets at the end as one force.
 struct WheelBody {
-  WheelBody(const btRigidBody& body, float mass)
+  WheelBody(const btRigidBody& body, float bodyMass)
       : v(body.getLinearVelocity()),
         av(body.getAngularVelocity()),
-        mass(mass),
+        mass(bodyMass),
         invMass(body.getInvMass()),
         invI(body.getInvInertiaTensorWorld()) {}
   btVector3 v, av;

@@ -101,12 +101,14 @@ Camera* Camera::main(Scene& s) {
 
 int Camera::pixelWidth() const {
   if (targetTexture) return targetTexture->width;
-  return std::max(1, static_cast<int>(screen::width() * quality(engine()).renderScale()));
+  return std::max(
+      1, static_cast<int>(static_cast<float>(screen::width()) * quality(engine()).renderScale()));
 }
 
 int Camera::pixelHeight() const {
   if (targetTexture) return targetTexture->height;
-  return std::max(1, static_cast<int>(screen::height() * quality(engine()).renderScale()));
+  return std::max(
+      1, static_cast<int>(static_cast<float>(screen::height()) * quality(engine()).renderScale()));
 }
 
 float Camera::aspect() const {

@@ -16,12 +16,12 @@ float hash01(uint32_t x) {
   x ^= x >> 15;
   x *= 0x846ca68bu;
   x ^= x >> 16;
-  return (x & 0xffffff) / float(0xffffff);
+  return static_cast<float>(x & 0xffffff) / float(0xffffff);
 }
 
 float valueNoise(float x, float z, uint32_t seed) {
   int xi = static_cast<int>(std::floor(x)), zi = static_cast<int>(std::floor(z));
-  float fx = x - xi, fz = z - zi;
+  float fx = x - static_cast<float>(xi), fz = z - static_cast<float>(zi);
   auto h = [&](int a, int b) {
     return hash01(static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u ^
                   seed * 83492791u);
@@ -71,10 +71,10 @@ std::shared_ptr<MeshData> makeCylinder(float radius, float height, int segments)
   MeshBuilder b;
   float hy = height * 0.5f;
   for (int i = 0; i <= segments; ++i) {
-    float a = 2 * kPi * i / segments;
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
     Vec3 n(std::sin(a), 0, std::cos(a));
-    b.vertex(n * radius + Vec3(0, -hy, 0), n, {float(i) / segments, 0});
-    b.vertex(n * radius + Vec3(0, hy, 0), n, {float(i) / segments, 1});
+    b.vertex(n * radius + Vec3(0, -hy, 0), n, {float(i) / static_cast<float>(segments), 0});
+    b.vertex(n * radius + Vec3(0, hy, 0), n, {float(i) / static_cast<float>(segments), 1});
   }
   for (int i = 0; i < segments; ++i) {
     uint32_t a = i * 2, c = i * 2 + 2;
@@ -86,7 +86,7 @@ std::shared_ptr<MeshData> makeCylinder(float radius, float height, int segments)
     uint32_t centre = b.vertex({0, y, 0}, n, {0.5f, 0.5f});
     uint32_t first = static_cast<uint32_t>(b.m->positions.size());
     for (int i = 0; i <= segments; ++i) {
-      float a = 2 * kPi * i / segments;
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
       b.vertex({std::sin(a) * radius, y, std::cos(a) * radius}, n,
                {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
     }
@@ -101,11 +101,12 @@ std::shared_ptr<MeshData> makeSphere(float radius, int segments, int rings) {
   rings = std::max(2, rings);
   MeshBuilder b;
   for (int r = 0; r <= rings; ++r) {
-    float phi = kPi * r / rings;
+    float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);
     for (int s = 0; s <= segments; ++s) {
-      float th = 2 * kPi * s / segments;
+      float th = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       Vec3 n(std::sin(phi) * std::sin(th), std::cos(phi), std::sin(phi) * std::cos(th));
-      b.vertex(n * radius, n, {float(s) / segments, 1 - float(r) / rings});
+      b.vertex(n * radius, n,
+               {float(s) / static_cast<float>(segments), 1 - float(r) / static_cast<float>(rings)});
     }
   }
   int row = segments + 1;
@@ -123,7 +124,7 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
   MeshBuilder b;
   for (int z = 0; z <= div; ++z)
     for (int x = 0; x <= div; ++x) {
-      float u = float(x) / div, v = float(z) / div;
+      float u = float(x) / static_cast<float>(div), v = float(z) / static_cast<float>(div);
       b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v});
     }
   int row = div + 1;
@@ -148,7 +149,7 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
   const int ns = 8;
   Color tyre(0.12f, 0.12f, 0.13f, 1);
   for (int i = 0; i <= seg; ++i) {
-    float a = 2 * kPi * i / seg;
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
     Vec3 radial(0, std::cos(a), std::sin(a));
     for (int k = 0; k < ns; ++k) {
       Vec2 p = section[k];
@@ -156,7 +157,8 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
       Vec2 t = glm::normalize(next - prev);
       Vec2 n2(-t.y, t.x);  // outward in (x, radius)
       Vec3 n = glm::normalize(Vec3(n2.x, 0, 0) + radial * n2.y);
-      b.vertex(Vec3(p.x, 0, 0) + radial * p.y, n, {float(i) / seg, float(k) / (ns - 1)}, tyre);
+      b.vertex(Vec3(p.x, 0, 0) + radial * p.y, n,
+               {float(i) / static_cast<float>(seg), float(k) / static_cast<float>(ns - 1)}, tyre);
     }
   }
   for (int i = 0; i < seg; ++i)
@@ -172,14 +174,14 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
     uint32_t centre = b.vertex({sx * hw * 0.55f, 0, 0}, n, {0.5f, 0.5f}, rim);
     uint32_t first = static_cast<uint32_t>(b.m->positions.size());
     for (int i = 0; i <= seg; ++i) {
-      float a = 2 * kPi * i / seg;
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
       b.vertex({sx * hw * 0.8f, std::cos(a) * r, std::sin(a) * r}, n,
                {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, rim);
     }
     for (int i = 0; i < seg; ++i) b.tri(1, centre, first + i, first + i + 1);
   }
   for (int k = 0; k < std::max(0, s.spokes); ++k) {
-    float a = 2 * kPi * k / s.spokes;
+    float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(s.spokes);
     Vec3 dir(0, std::cos(a), std::sin(a)), side(0, -std::sin(a), std::cos(a));
     float x0 = hw * 0.82f, x1 = hw * 0.98f, w = r * 0.12f;
     Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.95f);
@@ -246,7 +248,8 @@ std::shared_ptr<MeshData> makeTerrainTile(float size, int cells, float amp, uint
   };
   for (int z = 0; z <= cells; ++z)
     for (int x = 0; x <= cells; ++x) {
-      float px = (float(x) / cells - 0.5f) * size, pz = (float(z) / cells - 0.5f) * size;
+      float px = (float(x) / static_cast<float>(cells) - 0.5f) * size,
+            pz = (float(z) / static_cast<float>(cells) - 0.5f) * size;
       b.vertex({px, height(px, pz), pz}, {0, 1, 0}, {px / 10, pz / 10});
     }
   int row = cells + 1;

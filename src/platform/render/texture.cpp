@@ -27,7 +27,8 @@ std::shared_ptr<Texture> Texture::checker(int size, uint32_t a, uint32_t b) {
     for (int x = 0; x < size; ++x) {
       uint32_t c = ((x / cell + y / cell) & 1) ? b : a;
       uint8_t* p = &t->pixels[(static_cast<size_t>(y) * size + x) * 4];
-      p[0] = c >> 24, p[1] = (c >> 16) & 255, p[2] = (c >> 8) & 255, p[3] = c & 255;
+      p[0] = static_cast<uint8_t>(c >> 24), p[1] = static_cast<uint8_t>(c >> 16),
+      p[2] = static_cast<uint8_t>(c >> 8), p[3] = static_cast<uint8_t>(c);
     }
   return t;
 }

@@ -104,8 +104,8 @@ struct GuiDevice::Impl {
               static_cast<float>(std::max(options.height, 1))};
     setLastGuiScreen(screen);
     if (previous) ImGui::SetCurrentContext(previous);
-    router.onPress = [this](GameObject& o) {
-      feedback.clicked(&o, clock);
+    router.onPress = [this](GameObject& pressed) {
+      feedback.clicked(&pressed, clock);
       playClick();
     };
   }
@@ -367,8 +367,8 @@ struct GuiDevice::Impl {
     setCurrentImmediateFrame(&f);
     if (overlaid) {
       f.owner = "overlay";
-      auto draw = overlay;  // it may clear itself
-      draw();
+      auto drawOverlay = overlay;  // it may clear itself
+      drawOverlay();
     } else if (recording) {
       scene.gui([&f](const Component& c) {
         f.owner = c.typeName() + " on " + objectPath(c.gameObject());

@@ -15,7 +15,7 @@ float rand01(uint32_t& s) {
   s ^= s << 13;
   s ^= s >> 17;
   s ^= s << 5;
-  return (s & 0xffffff) / float(0x1000000);
+  return static_cast<float>(s & 0xffffff) / float(0x1000000);
 }
 
 }  // namespace

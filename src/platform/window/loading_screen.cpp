@@ -63,7 +63,8 @@ void drawLoadingFrame(SDL_Window* window, int width, int height, float fraction,
   int barW = std::max(width * 3 / 5, 40), barH = std::max(height / 40, 6);
   int x = (width - barW) / 2, y = height / 4;
   fill(x - 3, y - 3, barW + 6, barH + 6, 0.18f, 0.22f, 0.32f);
-  fill(x, y, static_cast<int>(barW * std::clamp(fraction, 0.0f, 1.0f)), barH, 1.0f, 0.62f, 0.1f);
+  fill(x, y, static_cast<int>(static_cast<float>(barW) * std::clamp(fraction, 0.0f, 1.0f)), barH,
+       1.0f, 0.62f, 0.1f);
   // A row of dots that fills with the bar, for a screen that reads as busy at a glance.
   for (int i = 0; i < 5; ++i) {
     bool lit = fraction * 5 > static_cast<float>(i);

@@ -137,7 +137,7 @@ class WindowDevice : public EngineModule {
     engine.setService<render::FrameRenderer>(renderer_.get());
     if (window_)
       engine.setLoadProgressHandler([this](const std::string&, float fraction) {
-        auto& d = display::state();
+        auto& shown = display::state();
         if (fraction <= 0) ++loads_;
         // With --screenshot-every, each load's screen is kept once its title shows.
         std::function<void()> shoot;
@@ -148,7 +148,7 @@ class WindowDevice : public EngineModule {
             std::snprintf(name, sizeof name, "loading_%05d.png", loads_);
             writePng(readBack(), shotDir_ + "/" + name);
           };
-        render::drawLoadingFrame(window_, d.drawableW, d.drawableH, fraction,
+        render::drawLoadingFrame(window_, shown.drawableW, shown.drawableH, fraction,
                                  engine_.loadingTitle(), shoot);
       });
     readScreenshotOptions(cfg);

@@ -77,10 +77,10 @@ TEST(Routines, ARoutineMayStopItselfWhileRunning) {
   Engine engine;
   auto& owner = engine.scene().createObject("o").addComponent<Owner>();
   int n = 0;
-  owner.startRoutine([](Owner& o, int& n) -> Routine {
+  owner.startRoutine([](Owner& o, int& runs) -> Routine {
     for (;;) {
-      ++n;
-      if (n == 3) o.stopAllRoutines();
+      ++runs;
+      if (runs == 3) o.stopAllRoutines();
       co_await waitNextFrame();
     }
   }(owner, n));

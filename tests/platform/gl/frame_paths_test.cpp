@@ -18,10 +18,10 @@ class FramePaths : public RenderFixture {
       auto m = litMaterial({0.7f, 0.12f, 0.08f, 1});
       m->setFloat("_Glossiness", 0.6f);
       addMesh(s, makeBox(Vec3(2.5f)), m, Vec3(0, 0, 5)).transform().setEulerAngles(Vec3(20, 35, 0));
-      auto& cam = *s.find("Camera");
-      cam.getComponent<Camera>()->clearMode = ClearMode::Skybox;
-      cam.addComponent<PostProcessLayer>();
-      auto& vol = cam.addComponent<PostProcessVolume>();
+      auto& camera = *s.find("Camera");
+      camera.getComponent<Camera>()->clearMode = ClearMode::Skybox;
+      camera.addComponent<PostProcessLayer>();
+      auto& vol = camera.addComponent<PostProcessVolume>();
       auto profile = std::make_shared<PostProcessProfile>();
       BloomSettings& b = profile->addBloom();
       b.intensity = 1;
