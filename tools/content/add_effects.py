@@ -89,9 +89,11 @@ def materials():
                                   "floats": {"_Glossiness": 0.93, "_Metallic": 0.0,
                                              "_Reflectivity": 0.42},
                                   "ints": {"_ReflectionID": 1}})
+    # Drawn before the road it lies on (queue 1985), so that the road's pixels under it fail
+    # the depth test instead of being shaded and then covered.
     material("wet_asphalt", {"shader": "Reflective", "colors": {"_Color": [0.09, 0.09, 0.10, 1]},
                              "floats": {"_Glossiness": 0.86, "_Reflectivity": 0.30},
-                             "ints": {"_ReflectionID": 1, "_ZWrite": 1}})
+                             "ints": {"_ReflectionID": 1, "_ZWrite": 1}, "queue": 1980})
     material("viewer_stage", {"shader": "Reflective", "colors": {"_Color": [0.05, 0.05, 0.07, 1]},
                               "floats": {"_Glossiness": 0.95, "_Reflectivity": 0.5},
                               "ints": {"_ReflectionID": 1}})

@@ -2,6 +2,7 @@
 #include "platform/gl/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/engine.h"
@@ -22,6 +23,11 @@ uint64_t sortKey(int queue, uint32_t program, uint32_t material, uintptr_t mesh,
          (static_cast<uint64_t>(program & 0xff) << 44) |
          (static_cast<uint64_t>(material & 0xfffff) << 24) |
          (static_cast<uint64_t>((mesh >> 4) & 0xffff) << 8) | (sub & 0xff);
+}
+
+// Distances in steps of a fifth of an octave from 1 m: 0 up to 1 m, 5 at 2 m, 30 at 64 m.
+int16_t depthStep(float d) {
+  return d <= 1 ? int16_t{0} : static_cast<int16_t>(std::min(std::log2(d) * 5.0f, 32000.0f) + 1);
 }
 
 // A small stable number per shader and keyword set, so that draws of one program sit together.
@@ -151,11 +157,15 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
                     reinterpret_cast<uintptr_t>(im.mesh.get()), static_cast<uint32_t>(im.submesh));
     items_.push_back(d);
   }
-  // Opaque draws by state; transparent ones (queue above 2500) back to front within a queue.
+  // Opaque draws front to back by steps of a fifth of an octave of their distance, by state
+  // within a step (a rasteriser then shades a covered pixel once, and runs of one mesh stay
+  // together for instancing); transparent ones (queue above 2500) back to front within a queue.
+  for (DrawItem& d : items_) d.depthStep = depthStep(d.distance);
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     uint64_t qa = a.key >> 52, qb = b.key >> 52;
     if (qa != qb) return qa < qb;
     if (qa > 2500 && a.distance != b.distance) return a.distance > b.distance;
+    if (qa <= 2500 && a.depthStep != b.depthStep) return a.depthStep < b.depthStep;
     return a.key < b.key;
   });
   stats_.visibleRenderers += visible;

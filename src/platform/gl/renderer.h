@@ -23,6 +23,7 @@ namespace render {
 struct DrawItem {
   uint64_t key = 0;
   float distance = 0;
+  int16_t depthStep = 0;  // opaque draws go front to back by these steps
   const std::shared_ptr<MeshData>* mesh = nullptr;
   Material* material = nullptr;
   uint32_t matrix = 0;  // index into the frame's matrices
