@@ -341,9 +341,9 @@ void Gpu::drawOpaque(const CameraPass& c) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   size_t end = firstTransparent(r.items_);
-  // Where each pixel is lit, the depth of the nearest surface first: the lighting then runs
-  // once per pixel, not once per surface drawn over it.
-  if (quality(r.engine()).current().lighting == LightingQuality::PerPixel) {
+  // The depth of the nearest surface first where the level asks for it: the lighting then
+  // runs once per pixel, not once per surface drawn over it.
+  if (quality(r.engine()).current().depthPrepass) {
     beginTimedPass(TimedPass::DepthPrepass);
     drawDepthPrepass(end);
     beginTimedPass(TimedPass::Opaque);

@@ -58,8 +58,9 @@ uint32_t levelVariant(const Quality& quality) {
     return v | gl::kVertexLit | (q.shadows != ShadowQuality::Disable ? gl::kShadows : 0u);
   if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
   if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
-  if (!ReflectionProbe::lookupPerPixel(quality.level())) v |= gl::kProbePerVertex;
-  return v;
+  // Lit per pixel: the sun's light and shadow; the sky's light and reflections (the cube
+  // probe's too), which change slowly across a surface, from its vertices.
+  return v | gl::kProbePerVertex | gl::kSkyPerVertex;
 }
 
 }  // namespace
@@ -77,6 +78,8 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.mainTex = m.getTexture("_MainTex");
   if (r.mainTex && !render::leftOut().textures) v |= gl::kTextured;
   if (m.getFloat("_ClearCoat") > 0) v |= gl::kClearCoat;
+  if (m.getFloat("_RimAmt") > 0) v |= gl::kRim;
+  if (m.getFloat("_DecAmt") > 0) v |= gl::kDecal;
   int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
   // Added light in display colours would clip at white where it overlaps: it is screened onto
   // what is below instead, pre-multiplied by its alpha.

@@ -104,11 +104,14 @@ enum Variant : uint32_t {
   // What the lit shaders leave out unless asked: a software rasteriser (and many phone GPUs)
   // pays for both sides of a branch, so each is compiled in or out.
   kShadows = 64,       // one shadow tap
-  kSoftShadows = 128,  // nine
+  kSoftShadows = 128,  // four
   kClearCoat = 256,
   kFog = 512,
   kProbePerVertex = 1024,  // the cube probe looked up per vertex (the pixels blend it)
   kSharpMirror = 2048,     // the planar reflection in one tap, unblurred
+  kSkyPerVertex = 4096,    // the sky's light and reflection per vertex, the sun's per pixel
+  kRim = 8192,             // the material's rim light (_RimAmt above 0)
+  kDecal = 16384,          // the material's decal stripes (_DecAmt above 0)
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

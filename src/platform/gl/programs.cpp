@@ -144,6 +144,9 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kClearCoat) d += "#define CLEAR_COAT 1\n";
   if (v & gl::kFog) d += "#define FOG 1\n";
   if (v & gl::kProbePerVertex) d += "#define PROBE_PER_VERTEX 1\n";
+  if (v & gl::kSkyPerVertex) d += "#define SKY_PER_VERTEX 1\n";
+  if (v & gl::kRim) d += "#define RIM 1\n";
+  if (v & gl::kDecal) d += "#define DECAL 1\n";
   if (v & gl::kSharpMirror) d += "#define SHARP_MIRROR 1\n";
   return d;
 }

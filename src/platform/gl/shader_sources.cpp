@@ -91,6 +91,11 @@ vec4 probeAt(vec3 P, vec3 d, float rough) {
 // the clear coat) and the pixels blend what they found over their own sky gradient.
 vec4 g_vertexProbe = vec4(0.0);
 vec4 g_vertexProbeCoat = vec4(0.0);
+// With SKY_PER_VERTEX the sky's share of the light, which changes slowly across a surface, comes
+// from the vertices (skyShare) and only the sun's is worked out per pixel.
+vec3 g_skyHemi = vec3(0.0);
+vec3 g_skyEnv = vec3(0.0);
+vec3 g_skyCoat = vec3(0.0);
 
 // What a surface at P reflects in direction d: the probe's picture, fading to the sky gradient.
 vec3 envAt(vec3 P, vec3 d, float rough, vec4 vertexProbe) {
@@ -114,6 +119,28 @@ float smith(float NdotV, float NdotL, float rough) {
   return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
 }
 
+vec3 skyHemisphere(vec3 N) {
+  float up = N.y;
+  return up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
+}
+
+vec3 skyFresnel(vec3 F0, float rough, float NdotV) {
+  return F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
+}
+
+// The sky's share at a vertex for SKY_PER_VERTEX: its hemisphere light (times the albedo per
+// pixel), its reflection in the material and in the clear coat, each in the open sky.
+void skyShare(vec3 albedo, vec3 N, vec3 V, vec3 P, vec4 probe, vec4 probeCoat, out vec3 hemi,
+              out vec3 env, out vec3 coat) {
+  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
+  vec3 F0 = mix(vec3(0.04), albedo, clamp(_Metallic, 0.0, 1.0));
+  float NdotV = max(dot(N, V), 1e-3);
+  vec3 R = reflect(-V, N);
+  hemi = skyHemisphere(N);
+  env = envAt(P, R, rough, probe) * skyFresnel(F0, rough, NdotV) * u_reflectionIntensity;
+  coat = (0.04 + 0.96 * pow5(1.0 - NdotV)) * envAt(P, R, 0.05, probeCoat) * u_reflectionIntensity;
+}
+
 // The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
 // F0 and NdotV come back for the reflective variant.
 vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, out float NdotV) {
@@ -132,14 +159,17 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
   vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
 
   // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
-  float up = N.y;
-  vec3 hemi = up >= 0.0 ? mix(u_ambientEquator, u_ambientSky, up) : mix(u_ambientEquator, u_ambientGround, -up);
+#ifdef SKY_PER_VERTEX
+  vec3 hemi = g_skyHemi, sky = g_skyEnv;
+#else
+  vec3 hemi = skyHemisphere(N);
   vec3 R = reflect(-V, N);
-  vec3 Fr = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
+  vec3 sky = envAt(P, R, rough, g_vertexProbe) * skyFresnel(F0, rough, NdotV) * u_reflectionIntensity;
+#endif
   // Faces turned from the sun keep their sky light: their shadow term is only self-shadowing.
   float skyShade = mix(1.0, sh, smoothstep(0.05, 0.25, NdotL));
   float occl = mix(0.55, 1.0, skyShade);
-  vec3 env = envAt(P, R, rough, g_vertexProbe) * Fr * u_reflectionIntensity * occl;
+  vec3 env = sky * occl;
   // Under a caster the sky is partly hidden too: shadows keep their shape in the ambient light.
   vec3 color = direct + kd * albedo * hemi * mix(0.7, 1.0, skyShade) + env;
 
@@ -148,8 +178,13 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
   if (_ClearCoat > 0.0) {
     float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
     float coatGloss = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
+#ifdef SKY_PER_VERTEX
+    vec3 coatSky = g_skyCoat;
+#else
+    vec3 coatSky = Fc * envAt(P, R, 0.05, g_vertexProbeCoat) * u_reflectionIntensity;
+#endif
     color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + Fc * envAt(P, R, 0.05, g_vertexProbeCoat) * u_reflectionIntensity * occl);
+            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + coatSky * occl);
   }
 #endif
   return color;
@@ -204,6 +239,11 @@ out float v_alpha;
 out vec4 v_probe;
 out vec4 v_probeCoat;
 #endif
+#ifdef SKY_PER_VERTEX
+out vec3 v_skyHemi;
+out vec3 v_skyEnv;
+out vec3 v_skyCoat;
+#endif
 invariant gl_Position;
 void main() {
 #ifdef INSTANCED
@@ -231,6 +271,10 @@ void main() {
     v_probeCoat = vec4(0.0);
 #endif
   }
+#endif
+#ifdef SKY_PER_VERTEX
+  skyShare(_Color.rgb * a_color.rgb, normalize(v_normal), normalize(u_cameraPos - world.xyz),
+           world.xyz, v_probe, v_probeCoat, v_skyHemi, v_skyEnv, v_skyCoat);
 #endif
 #ifdef VERTEX_LIT
   // The cheapest levels light each vertex; the pixels only blend between them.
@@ -287,6 +331,11 @@ in float v_alpha;
 in vec4 v_probe;
 in vec4 v_probeCoat;
 #endif
+#ifdef SKY_PER_VERTEX
+in vec3 v_skyHemi;
+in vec3 v_skyEnv;
+in vec3 v_skyCoat;
+#endif
 out vec4 o_color;
 uniform float _Cutoff;
 uniform float _Reflectivity;
@@ -317,7 +366,7 @@ vec3 withDecal(vec3 albedo) {
   return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
 }
 
-// Shadow taps as the quality level asks: none, one (SHADOWS) or nine (SOFT_SHADOWS), each a
+// Shadow taps as the quality level asks: none, one (SHADOWS) or four (SOFT_SHADOWS), each a
 // bilinear 2x2 comparison. The receiver moves out along its normal by about a texel, more where
 // the sun grazes it, which with the casters' slope bias keeps lit faces free of acne without
 // lifting the shadow off its caster. Shadows fade out towards the shadow distance, and faces
@@ -338,10 +387,14 @@ float shadowAt(vec3 worldPos, vec3 n) {
   float s = 0.0;
 #ifdef SOFT_SHADOWS
   if (u_shadowParams.w > 0.5) {
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        s += texture(u_shadowMap, vec3(c.xy + vec2(x, y) * u_shadowParams.z, c.z));
-    s /= 9.0;
+    // Four bilinear comparisons three quarters of a texel out: a soft edge about three texels
+    // wide, at less than half the cost of a 3x3 grid of taps.
+    vec2 o = vec2(0.75 * u_shadowParams.z);
+    s = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
+        texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+        texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+        texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z));
+    s *= 0.25;
   } else {
     s = texture(u_shadowMap, c);
   }
@@ -364,6 +417,11 @@ void main() {
 #ifdef PROBE_PER_VERTEX
   g_vertexProbe = v_probe;
   g_vertexProbeCoat = v_probeCoat;
+#endif
+#ifdef SKY_PER_VERTEX
+  g_skyHemi = v_skyHemi;
+  g_skyEnv = v_skyEnv;
+  g_skyCoat = v_skyCoat;
 #endif
 #ifdef TEXTURED
   vec4 tex = texture(_MainTex, v_uv);
@@ -396,7 +454,9 @@ void main() {
 #endif
 #else
   vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
-  if (_DecAmt > 0.0) albedo = withDecal(albedo);
+#ifdef DECAL
+  albedo = withDecal(albedo);
+#endif
 #ifdef UNLIT
   color = albedo;
 #else
@@ -409,10 +469,10 @@ void main() {
   color = lightSurface(albedo, N, V, v_worldPos, sh, F0, NdotV);
 #endif
 #endif
-  if (_RimAmt > 0.0) {
-    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 0.0);
-    color += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
-  }
+#ifdef RIM
+  float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 0.0);
+  color += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+#endif
 #ifdef REFLECTIVE
   if (u_hasPlanar > 0.5) {
     // The mirror camera's picture at this pixel (its camera is upright, so x flips), blurred
@@ -735,10 +795,11 @@ uniform sampler2D u_source;
 void main() { o_color = texture(u_source, v_uv); }
 )";
 
-// Edge smoothing on the finished picture in display colours: where the brightness of the four
-// diagonal neighbours spans more than a threshold, blend along the edge (across its gradient), up
-// to four texels out, unless the wider blend leaves the neighbours' range (a corner or a thin
-// line, which keeps the shorter one).
+// Edge smoothing on the finished picture in display colours, at five texel reads a pixel: where
+// the pixel and its four neighbours span more brightness than a threshold, it is blended with
+// the two neighbours across the edge (those along the steeper brightness change), by up to a
+// half where the contrast is high. Flat areas keep their pixel. (An FXAA of nine filtered taps
+// cost a software rasteriser 25 ms a frame at 1280x720, this about a third of it.)
 const char* const kFxaa = R"(
 in vec2 v_uv;
 out vec4 o_color;
@@ -746,24 +807,22 @@ uniform sampler2D u_source;
 uniform vec2 u_texel;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 m = texture(u_source, v_uv).rgb;
-  // Half a texel off: each tap averages four texels.
-  float nw = luma(texture(u_source, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
-  float ne = luma(texture(u_source, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
-  float sw = luma(texture(u_source, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
-  float se = luma(texture(u_source, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
-  float lm = luma(m);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_texel;
-  vec3 near = 0.5 * (texture(u_source, v_uv - dir * 0.1667).rgb + texture(u_source, v_uv + dir * 0.1667).rgb);
-  vec3 wide = 0.5 * near + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb + texture(u_source, v_uv + dir * 0.5).rgb);
-  float lw = luma(wide);
-  vec3 c = (lw < lo || lw > hi) ? near : wide;
-  // Flat areas keep their pixel.
-  o_color = vec4(hi - lo < max(0.05, hi * 0.125) ? m : c, 1.0);
+  ivec2 last = textureSize(u_source, 0) - 1;
+  ivec2 p = clamp(ivec2(v_uv / u_texel), ivec2(0), last);
+  vec3 m = texelFetch(u_source, p, 0).rgb;
+  vec3 n = texelFetch(u_source, min(p + ivec2(0, 1), last), 0).rgb;
+  vec3 s = texelFetch(u_source, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(u_source, min(p + ivec2(1, 0), last), 0).rgb;
+  vec3 w = texelFetch(u_source, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  float edge = max(0.05, hi * 0.125);
+  // Brightness changing along y: a horizontal edge, blended with the pixels above and below.
+  bool horizontal = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+  vec3 across = (horizontal ? n + s : e + w) * 0.5;
+  float amount = 0.5 * smoothstep(edge, edge * 2.0, hi - lo);
+  o_color = vec4(mix(m, across, amount), 1.0);
 }
 )";
 

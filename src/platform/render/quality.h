@@ -40,6 +40,10 @@ struct QualityLevel {
   // screen (the same picture within 5 levels of 255, at three times the sky's cost on a
   // software rasteriser): no built-in level asks for it.
   bool skyPerPixel = false;
+  // The opaque draws' depth first, so that the lighting runs once per pixel: it pays only where
+  // many lit surfaces overlap; drawn front to back, the race view's opaque pass shades about 0.9
+  // fragments per pixel, and the extra pass cost more than it saved (no built-in level).
+  bool depthPrepass = false;
 };
 
 struct Fog {

@@ -46,10 +46,9 @@ class ReflectionProbe : public Component {
   static int facesPerFrame(int qualityLevel);
   static int framesPerFace(int qualityLevel);
   static int faceResolution(int qualityLevel);
-  // Whether the lit shader looks the cube up at every pixel (else at every vertex), and
-  // whether planar mirrors are blurred by roughness (else read in one tap): on a phone's GPU
-  // these texture reads cost more than the rest of the lighting.
-  static bool lookupPerPixel(int qualityLevel) { return qualityLevel >= 3; }
+  // Whether planar mirrors are blurred by roughness (else read in one tap): on a phone's GPU
+  // these texture reads cost more than the rest of the lighting. (The lit shader looks the cube
+  // up at the vertices at every level.)
   static bool blurredMirrors(int qualityLevel) { return qualityLevel >= 3; }
 
   // The enabled probe nearest to p among those whose radius holds p; nullptr if none.
