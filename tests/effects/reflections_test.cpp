@@ -399,12 +399,12 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   EXPECT_FALSE(
       engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
-  // The top level renders two faces every frame while requests keep coming.
+  // The top level renders a face every frame while requests keep coming.
   sk::quality(engine).setLevel(5);
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
-  EXPECT_EQ(rp.facesRendered() - before, 24u);
-  EXPECT_EQ(rp.pendingFaces(), 4) << "asked again every 1/60 s, two faces done since";
+  EXPECT_EQ(rp.facesRendered() - before, 12u);
+  EXPECT_EQ(rp.pendingFaces(), 5) << "asked again every 1/60 s, one face done since";
   // Medium spreads them out: one face every third frame.
   sk::quality(engine).setLevel(2);
   before = rp.facesRendered();
@@ -418,7 +418,11 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   EXPECT_EQ(rp.pendingFaces(), 0);
   EXPECT_EQ(rp.facesRendered() - before, 5u);
   // The budget grows with the quality level.
-  EXPECT_LT(sk::ReflectionProbe::facesPerFrame(0), sk::ReflectionProbe::facesPerFrame(5));
+  auto facesAFrame = [](int level) {
+    return double(sk::ReflectionProbe::facesPerFrame(level)) /
+           sk::ReflectionProbe::framesPerFace(level);
+  };
+  EXPECT_LT(facesAFrame(0), facesAFrame(5));
   EXPECT_LT(sk::ReflectionProbe::faceResolution(0), sk::ReflectionProbe::faceResolution(5));
 }
 

@@ -11,8 +11,8 @@ namespace {
 std::vector<QualityLevel> builtinLevels() {
   // Each level up adds what it shows, at a price a software rasteriser (and a phone's GPU,
   // bound by the work per pixel) can pay: mirrors, then the sun's hard shadows (still lit at
-  // the vertices, one shadow tap per pixel), then lighting per pixel with edges smoothed after
-  // the picture, then soft and wider shadows, then the finest textures and reflections.
+  // the vertices, one shadow tap per pixel), then the sun's light per pixel, then soft shadows
+  // and edges smoothed after the picture, then wider shadows and the finest textures.
   // Multisampling is the player's own setting (every level leaves it off): a software
   // rasteriser pays for it in every pass.
   // Textures: the nearest mip level up to High, trilinear from Very High, anisotropic at the
@@ -26,10 +26,10 @@ std::vector<QualityLevel> builtinLevels() {
   return {
       {"Very Low", none, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi, 1},
       {"Low", none, 512, 0, 0, 1, 0.6f, 250, false, vertex, true, false, bi, 1},
-      {"Medium", hard, 1024, 40, 0, 0, 1.0f, 500, false, vertex, true, false, bi, 1},
-      {"High", hard, 1024, 60, 0, 0, 1.5f, 1000, false, pixel, true, true, bi, 1},
+      {"Medium", hard, 1024, 40, 0, 0, 0.6f, 500, false, vertex, true, false, bi, 1},
+      {"High", hard, 1024, 60, 0, 0, 1.0f, 1000, false, pixel, true, false, bi, 1},
       {"Very High", soft, 2048, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri, 1},
-      {"Ultra", soft, 2048, 120, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 2},
+      {"Ultra", soft, 2048, 100, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 2},
   };
 }
 

@@ -37,8 +37,8 @@ std::vector<ReflectionProbe*>& enabledProbes() {
 }  // namespace
 
 int ReflectionProbe::facesPerFrame(int level) {
-  // A face costs a whole scene's draws: even the top level renews the cube over three frames.
-  static const int kFaces[] = {1, 1, 1, 1, 1, 2};
+  // A face costs a whole scene's draws: even the top level renews the cube over six frames.
+  static const int kFaces[] = {1, 1, 1, 1, 1, 1};
   return kFaces[std::clamp(level, 0, 5)];
 }
 

@@ -285,7 +285,7 @@ TEST_F(RenderHeadless, LodGroupDrawsOneLevelNeverFinerThanTheQualityAllows) {
       if (!d.empty() && d[0].material == mats[i].get()) return i;
     return -1;
   };
-  quality(engine).setLevel(2);  // LOD bias 1
+  quality(engine).setLevel(3);  // LOD bias 1
   EXPECT_EQ(drawnLevel(), 0);
   s.find("tree")->transform().setPosition(Vec3(0, 0, 50));
   EXPECT_EQ(drawnLevel(), 1);
