@@ -289,7 +289,10 @@ void Gpu::drawSky(const CameraPass& c) {
 }
 
 gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
-  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient")
+  // A mirror's oblique near plane tilts its far plane, where the grid's corners find their
+  // directions: mirrors keep the per-pixel sky (at their smaller size).
+  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient" ||
+      c.cam.cameraType == CameraType::Reflection)
     return nullptr;
   return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
 }
