@@ -80,7 +80,7 @@ foreach(c ${circles})
   fail("modules use each other in a circle: ${c}")
 endforeach()
 
-set(library_headers "^(SDL|bt[A-Z]|Bullet|LinearMath|AL/|epoxy/|GL/|GLES|imgui|sqlite3|stb_)")
+set(library_headers "^(SDL|bt[A-Z]|Bullet|LinearMath|AL/|epoxy/|GL/|GLES|imgui|sqlite3|stb_|emscripten)")
 foreach(n ${names})
   file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/${dir_${n}}/*.h ${SRC}/${dir_${n}}/*.cpp)
   foreach(f ${files})

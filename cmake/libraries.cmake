@@ -12,7 +12,7 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_path(SK_IMGUI_BACKEND_DIR imgui_impl_opengl3.cpp
   HINTS /usr/share/doc/libimgui-dev/examples/backends
-  PATH_SUFFIXES share/doc/libimgui-dev/examples/backends)
+  PATH_SUFFIXES share/doc/libimgui-dev/examples/backends NO_CMAKE_FIND_ROOT_PATH)
 if(NOT SK_IMGUI_BACKEND_DIR OR NOT EXISTS ${SK_IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp)
   message(FATAL_ERROR "ImGui backend sources not found; install libimgui-dev (scripts/install-deps)")
 endif()

@@ -1,6 +1,10 @@
 #include "platform/app/app.h"
 
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/heap.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +13,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -20,6 +23,16 @@
 namespace sk {
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// In a page: since the page began to load (the download and the compile count).
+double msSinceProcessStart() {
+  return emscripten_get_now();
+}
+
+double peakResidentMb() {
+  return static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+}
+#else
 // Milliseconds since the kernel started this process (so the loader and static set-up count).
 double msSinceProcessStart() {
   std::ifstream stat("/proc/self/stat");
@@ -46,6 +59,7 @@ double peakResidentMb() {
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
 }
+#endif
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -98,111 +112,171 @@ uint64_t shuffleSeed(const AppConfig& cfg) {
 
 }  // namespace
 
-int runApp(const AppConfig& cfg, const std::string& command) {
+struct AppRun::State {
+  AppConfig cfg;
   Engine engine;
+  PreferencesStore prefs;
+  std::unique_ptr<PreferencesModule> prefsModule;
+  AppConfig run;  // cfg, headless where the build has no window
+  std::vector<std::unique_ptr<EngineModule>> modules;
+  bool over = false;
+  int exitCode = 0;
+  std::chrono::steady_clock::time_point start, last;
+  long frame = 0;
+  double simulated = 0;
+  double firstFrameMs = 0;
+};
+
+AppRun::AppRun(const AppConfig& cfg, const std::string& command) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.cfg = cfg;
+  Engine& engine = s.engine;
   engine.random().setSeed(cfg.seed);
   engine.shuffle().setSeed(shuffleSeed(cfg));
-  engine.setService<const AppConfig>(&cfg);
+  engine.setService<const AppConfig>(&s.cfg);
   installAssetFiles(engine);
 
-  PreferencesStore prefs;
   std::string dataDir = cfg.dataDir.empty() ? defaultDataDir() : cfg.dataDir;
-  prefs.open(dataDir + "/preferences.sqlite");
-  engine.setService(&prefs);
-  PreferencesModule prefsModule(prefs);
-  engine.addModule(&prefsModule);
+  s.prefs.open(dataDir + "/preferences.sqlite");
+  engine.setService(&s.prefs);
+  s.prefsModule = std::make_unique<PreferencesModule>(s.prefs);
+  engine.addModule(s.prefsModule.get());
   catchStopSignals();
 
   if (!command.empty()) {
     for (auto& c : registeredCommands())
       if (c.option.name == command) {
         // Shut down while the modules above still exist.
-        int code = c.run(cfg, engine);
+        s.exitCode = c.run(s.cfg, engine);
         engine.shutdown();
-        return code;
+        s.over = true;
+        return;
       }
   }
+  startDevices();
+}
 
+AppRun::~AppRun() = default;
+
+void AppRun::startDevices() {
+  State& s = *s_;
+  Engine& engine = s.engine;
   bool hasWindow = std::any_of(registeredDevices().begin(), registeredDevices().end(),
                                [](const RegisteredDevice& d) { return d.name == "window"; });
-  AppConfig effective = cfg;
-  if (!cfg.headless && !hasWindow) {
+  s.run = s.cfg;
+  if (!s.cfg.headless && !hasWindow) {
     logWarning("this build has no window device; running headless");
-    effective.headless = true;
+    s.run.headless = true;
   }
-  const AppConfig& run = effective;
-  engine.setService<const AppConfig>(&run);
+  engine.setService<const AppConfig>(&s.run);
 
   // A headless run has no one to ask, and ends before its devices start (nothing to report).
-  if (prefs.waitingForFile() && run.headless && !waitForSavedProgress(prefs, run.storeWait)) {
-    prefs.stopSaving();
+  if (s.prefs.waitingForFile() && s.run.headless &&
+      !waitForSavedProgress(s.prefs, s.run.storeWait)) {
+    s.prefs.stopSaving();
     std::fprintf(stderr,
                  "skidline: '%s' is still in use by another program; nothing was played, so "
                  "that the saved progress stays as it is\n",
-                 prefs.path().c_str());
+                 s.prefs.path().c_str());
     engine.shutdown();
-    return 1;
+    s.exitCode = 1;
+    s.over = true;
+    return;
   }
 
-  std::vector<std::unique_ptr<EngineModule>> modules;
   for (auto& d : registeredDevices()) {
-    auto m = d.make(run, engine);
+    auto m = d.make(s.run, engine);
     if (m) {
       engine.addModule(m.get());
-      modules.push_back(std::move(m));
+      s.modules.push_back(std::move(m));
     }
   }
 
   // No scene plays on a profile that could not be read: it would show $0 and no cars, and its
   // saves would overwrite the player's progress. A window waits with the player.
-  std::string first = cfg.scene;
-  if (prefs.waitingForFile() && !run.headless && sceneExists(cfg.scene) &&
+  std::string first = s.cfg.scene;
+  if (s.prefs.waitingForFile() && !s.run.headless && sceneExists(s.cfg.scene) &&
       sceneExists(kProgressWaitScene))
     first = kProgressWaitScene;
 
   std::string error;
   if (!engine.loadSceneNow(first, &error)) {
-    std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\nscenes:%s\n", cfg.scene.c_str(),
-                 error.c_str(), sceneList().c_str());
+    std::fprintf(stderr, "skidline: cannot start in scene '%s': %s\nscenes:%s\n",
+                 s.cfg.scene.c_str(), error.c_str(), sceneList().c_str());
     engine.shutdown();
-    return 2;
+    s.exitCode = 2;
+    s.over = true;
+    return;
   }
+  s.start = s.last = std::chrono::steady_clock::now();
+}
 
-  using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  auto last = start;
-  long frame = 0;
-  double simulated = 0;
-  double firstFrameMs = 0;
-  while (!engine.quitRequested()) {
-    if (stopSignal) {
-      logInfo("skidline: ", stopSignal == SIGTERM ? "SIGTERM" : "SIGINT", ", saving and quitting");
-      break;
-    }
-    if (cfg.frames && frame >= *cfg.frames) break;
-    float dt;
-    if (run.headless) {
-      dt = run.frameTime;
-    } else {
-      auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
-    if (cfg.seconds) {
-      double elapsed =
-          run.headless ? simulated : std::chrono::duration<double>(Clock::now() - start).count();
-      if (elapsed >= *cfg.seconds) break;
-    }
-    engine.frame(dt);
-    simulated += dt;
-    if (++frame == 1) firstFrameMs = msSinceProcessStart();
+bool AppRun::headless() const {
+  return s_->run.headless;
+}
+
+int AppRun::exitCode() const {
+  return s_->exitCode;
+}
+
+bool AppRun::step() {
+  State& s = *s_;
+  if (s.over) return false;
+  if (!frameDue()) {
+    finish();
+    return false;
   }
-  engine.shutdown();
-  if (cfg.stats)
-    std::printf("skidline stats: first_frame_ms=%.1f peak_rss_mb=%.1f frames=%ld\n", firstFrameMs,
-                peakResidentMb(), frame);
-  for (auto it = modules.rbegin(); it != modules.rend(); ++it) engine.removeModule(it->get());
-  return engine.exitStatus();
+  using Clock = std::chrono::steady_clock;
+  float dt;
+  if (s.run.headless) {
+    dt = s.run.frameTime;
+  } else {
+    auto now = Clock::now();
+    dt = std::chrono::duration<float>(now - s.last).count();
+    s.last = now;
+  }
+  s.engine.frame(dt);
+  s.simulated += dt;
+  if (++s.frame == 1) s.firstFrameMs = msSinceProcessStart();
+  return true;
+}
+
+// Whether the run goes on for another frame: not once the game quits, a stop signal came or
+// the command line's limit is reached.
+bool AppRun::frameDue() const {
+  const State& s = *s_;
+  if (s.engine.quitRequested()) return false;
+  if (stopSignal) {
+    logInfo("skidline: ", stopSignal == SIGTERM ? "SIGTERM" : "SIGINT", ", saving and quitting");
+    return false;
+  }
+  if (s.cfg.frames && s.frame >= *s.cfg.frames) return false;
+  if (s.cfg.seconds) {
+    double elapsed =
+        s.run.headless
+            ? s.simulated
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
+    if (elapsed >= *s.cfg.seconds) return false;
+  }
+  return true;
+}
+
+void AppRun::finish() {
+  State& s = *s_;
+  s.over = true;
+  s.engine.shutdown();
+  if (s.cfg.stats)
+    std::printf("skidline stats: first_frame_ms=%.1f peak_rss_mb=%.1f frames=%ld\n", s.firstFrameMs,
+                peakResidentMb(), s.frame);
+  for (auto it = s.modules.rbegin(); it != s.modules.rend(); ++it) s.engine.removeModule(it->get());
+  s.exitCode = s.engine.exitStatus();
+}
+
+int runApp(const AppConfig& cfg, const std::string& command) {
+  AppRun run(cfg, command);
+  while (run.step()) {
+  }
+  return run.exitCode();
 }
 
 }  // namespace sk

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/app/app.h"
+#include "platform/app/browser_loop.h"
 
 int main(int argc, char** argv) {
   sk::AppConfig cfg;
@@ -13,5 +14,10 @@ int main(int argc, char** argv) {
     std::fputs(sk::usageText().c_str(), stdout);
     return 0;
   }
+#if defined(__EMSCRIPTEN__)
+  sk::runAppInBrowser(cfg, r.command);
+  return 0;
+#else
   return sk::runApp(cfg, r.command);
+#endif
 }

@@ -162,20 +162,26 @@ float portableTan(float x) {
 
 // The C library's names, defined here so that the linker and the dynamic linker bind every
 // call in the process to the portable versions (see portable_math.h).
+// glibc declares them noexcept in C++, musl (Emscripten's C library) does not.
+#if defined(__GLIBC__)
+#define SK_C_NOEXCEPT noexcept
+#else
+#define SK_C_NOEXCEPT
+#endif
 extern "C" {
-float atanf(float x) noexcept {
+float atanf(float x) SK_C_NOEXCEPT {
   return sk::portableAtan(x);
 }
-float atan2f(float y, float x) noexcept {
+float atan2f(float y, float x) SK_C_NOEXCEPT {
   return sk::portableAtan2(y, x);
 }
-float asinf(float x) noexcept {
+float asinf(float x) SK_C_NOEXCEPT {
   return sk::portableAsin(x);
 }
-float acosf(float x) noexcept {
+float acosf(float x) SK_C_NOEXCEPT {
   return sk::portableAcos(x);
 }
-float tanf(float x) noexcept {
+float tanf(float x) SK_C_NOEXCEPT {
   return sk::portableTan(x);
 }
 }

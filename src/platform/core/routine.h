@@ -7,10 +7,11 @@
 //   startRoutine(timedLoop());
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/coroutine.h"
 
 namespace sk {
 

@@ -173,8 +173,12 @@ bool threadedSoftwareRasteriser() {
   // Its threads (LP_NUM_THREADS, else one a processor) only run beside this one where the
   // process may use more than one core.
   if (const char* n = std::getenv("LP_NUM_THREADS"); n && std::atoi(n) < 1) return false;
+#if defined(__linux__)
   cpu_set_t cores;
   return sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) > 1;
+#else
+  return true;
+#endif
 }
 
 uint32_t textureFor(Texture& t, const QualityLevel& level) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/prefs/browser_storage.h"
 
 namespace sk {
 namespace fs = std::filesystem;
@@ -428,6 +429,7 @@ bool PreferencesStore::write(int busyWaitMs) {
   if (failing_) logInfo("preferences: '", path_, "' written again");
   failing_ = false;
   failureLoggedAt_ = -1;
+  persistToBrowser();
   return true;
 }
 

@@ -9,6 +9,7 @@
 //   the module's functions    makeWindowDevice, captureNextFrame, writePng
 #include "platform/window/window_device.h"
 
+#include "platform/window/browser_page.h"
 #include "platform/window/loading_screen.h"
 #include "platform/window/screenshot.h"
 
@@ -192,6 +193,7 @@ class WindowDevice : public EngineModule {
       for (auto& fn : list) fn(img);
     }
     reportGlErrors();
+    browser::publishFrame(e);
     SDL_GL_SwapWindow(window_);
     followFrameCost(e);
     limitFrameRate();
@@ -221,6 +223,11 @@ class WindowDevice : public EngineModule {
   enum class ContextKind { Desktop, Es };
 
   static bool wantsGles(const AppConfig& cfg) {
+#if defined(__EMSCRIPTEN__)
+    // A browser's WebGL 2 is OpenGL ES 3.0.
+    (void)cfg;
+    return true;
+#endif
     const char* v = std::getenv("SKIDLINE_GLES");
     return cfg.has("--gles") || (v && std::string(v) == "1");
   }
@@ -274,6 +281,7 @@ class WindowDevice : public EngineModule {
 
   void startContext() {
     SDL_GL_MakeCurrent(window_, context_);
+    browser::watchVisibility(engine_);
     glErrorReported_ = false;
     gpu::setContextAlive(true);
     native::setWindow(window_, context_);
@@ -298,6 +306,7 @@ class WindowDevice : public EngineModule {
       renderer_.reset();
     }
     if (context_) {
+      browser::stopWatching();
       native::setWindow(nullptr, nullptr);
       gpu::setContextAlive(false);
       SDL_GL_DeleteContext(context_);
@@ -407,6 +416,10 @@ class WindowDevice : public EngineModule {
       updateDrawable();
     }
     int v = quality(engine_).vSyncCount();
+#if defined(__EMSCRIPTEN__)
+    // A page draws at its animation frames, at the display's rate, whatever vertical sync says.
+    v = vsync_;
+#endif
     if (v != vsync_) {
       vsync_ = v;
       if (SDL_GL_SetSwapInterval(v) != 0 && v)
@@ -426,6 +439,10 @@ class WindowDevice : public EngineModule {
   }
 
   void limitFrameRate() {
+#if defined(__EMSCRIPTEN__)
+    // A page may not sleep; its animation frames keep the pace.
+    return;
+#endif
     int fps = quality(engine_).targetFrameRate();
     if (fps <= 0 || quality(engine_).vSyncCount() != 0) return;
     auto next = frameStart_ + std::chrono::nanoseconds(1000000000LL / std::min(fps, 1000));
