@@ -25,6 +25,8 @@ function(skidline_web_target target)
     -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
     -lidbfs.js -lopenal ${pack})
+  # glibc's sine and cosine before musl's (scripts/build-web, web/libm/glue.c).
+  target_link_libraries(${target} PRIVATE ${SKIDLINE_WEB_PREFIX}/lib/libglibc_sincosf.a)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SKIDLINE_WEB_OUT})
   # Assets packed anew when one changes.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

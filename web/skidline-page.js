@@ -126,11 +126,13 @@
       if (m) $("progress").value = Number(m[1]) / Number(m[2]);
     },
     onRuntimeInitialized: () => {
+      Module.startMs = performance.now();
       $("status").style.display = headless ? "block" : "none";
       if (headless) $("status-text").textContent = "Playing without a picture…";
       $("progress").style.display = "none";
     },
     onGameExit: (code) => {
+      Module.endMs = performance.now();
       Module.exitCode = code;
       $("status").style.display = "block";
       $("status-text").textContent = code === 0 ? "Skidline has ended. Reload the page to play again."

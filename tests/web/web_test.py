@@ -147,22 +147,22 @@ def case_touch(server):
            "--frames", "200", "--screenshot-at-frame", "150", native_png, env=env)
     with Browser(*SIZE) as b:
         b.open(server.url + "index.html?scene=superMarioMap&no-sound&seconds=40&report=/tmp/report.json")
-        if not b.wait_for("Module.gameState && Module.gameState.time > 5", 120):
+        # The start grid, at the native screenshot's moment.
+        if not b.wait_for("Module.gameState && Module.gameState.time >= 2.5", 120):
             fail(f"the race did not start in the page; console: {b.console[-20:]}")
+        page_png = os.path.join(tmp, "page.png")
+        b.screenshot(page_png)
+        b.wait_for("Module.gameState.time > 5", 30)
         s = min(SIZE)
         throttle = (SIZE[0] - 0.05 * s - 0.1 * s, SIZE[1] - 0.05 * s - 0.15 * s)
         steer_right = (0.05 * s + 0.24 * s + 0.03 * s + 0.12 * s, SIZE[1] - 0.05 * s - 0.12 * s)
-        # Two fingers: the throttle held, the right steering button pressed over it for a while.
+        # Two fingers: the throttle held, the right steering button pressed beside it a moment.
         b.touch("touchStart", [(*throttle, 1)])
         b.pump(0.3)
         b.touch("touchStart", [(*throttle, 1), (*steer_right, 2)])
-        b.pump(1.5)
-        b.touch("touchEnd", [(*throttle, 1)])
-        b.pump(0.3)
-        b.touch("touchMove", [(throttle[0] + 3, throttle[1], 1)])
-        b.pump(6)
-        page_png = os.path.join(tmp, "page.png")
-        b.screenshot(page_png)
+        b.pump(0.6)
+        b.touch("touchMove", [(throttle[0] + 2, throttle[1], 1)])
+        b.pump(5)
         b.touch("touchEnd", [])
         if not b.wait_for("Module.exitCode !== undefined", 120):
             fail("the touch race did not end")
@@ -173,7 +173,7 @@ def case_touch(server):
     mine, theirs = canvas_colours(page_png), canvas_colours(native_png)
     for part in ("top", "bottom"):
         d = max(abs(a - c) for a, c in zip(mine[part], theirs[part]))
-        check(d < 40, f"the canvas's {part} third has the race view's colours ({mine[part]} / {theirs[part]})")
+        check(d < 12, f"the canvas's {part} third has the race view's colours ({mine[part]} / {theirs[part]})")
 
 
 def case_saves(server):

@@ -61,6 +61,9 @@ class Browser:
         self.stdout = []
         self.call("Runtime.enable")
         self.call("Page.enable")
+        # The page's own size: headless Chromium's window keeps some of it for itself.
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
 
     def close(self):
         try:

@@ -37,8 +37,12 @@ void stopWatching() {
 void publishFrame(const Engine& engine) {
   const Time& t = engine.time();
   // The object in parentheses: its commas are not the macro's.
-  EM_ASM({ Module.gameState = ({frame : $0, time : $1, paused : !!$2}); },
-         static_cast<double>(t.frameCount), t.time, engine.applicationPaused() ? 1 : 0);
+  EM_ASM(
+      {
+        Module.gameState = ({frame : $0, time : $1, paused : !!$2});
+        if (!Module.firstFrameMs) Module.firstFrameMs = performance.now();
+      },
+      static_cast<double>(t.frameCount), t.time, engine.applicationPaused() ? 1 : 0);
 }
 #else
 void watchVisibility(Engine&) {}

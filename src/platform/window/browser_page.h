@@ -12,7 +12,8 @@ namespace sk::browser {
 // From now on, the page hidden pauses the engine (its sound too) and shown again resumes it.
 void watchVisibility(Engine& engine);
 void stopWatching();
-// Module.gameState = {frame, time, paused}: the scaled clock and whether the game is paused.
+// Module.gameState = {frame, time, paused}: the scaled clock and whether the game is paused;
+// Module.firstFrameMs: when the first frame was drawn, in ms since the page began to load.
 void publishFrame(const Engine& engine);
 
 }  // namespace sk::browser

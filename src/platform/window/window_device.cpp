@@ -346,6 +346,11 @@ class WindowDevice : public EngineModule {
       d.width = d.drawableW;
       d.height = d.drawableH;
     }
+#if defined(__EMSCRIPTEN__)
+    // A page's screen is its canvas, which fills the browser's view (SDL names the monitor's).
+    d.displayW = d.drawableW;
+    d.displayH = d.drawableH;
+#endif
   }
 
   // SKIDLINE_FOCUS_PAUSE=0 keeps a window that loses the focus running: the test suite runs
@@ -381,6 +386,16 @@ class WindowDevice : public EngineModule {
     }
   }
 
+  void setFullscreen(bool on) {
+#if defined(__EMSCRIPTEN__)
+    // The canvas fills the page already, and only a tap may take a browser to full screen (the
+    // page's first tap does): SDL's try would shrink the canvas to the monitor's mode.
+    (void)on;
+#else
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
+  }
+
   // Resolution, full screen and vertical sync asked for since the last frame.
   void applyRequests() {
     auto& d = display::state();
@@ -400,8 +415,7 @@ class WindowDevice : public EngineModule {
       // a phone's fixed-size surface does: full screen keeps the desktop's own mode, and a
       // windowed request leaves the window as the player sized it.
       d.requestPending = false;
-      if (d.requestFullscreen != d.fullscreen)
-        SDL_SetWindowFullscreen(window_, d.requestFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (d.requestFullscreen != d.fullscreen) setFullscreen(d.requestFullscreen);
       d.fullscreen = d.requestFullscreen;
       fixedResolution_ = true;
       updateDrawable();
@@ -411,7 +425,7 @@ class WindowDevice : public EngineModule {
     }
     if (d.fullscreenChanged) {
       d.fullscreenChanged = false;
-      SDL_SetWindowFullscreen(window_, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      setFullscreen(d.fullscreen);
       fixedResolution_ = false;
       updateDrawable();
     }

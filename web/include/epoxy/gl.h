@@ -10,6 +10,14 @@
 
 // Desktop GL's names the renderer uses only where epoxy_is_desktop_gl() says so.
 #define GL_TEXTURE_CUBE_MAP_SEAMLESS 0x884F
+#define GL_SAMPLES_PASSED 0x8914
+
+// Desktop GL 3.3's 64-bit query result (fragment counts); WebGL 2 reads the 32-bit one.
+inline void glGetQueryObjectui64v(GLuint id, GLenum pname, GLuint64* out) {
+  GLuint v = 0;
+  glGetQueryObjectuiv(id, pname, &v);
+  *out = v;
+}
 
 inline bool epoxy_is_desktop_gl() {
   return false;
