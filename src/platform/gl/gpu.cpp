@@ -33,13 +33,14 @@ bool Gpu::init() {
   glBindVertexArray(s.dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.dynVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), (void*)offsetof(DynVertex, p));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                        reinterpret_cast<void*>(offsetof(DynVertex, p)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
-                        (void*)offsetof(DynVertex, uv));
+                        reinterpret_cast<void*>(offsetof(DynVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynVertex),
-                        (void*)offsetof(DynVertex, c));
+                        reinterpret_cast<void*>(offsetof(DynVertex, c)));
   glVertexAttrib4f(1, 0, 1, 0, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadIbo);
   glBindVertexArray(0);
