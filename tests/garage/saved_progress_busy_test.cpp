@@ -60,7 +60,8 @@ class SavedProgressBusy : public ::testing::Test {
       dup2(out[1], 2);
       close(out[0]);
       close(out[1]);
-      execv(argv[0], const_cast<char* const*>(argv.data()));
+      // execvp: the emulator of a cross build (qemu-aarch64-static) is found on PATH.
+      execvp(argv[0], const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(out[1]);

@@ -22,7 +22,8 @@ inline std::string gameShellCommand() {
   return (emulator.empty() ? "" : "'" + emulator + "' ") + "'" + gameBinary() + "'";
 }
 
-// argv for execv: the emulator if any, the game, then args; ends with nullptr.
+// argv for execvp (the emulator is named, not a path): the emulator if any, the game, then args;
+// ends with nullptr.
 inline std::vector<const char*> gameArgv(std::vector<const char*> args) {
   std::vector<const char*> argv;
   if (*SKIDLINE_EMULATOR) argv.push_back(SKIDLINE_EMULATOR);
