@@ -1,5 +1,5 @@
-// The standard coroutine types, also where the library has them only as a technical
-// specification (Emscripten's libc++ 14 ships <experimental/coroutine> alone).
+// The standard coroutine types, also where the library has them only in its experimental
+// namespace (Emscripten's libc++ 14 ships <experimental/coroutine> alone).
 #pragma once
 
 #if __has_include(<coroutine>)
