@@ -20,15 +20,16 @@
 #   at level L), with its own assets. --passes adds the milliseconds of each pass (--pass-times).
 # --leave-out PARTS draws ours without those parts (skidline --leave-out: sky, textures, hud,
 #   shading), to see what each costs in the moving race.
+# --scene NAME races another map (ComunityMap) instead of superMarioMap.
 # Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
 # usage: bench/render_frame.sh [--peer] [--slope] [--shots DIR] [--passes] [--base DIR]
 #          [--build DIR] [--core N] [--runs N] [--seconds S] [--levels "0 1 2 3 4 5"]
-#          [--scales "1"] [--cores "1"] [--leave-out PARTS]
+#          [--scales "1"] [--cores "1"] [--leave-out PARTS] [--scene NAME]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build core=12 runs=3 seconds=10 peer=0 passes=0 base="" base_level="" leave="" slope=0
-shots="" levels="0 1 2 3 4 5" scales="1" coreset="1"
+shots="" levels="0 1 2 3 4 5" scales="1" coreset="1" scene=superMarioMap
 while [ $# -gt 0 ]; do
   case $1 in
     --peer) peer=1 ;;
@@ -45,6 +46,7 @@ while [ $# -gt 0 ]; do
     --scales) scales=$2; shift ;;
     --cores) coreset=$2; shift ;;
     --leave-out) leave=$2; shift ;;
+    --scene) scene=$2; shift ;;
     *) echo "usage: $0 [--peer] [--slope] [--shots DIR] [--passes] [--build DIR] [--core N]" \
          "[--runs N] [--seconds S] [--levels L] [--scales S] [--cores \"1 4\"]" >&2; exit 2 ;;
   esac
@@ -68,7 +70,7 @@ xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 ours() {
   local n=$1 level=$2 scale=$3 size=${4:-1280x720} data
   data=$(mktemp -d)
-  local flags=(--data-dir "$data" --scene superMarioMap --autoplay --no-sound --size "$size"
+  local flags=(--data-dir "$data" --scene "$scene" --autoplay --no-sound --size "$size"
                --seconds "$seconds" --quality "$level" --render-scale "$scale" --frame-stats)
   [ "$passes" = 1 ] && flags+=(--pass-times)
   [ -n "$leave" ] && flags+=(--leave-out "$leave")
@@ -84,7 +86,7 @@ ours_counts() {
   local level=$1 data
   data=$(mktemp -d)
   LP_NUM_THREADS=1 "${xvfb[@]}" taskset -c "$core" "$bin" --data-dir "$data" \
-    --scene superMarioMap --autoplay --no-sound --size 1280x720 --seconds "$seconds" \
+    --scene "$scene" --autoplay --no-sound --size 1280x720 --seconds "$seconds" \
     --quality "$level" --frame-stats --pass-fragments 2>/dev/null |
     awk '/^skidline draws per frame:/ {for (i = 5; i <= NF; ++i) {split($i, kv, "="); d[kv[1]] = kv[2]}}
          /^skidline fragments per pixel:/ {for (i = 5; i <= NF; ++i) {split($i, kv, "="); f[kv[1]] = kv[2]}}
@@ -100,7 +102,7 @@ base_run() {
   frames() {
     env -u SKIDLINE_ASSETS LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" \
       "$base/skidline" --data-dir "$data" \
-      --scene superMarioMap --autoplay --no-sound --size 1280x720 --seconds "$1" --stats \
+      --scene "$scene" --autoplay --no-sound --size 1280x720 --seconds "$1" --stats \
       ${base_level:+--quality "$base_level"} \
       2>/dev/null | sed -n 's/.*frames=\([0-9]*\).*/\1/p'
   }
@@ -271,7 +273,7 @@ if [ -n "$shots" ]; then
     IFS=: read -r level name <<<"$pair"
     data=$(mktemp -d)
     LP_NUM_THREADS=1 "${xvfb[@]}" taskset -c "$core" "$bin" --data-dir "$data" \
-      --scene superMarioMap --autoplay --no-sound --size 1280x720 --seconds 14 --quality "$level" \
+      --scene "$scene" --autoplay --no-sound --size 1280x720 --seconds 14 --quality "$level" \
       --screenshot-at-frame "${SHOT_FRAME:-300}" "$shots/$name.png" >/dev/null 2>&1 || true
     rm -rf "$data"
     [ -f "$shots/$name.png" ] && echo "saved $shots/$name.png"

@@ -235,6 +235,15 @@ def ramp(name, centre, heading_deg, width, length, rise, mat="canyon_ramp"):
             "children": [box("slab", mat, [0, 0, 0], [width, slab, top_len])]}
 
 
+def clear(x, z):
+    """Off the roads, the plaza, the lanes and the jumps."""
+    if -60 < x < 20 and -40 < z < 160:
+        return False
+    if 25 < x < 200 and -120 < z < 245 and not (70 < x < 160 and -70 < z < 190):
+        return False
+    return True
+
+
 def scenery():
     import random
     rnd = random.Random(23)
@@ -248,12 +257,6 @@ def scenery():
             mesh("cap", "cylinder", "canyon_rock_top", [0, h + 0.6, 0], [r * 1.05, 1.2, r * 0.84])]})
         out[-1]["children"][0]["components"].append({"type": "BoxCollider", "fields": {"size": [0.7, 1, 0.7]}})
     # Cacti and boulders, kept off the roads, the plaza and the lanes.
-    def clear(x, z):
-        if -60 < x < 20 and -40 < z < 160:
-            return False
-        if 25 < x < 200 and -120 < z < 245 and not (70 < x < 160 and -70 < z < 190):
-            return False
-        return True
     k = 0
     while k < 60:
         x, z = rnd.uniform(-250, 320), rnd.uniform(-220, 360)
@@ -453,7 +456,9 @@ def land(nodes):
     return race_dressing.dress_open(
         "canyon", pts, (40, 60), 450,
         {"ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41, look=LOOK,
-        skip_board=lambda x, z: z > 150 or (-70 < x < 30 and -50 < z < 170))
+        skip_board=lambda x, z: z > 150 or (-70 < x < 30 and -50 < z < 170),
+        flat_nodes=lambda i: abs(nodes[i]["position"][1]) < 0.01 and abs(nodes[(i + 1) % len(nodes)]["position"][1]) < 0.01,
+        keep_clear=clear)
 
 
 def open_map():

@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import race_dressing  # noqa: E402
+import trees  # noqa: E402
 from trackside import tower  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -717,7 +718,7 @@ def race_scene(scene, base, control, spacing, look, scenery_fn, road_width, grou
                                            "farClipPlane": 1500}},
              {"type": "Skybox", "fields": {"material": look["sky"]}},
              {"type": "AudioListener"}, POST_LAYER]}]},
-        scenery_fn(pts),
+        *scenery_fn(pts),
         hud(scene),
         # Before the race manager: the break is asked for in the step the player finishes in.
         {"name": "ads", "components": [
@@ -782,23 +783,10 @@ def catalogue_refs():
 
 
 def gantry(width):
-    half = width / 2 + 2.5
-    parts = []
-    for side in (-1, 1):
-        parts.append({"name": "post" + ("L" if side < 0 else "R"), "position": [side * half, 1.5, 0],
-                      "scale": [0.4, 7, 0.4], "components": [{"type": "MeshRenderer", "fields": {
-                          "mesh": "box", "materials": ["finish_post"]}}]})
-    for k in range(12):
-        parts.append({"name": "check%02d" % k,
-                      "position": [-half + (k + 0.5) * (2 * half / 12), 4.6, 0],
-                      "scale": [2 * half / 12, 1.2, 0.15],
-                      "components": [{"type": "MeshRenderer", "fields": {
-                          "mesh": "box", "materials": ["finish_white" if k % 2 else "finish_black"]}}]})
-    # The painted line on the road.
-    parts.append({"name": "stripe", "position": [0, -1.96, 0], "scale": [width, 0.02, 1.2],
-                  "components": [{"type": "MeshRenderer", "fields": {
-                      "mesh": "box", "materials": ["finish_white"], "castShadows": False}}]})
-    return parts
+    """The painted line on the road (the gantry over it is the land's, race_dressing.py)."""
+    return [{"name": "stripe", "position": [0, -1.96, 0], "scale": [width, 0.02, 1.2],
+             "components": [{"type": "MeshRenderer", "fields": {
+                 "mesh": "box", "materials": ["finish_white"], "castShadows": False}}]}]
 
 
 def meadow_props(pts):
@@ -816,12 +804,13 @@ def meadow_props(pts):
 
         xs = (min(p[0] for p in pts) - 120, max(p[0] for p in pts) + 120)
         zs = (min(p[1] for p in pts) - 120, max(p[1] for p in pts) + 120)
+        shape = random.Random(13)
         for k in range(40):
             p = spot(xs, zs, 20)
             if not p:
                 continue
             h = rnd.uniform(3, 7)
-            tree(m, p, land.height(*p) - 0.2, h, k)
+            tree(m, p, land.height(*p) - 0.2, h * 1.3, k, shape)
         for k in range(16):
             p = spot(xs, zs, 16)
             if not p:
@@ -844,30 +833,50 @@ def meadow_props(pts):
             if spot(xs, zs, 40):
                 rnd.uniform(18, 35)  # the old sphere hills' draws: the land has its own now
         woods(m, land, pts, random.Random(12))
+        shrubs(m, land, pts, random.Random(16), 70)
     return add
 
 
-def tree(m, p, y, h, k):
-    """A trunk and a crown of two stacked cones, leaves tinted by kind."""
-    leaf = [(0.9, 1.0, 0.85), (0.7, 0.85, 0.7), (1.05, 1.05, 0.8)][k % 3]
-    m.prism((p[0], y, p[1]), h * 0.07, h * 0.75, 6, "bark", taper=0.7)
-    r = h * 0.5
-    m.cone((p[0], y + h * 0.45, p[1]), r, h * 0.75, 8, "leaves", tint=leaf)
-    m.cone((p[0], y + h * 0.9, p[1]), r * 0.72, h * 0.7, 8, "leaves", tint=tuple(v * 1.1 for v in leaf))
+def tree(m, p, y, h, k, rnd):
+    """A tree of the meadow: mostly broadleaf and pines, some poplars and bushes (k picks)."""
+    kind = ["broadleaf", "pine", "broadleaf", "poplar", "pine", "bush", "broadleaf"][k % 7]
+    trees.plant(m, kind, p[0], y, p[1], h if kind != "bush" else h * 0.35, rnd)
 
 
 def woods(m, land, pts, rnd):
-    """Clumps of trees on the banks and hills further out."""
+    """Clumps of trees on the banks and hills further out, each mostly of one kind with bushes
+    along its edge."""
     xs = (min(p[0] for p in pts) - 400, max(p[0] for p in pts) + 400)
     zs = (min(p[1] for p in pts) - 400, max(p[1] for p in pts) + 400)
+    shape = random.Random(14)
     for k in range(70):
         cx, cz = rnd.uniform(*xs), rnd.uniform(*zs)
         if not far_from(pts, cx, cz, 45):
             continue
+        kind = "pine" if k % 3 else "broadleaf"
         for _ in range(rnd.randrange(4, 11)):
             x, z = cx + rnd.uniform(-22, 22), cz + rnd.uniform(-22, 22)
+            h = rnd.uniform(5, 11)
+            edge = math.hypot(x - cx, z - cz) > 17
             if far_from(pts, x, z, 30):
-                tree(m, (x, z), land.height(x, z) - 0.3, rnd.uniform(5, 11), rnd.randrange(3))
+                trees.plant(m, "bush" if edge else kind, x, land.height(x, z) - 0.3, z,
+                            h * 0.3 if edge else h, shape)
+
+
+def shrubs(m, land, pts, rnd, count):
+    """Bushes scattered beyond the rails, where the driver sees them pass."""
+    shape = random.Random(15)
+    n = len(pts)
+    for k in range(count):
+        i = rnd.randrange(n)
+        side = rnd.choice((-1, 1))
+        (x0, z0), (x1, z1) = pts[i], pts[(i + 1) % n]
+        fx, fz = x1 - x0, z1 - z0
+        l = math.hypot(fx, fz) or 1
+        d = rnd.uniform(20, 36)
+        x, z = x0 - fz / l * d * side, z0 + fx / l * d * side
+        if far_from(pts, x, z, 16):
+            trees.plant(m, "bush", x, land.height(x, z) - 0.2, z, rnd.uniform(1.2, 2.4), shape)
 
 
 def city_props(pts):
@@ -886,6 +895,8 @@ def city_props(pts):
                 tint = tints[rnd.randrange(4)]
                 tower(m, x, z, w, d, h, tint)
         for i in range(0, len(pts), 6):
+            if CITY_TUNNEL[0] <= i <= CITY_TUNNEL[1]:
+                continue  # the tunnel has its own lamps
             x, z = pts[i]
             hd = math.radians(heading(pts, i))
             lx, lz = x + math.cos(hd) * 11, z - math.sin(hd) * 11
@@ -894,6 +905,9 @@ def city_props(pts):
                   "plain", tint=(0.3, 0.3, 0.32), top_cell="plain", sides=("lamp", "lamp", "plain", "plain"))
     return add
 
+
+# The covered stretches of the long straights: first and last node.
+MEADOW_TUNNEL, CITY_TUNNEL = (17, 26), (14, 28)
 
 MEADOW_LOOK = {
     "sun": [35, 120, 0], "sunIntensity": 0.75, "sunColor": [1, 0.97, 0.9, 1],
@@ -915,7 +929,8 @@ def meadow_scenery(pts):
         [(1000, 40, 150, (0.36, 0.5, 0.42), "hills", 96), (1150, 90, 240, (0.5, 0.62, 0.72), "hills", 72)],
         {"ground": "meadow_terrain", "far": "meadow_far", "props": "meadow_props", "road": "meadow_line",
          "skyline": "meadow_skyline"}, seed=21, look=MEADOW_LOOK,
-        stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)])
+        stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)],
+        tunnel=MEADOW_TUNNEL)
     return land
 
 
@@ -925,7 +940,8 @@ def city_scenery(pts):
         [(480, 30, 140, (0.2, 0.16, 0.26), "towers", 140), (560, 60, 220, (0.32, 0.22, 0.3), "towers", 110)],
         {"ground": "city_terrain", "far": "city_far", "props": "city_props", "road": "city_line",
          "skyline": "city_skyline"},
-        seed=33, look=CITY_LOOK, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)])
+        seed=33, look=CITY_LOOK, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)],
+        tunnel=CITY_TUNNEL)
     return land
 
 

@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import trackside as ts  # noqa: E402
+import trees  # noqa: E402
 from scenery_geom import Mesh  # noqa: E402
 
 FOLDER = os.path.join(ts.MESHES, "scenery")
@@ -28,9 +29,40 @@ CANYON = {"verge": -50.0, "runoff": 1e6, "bank": 0.0, "hills": 0.0, "rim": 95.0,
           "dirt": (0.6, 0.45, 0.32), "gravel": (0.7, 0.62, 0.52), "strata": (0.78, 0.5, 0.34)}
 
 
+START_LIGHTS = 10  # the node of the start lights' gantry: the grid's front row stands at node 6
+
+
 def clear_old(prefix):
     for f in glob.glob(os.path.join(FOLDER, prefix + "_*.obj*")):
         os.remove(f)
+
+
+def desert_plants(m, land, track, centre, half, keep_clear, rnd):
+    """Scrub over the flat ground, cottonwoods in a few groves and pines along the cliff tops."""
+    shape = random.Random(rnd.randrange(1 << 30))
+    cx, cz = centre
+    placed = 0
+    for _ in range(600):
+        if placed >= 90:
+            break
+        x, z = cx + rnd.uniform(-half, half) * 0.9, cz + rnd.uniform(-half, half) * 0.9
+        if track.distance(x, z) < track.edge + 6 or not keep_clear(x, z):
+            continue
+        trees.plant(m, "bush", x, -0.1, z, rnd.uniform(1.0, 2.2), shape, trees.DRY)
+        placed += 1
+    for _ in range(8):
+        gx, gz = cx + rnd.uniform(-half, half) * 0.8, cz + rnd.uniform(-half, half) * 0.8
+        for _ in range(rnd.randrange(3, 7)):
+            x, z = gx + rnd.uniform(-14, 14), gz + rnd.uniform(-14, 14)
+            if track.distance(x, z) > track.edge + 10 and keep_clear(x, z):
+                trees.plant(m, "broadleaf", x, -0.1, z, rnd.uniform(6, 10), shape, trees.DRY)
+    for k in range(160):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = half + rnd.uniform(40, 200)
+        x, z = cx + math.sin(a) * d, cz + math.cos(a) * d
+        h = land.height(x, z)
+        if h > 25:
+            trees.plant(m, "pine", x, h - 0.4, z, rnd.uniform(7, 13), shape)
 
 
 def chunk_objects(entries, material, shadows, prefix):
@@ -69,9 +101,11 @@ def baked_light(look):
 
 
 def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, materials, seed,
-          look, flat=(), stands=(), bridges=(), boards=16):
-    """Writes the map's meshes and returns its scene objects. props_fn(mesh, land, rnd) adds the
-    map's own buildings, trees and such to the props mesh."""
+          look, flat=(), stands=(), bridges=(), boards=16, tunnel=None):
+    """Writes the map's meshes and returns its scene objects (the land, and the colliders of
+    what stands where a car that leaves the road could reach it) and its Land. props_fn(mesh,
+    land, rnd) adds the map's own buildings, trees and such to the props mesh; tunnel, when
+    given, is the (first, last) node of a covered stretch."""
     track = ts.Track(pts, road_width, 1.0)
     xs, zs = [p[0] for p in pts], [p[1] for p in pts]
     centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
@@ -94,21 +128,41 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     ts.rails(track, props, 6.8, skip, rnd)
     for i, span in bridges:
         ts.footbridge(props, track, i, span)
-    billboards(props, track, rnd, boards, start)
+    # The finish line's gantry, and the start lights' a few metres ahead of the grid.
+    legs = ts.start_gantry(props, track, 0, track.edge + 12.0, lamps=False)
+    legs += ts.start_gantry(props, track, START_LIGHTS, track.edge + 12.0)
+    solids = [(c, 0.0, (2 * half, 2 * half)) for c, half in legs]
+    covered = set()
+    if tunnel:
+        walls = ts.tunnel(props, track, tunnel[0], tunnel[1], track.edge + 8.0)
+        solids += [(c, yaw, (1.0, length)) for c, yaw, length in walls]
+        covered = set(range(tunnel[0] - 2, tunnel[1] + 3))
+    billboards(props, track, rnd, boards, start | covered)
     props_fn(props, land, rnd)
     light = baked_light(look)
     objects = chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
     objects += chunk_objects(distant.write(FOLDER, key + "_far", light), materials["far"], False, key)
     objects += chunk_objects(props.write(FOLDER, key + "_props", light), materials["props"], True, key)
     objects.append({"name": "racingLine", "components": [{"type": "MeshRenderer", "fields": {
-        "mesh": "scenery/" + ts.racing_line(track, road_width, FOLDER, key + "_line"),
+        "mesh": "scenery/" + ts.racing_line(track, road_width, FOLDER, key + "_line", tunnel),
         "materials": [materials["road"]], "castShadows": False}}]})
     objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.skyline(centre, skyline_rings, FOLDER, key + "_skyline", seed),
         "materials": [materials["skyline"]], "castShadows": False}}]})
     print("  %s: ground %d triangles near, %d far, props %d, %d chunks" % (
         key, ground.triangle_count(), distant.triangle_count(), props.triangle_count(), len(objects)))
-    return {"name": "land", "children": objects}, land
+    return [{"name": "land", "children": objects}, solid_objects(solids)], land
+
+
+def solid_objects(solids, height=9.0):
+    """Box colliders under the gantry's legs and the tunnel's walls: ((x, z), yaw in degrees,
+    (width, length)) each, standing on the ground."""
+    boxes = []
+    for k, ((x, z), yaw, (w, l)) in enumerate(solids):
+        boxes.append({"name": "solid%02d" % k, "position": [round(x, 3), height / 2, round(z, 3)],
+                      "rotation": {"euler": [0, round(yaw, 3), 0]},
+                      "components": [{"type": "BoxCollider", "fields": {"size": [round(w, 3), height, round(l, 3)]}}]})
+    return {"name": "trackside", "children": boxes}
 
 
 def billboards(mesh, track, rnd, count, start):
@@ -137,17 +191,22 @@ def ts_billboard(mesh, x, z, yaw, brand):
     ts.billboard(mesh, x, z, yaw, brand)
 
 
-def dress_open(key, pts, centre, ground_half, materials, seed, look, skip_board=lambda x, z: False):
+def dress_open(key, pts, centre, ground_half, materials, seed, look, skip_board=lambda x, z: False,
+               flat_nodes=None, keep_clear=lambda x, z: True):
     """The open map: cliffs closing the world beyond its flat ground (which stays the map's own
-    plane), boards of our brands along the road and a skyline of mesas. The cliffs stand outside
-    the ground's edge, where no car drives."""
+    plane), gravel and dirt verges along the road where it lies flat (flat_nodes(i)), boards of
+    our brands along the road, desert scrub, cottonwoods and pines on the cliff tops
+    (keep_clear(x, z) keeps them off the courses) and a skyline of mesas. The cliffs stand
+    outside the ground's edge, where no car drives."""
     track = ts.Track(pts, 12, 1.0)
     land = ts.Land(track, centre, ground_half + 260, CANYON, (), seed)
     for prefix in (key + "_ground", key + "_props"):
         clear_old(prefix)
     ground = Mesh(chunk=400.0)
+    ts.verges(track, land, ground, width=5.0, skip=lambda i: flat_nodes and not flat_nodes(i))
     ts.terrain(land, ground, 12.0)
-    props = Mesh(chunk=250.0)
+    props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
+    desert_plants(props, land, track, centre, ground_half, keep_clear, random.Random(seed + 1))
     rnd = random.Random(seed)
     n = len(track.pts)
     placed = 0

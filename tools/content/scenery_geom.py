@@ -68,9 +68,10 @@ class Mesh:
         key = (math.floor(x / self.chunk), math.floor(z / self.chunk))
         return self.parts.setdefault(key, [[], []])
 
-    def face(self, corners, uvs, tint, key_at=None, ao=True, shade=None, facing=None):
+    def face(self, corners, uvs, tint, key_at=None, ao=True, shade=None, facing=None, glow=False):
         """A flat convex polygon; facing, when given, is a direction it must look towards (the
-        corners are turned round if they look away)."""
+        corners are turned round if they look away). A glowing face (a lamp) keeps its tint
+        whatever the sun and sky bake into the rest."""
         n = norm(cross(sub(corners[2], corners[0]), sub(corners[1], corners[0])))
         if facing and dot(n, facing) < 0:
             corners, uvs = corners[::-1], uvs[::-1]
@@ -81,10 +82,10 @@ class Mesh:
         base = len(verts)
         g = self.ground(at[0], at[1])
         for k, (p, uv) in enumerate(zip(corners, uvs)):
-            a = ao_at(p[1], g, n) if ao else 1.0
+            a = ao_at(p[1], g, n) if ao and not glow else 1.0
             if shade:
                 a *= shade[k]
-            verts.append((p, n, uv, (tint[0] * a, tint[1] * a, tint[2] * a)))
+            verts.append((p, n, uv, (tint[0] * a, tint[1] * a, tint[2] * a)) + ((True,) if glow else ()))
         for k in range(1, len(corners) - 1):
             tris.append((base, base + k + 1, base + k))  # their cross product along n
 
@@ -165,7 +166,8 @@ class Mesh:
                 continue
             name = "%s_%d_%d" % (prefix, key[0] + 50, key[1] + 50)
             if light:
-                verts = [(p, n, uv, tuple(c[k] * l for k, l in enumerate(light(n)))) for p, n, uv, c in verts]
+                verts = [v[:4] if len(v) > 4 else (v[0], v[1], v[2], tuple(c * l for c, l in zip(v[3], light(v[1]))))
+                         for v in verts]
             write_obj(os.path.join(folder, name), verts, tris)
             out.append((name, (key[0] + 0.5) * self.chunk, (key[1] + 0.5) * self.chunk))
         return out

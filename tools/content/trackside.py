@@ -257,12 +257,12 @@ def ground_vertex(land, H, E, i, j, x0, z0, step, n):
     return ((x, h, z), nrm, (x / 6.0, z / 6.0), tuple(v * ao for v in c))
 
 
-def verges(track, land, mesh):
+def verges(track, land, mesh, width=None, skip=lambda i: False):
     """Strips from the kerbs' outer edge outwards: gravel, then dirt, blending into the grass;
-    wider gravel traps on the outside of corners."""
+    wider gravel traps on the outside of corners. skip(i) leaves the stretch after node i bare."""
     s = land.style
     n = len(track.pts)
-    width = s["verge"] + 0.5
+    width = width or s["verge"] + 0.5
     offsets = [0.0, 1.4, 3.2, width]
     for side in (-1, 1):
         rows = []
@@ -279,12 +279,14 @@ def verges(track, land, mesh):
                 y = (5 - k) / 100.0  # under the kerbs' outer edge (6 cm), down to the grass
                 gravel = 1 - smoothstep(0.6 + 2.5 * trap, 2.0 + 3.5 * trap, off + 1.5 * wear)
                 dirt = 1 - smoothstep(1.5, 4.2 + 1.5 * trap, off + 2.0 * wear)
-                grass = land.colour(x, z, 0.0, 0.0, s["verge"])
+                grass = land.colour(x, z, 0.0, 0.0, max(s["verge"], 0.0))
                 c = lerp3(grass, s["dirt"], dirt)
                 c = lerp3(c, s["gravel"], gravel)
                 row.append(((x, y, z), (0, 1, 0), (x / 6.0, z / 6.0), c))
             rows.append(row)
         for i in range(n):
+            if skip(i):
+                continue
             a, b = rows[i], rows[i + 1]
             for k in range(len(offsets) - 1):
                 quad = [a[k], a[k + 1], b[k + 1], b[k]] if side > 0 else [a[k + 1], a[k], b[k], b[k + 1]]
@@ -306,9 +308,11 @@ def add_up_quad(mesh, quad):
     tris += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
 
 
-def racing_line(track, road_width, folder, name):
+def racing_line(track, road_width, folder, name, covered=None):
     """A band of darker rubber where the cars' tyres run: through each corner's apex, out to the
-    edge before and after it. Lies 1 cm over the road with the road's uvs."""
+    edge before and after it. Lies 1 cm over the road with the road's uvs. Under a covered
+    stretch (covered: its first and last node) the whole road's width darkens too, in a band
+    just under the line: the sky hardly reaches it there."""
     n = len(track.pts)
     raw = [track.turn(i) for i in range(n)]
     # Towards the inside of a bend (turn > 0: right), out on the approach: a smoothed offset.
@@ -318,23 +322,45 @@ def racing_line(track, road_width, folder, name):
         acc = sum(raw[(i + k) % n] * (1 - abs(k) / 7) for k in range(-6, 7))
         off.append(max(-lim, min(lim, acc * 40)))
     along = track.along()
+
+    def dark(i):  # the cover's shade at node i, fading in over two nodes at each end
+        if not covered:
+            return 1.0
+        inside = min(i - covered[0], covered[1] - i)
+        return 1.0 - 0.55 * smoothstep(-1.0, 1.0, inside)
     verts, tris = [], []
-    half = 1.5
+    across = ((-2.2, 1.0), (-1.0, 0.7), (0, 0.62), (1.0, 0.7), (2.2, 1.0))
     for i in range(n + 1):
         p, _, r = track.frame(i)
         o = off[i % n]
         v = along[i] / road_width
-        for k, (d, shade) in enumerate(((-half, 1.0), (0, 0.74), (half, 1.0))):
+        for d, shade in across:
             x = p[0] + r[0] * (o + d)
             z = p[1] + r[1] * (o + d)
             u = (o + d + road_width / 2) / road_width
-            verts.append(((x, 0.092, z), (0, 1, 0), (u, v), (shade, shade, shade)))
+            g = shade * dark(i)
+            verts.append(((x, 0.092, z), (0, 1, 0), (u, v), (g, g, g)))
+    k_across = len(across)
     for i in range(n):
-        a, b = 3 * i, 3 * (i + 1)
-        for k in range(2):
+        a, b = k_across * i, k_across * (i + 1)
+        for k in range(k_across - 1):
             # Left to right across (+right), forward along: cross(right, forward) is down, so the
             # up face goes forward first.
             tris += [(a + k, b + k, b + k + 1), (a + k, b + k + 1, a + k + 1)]
+    if covered:
+        half = road_width / 2 - 0.02
+        first = len(verts)
+        nodes = list(range(covered[0] - 2, covered[1] + 3))
+        for i in nodes:
+            p, _, r = track.frame(i)
+            v = along[i % n] / road_width
+            g = dark(i)
+            for d in (-half, half):
+                verts.append(((p[0] + r[0] * d, 0.088, p[1] + r[1] * d), (0, 1, 0),
+                              ((d + road_width / 2) / road_width, v), (g, g, g)))
+        for k in range(len(nodes) - 1):
+            a, b = first + 2 * k, first + 2 * k + 2
+            tris += [(a, b, b + 1), (a, b + 1, a + 1)]
     os.makedirs(folder, exist_ok=True)
     write_obj(os.path.join(folder, name), verts, tris)
     return name
@@ -546,3 +572,146 @@ def sign_face(width, height):
     # Corners anticlockwise from the front: the triangles' cross products point along +z.
     tris = [(0, 2, 1), (0, 3, 2)]
     write_obj(os.path.join(MESHES, "scenery", "sign_face"), verts, tris)
+
+
+# --- over the road: the start gantry and the tunnel -------------------------------------------
+
+def wall_face(mesh, c, n, half, y0, y1, cell, tint=(1, 1, 1), u=(0, 1), v=(0, 1), **kw):
+    """An upright rectangle centred on c (x, z), looking along the horizontal unit n, 2 * half
+    wide: its picture upright and unmirrored as seen from the front."""
+    rx, rz = -n[1], n[0]  # the right of a viewer looking at it (along -n)
+    l = (c[0] - rx * half, c[1] - rz * half)
+    r = (c[0] + rx * half, c[1] + rz * half)
+    mesh.quad_cell((l[0], y0, l[1]), (r[0], y0, r[1]), (r[0], y1, r[1]), (l[0], y1, l[1]), cell, tint,
+                   u=u, v=v, **kw)
+
+
+def tiled_band(mesh, c, n, half, y0, y1, cell, tile, v=(0, 1), **kw):
+    """wall_face's rectangle as a row of tiles about `tile` metres wide, each showing the whole
+    width of its cell (atlas cells do not repeat)."""
+    count = max(1, round(2 * half / tile))
+    rx, rz = -n[1], n[0]
+    w = 2 * half / count
+    for k in range(count):
+        d = -half + (k + 0.5) * w
+        wall_face(mesh, (c[0] + rx * d, c[1] + rz * d), n, w / 2, y0, y1, cell, v=v, ao=False, **kw)
+
+
+def slab(mesh, c, a, ha, hb, y0, y1, cells, tints=None, key_at=None, ao=True):
+    """A box on the ground plan centred on c, its sides along the horizontal unit a (half ha)
+    and across it (half hb), from y0 to y1. cells/tints: (front +b, back -b, end +a, end -a,
+    top, bottom), None leaves a face out."""
+    b = (-a[1], a[0])
+    tints = tints or [(1, 1, 1)] * 6
+    key = key_at or c
+    for k, (n, off, half) in enumerate(((b, hb, ha), ((-b[0], -b[1]), hb, ha), (a, ha, hb),
+                                        ((-a[0], -a[1]), ha, hb))):
+        if cells[k]:
+            wall_face(mesh, (c[0] + n[0] * off, c[1] + n[1] * off), n, half, y0, y1, cells[k], tints[k],
+                      key_at=key, ao=ao)
+    corners = [(c[0] + a[0] * ha * sa + b[0] * hb * sb, c[1] + a[1] * ha * sa + b[1] * hb * sb)
+               for sa, sb in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+    for k, (y, up) in ((4, (y1, 1)), (5, (y0, -1))):
+        if cells[k]:
+            mesh.quad_cell(*[(p[0], y, p[1]) for p in corners], cells[k], tints[k], key_at=key,
+                           facing=(0, up, 0), ao=False)
+
+
+def start_gantry(mesh, track, i, reach, lamps=True, brand_cell=("brands_c", (0.0, 0.5)), height=6.4):
+    """A gantry over the road at node i: two legs beyond the rails, `reach` metres each side of
+    the centre line, a beam with our brand on both faces between chequered bands, floodlights on
+    the legs and, with lamps, five red start lamps under the beam facing the grid behind it.
+    Returns the legs' footprints ((x, z), half size) for their colliders."""
+    p, f, r = track.frame(i)
+    beam_h = 2.2
+    legs = []
+    for side in (-1, 1):
+        c = (p[0] + r[0] * reach * side, p[1] + r[1] * reach * side)
+        slab(mesh, c, f, 0.7, 0.7, 0, height + beam_h + 0.6, ["hazard"] * 4 + ["plain", None],
+             [(0.85, 0.85, 0.85)] * 5 + [None])
+        # Floodlights high on the legs, turned to the road.
+        for k in (-1, 1):
+            lc = (c[0] - r[0] * side * 0.75 + f[0] * 0.45 * k, c[1] - r[1] * side * 0.75 + f[1] * 0.45 * k)
+            wall_face(mesh, lc, (-r[0] * side, -r[1] * side), 0.3, height - 1.2, height - 0.4, "lamp",
+                      glow=True, key_at=c)
+        legs.append((c, 0.7))
+    span = reach - 0.7
+    y0, y1 = height, height + beam_h
+    # The beam: its faces along and against the race, a brand between two chequered bands.
+    for n in (f, (-f[0], -f[1])):
+        c = (p[0] + n[0] * 0.6, p[1] + n[1] * 0.6)
+        for y in (y0, y1 - 0.4):
+            tiled_band(mesh, c, n, span, y, y + 0.4, "chequer", 3.2, v=(0, 0.125))
+        # The brand's panel, about 6 m each, across the beam.
+        count = max(3, round(2 * span / 6.0))
+        for k in range(count):
+            d = -span + (k + 0.5) * 2 * span / count
+            pc = (c[0] + r[0] * d, c[1] + r[1] * d)
+            wall_face(mesh, pc, n, span / count, y0 + 0.4, y1 - 0.4, brand_cell[0], v=brand_cell[1], ao=False)
+    slab(mesh, p, r, span, 0.6, y0, y1, [None, None, None, None, "plain", "plain"],
+         [None] * 4 + [(0.5, 0.5, 0.55), (0.35, 0.35, 0.38)])
+    if not lamps:
+        return legs
+    # Five start lamps under the beam, facing the grid (against the race), and their housing.
+    for k in range(5):
+        lc = (p[0] + r[0] * (k - 2) * 1.1 - f[0] * 0.62, p[1] + r[1] * (k - 2) * 1.1 - f[1] * 0.62)
+        wall_face(mesh, lc, (-f[0], -f[1]), 0.38, y0 - 0.9, y0 - 0.14, "lamp", tint=(1.0, 0.06, 0.04),
+                  glow=True, key_at=p)
+    slab(mesh, (p[0] - f[0] * 0.3, p[1] - f[1] * 0.3), r, 2.9, 0.3, y0 - 1.0, y0, ["plain"] * 5 + ["plain"],
+         [(0.12, 0.12, 0.13)] * 6)
+    return legs
+
+
+def tunnel(mesh, track, i0, i1, reach, height=7.6, roof=1.4, brand_cell=("brands_c", (0.0, 0.5))):
+    """A covered stretch from node i0 to i1: concrete walls `reach` metres each side of the
+    centre line (beyond the rails), a roof over the road, lamps along the walls and the ceiling,
+    and portals with our brand over a hazard band at both ends. Inside, the faces are dark:
+    the sky hardly reaches them. Returns the walls' boxes ((x, z), yaw in degrees, length) for
+    their colliders."""
+    inner, outer = (0.34, 0.34, 0.36), (0.85, 0.85, 0.85)
+    boxes = []
+    top = height + roof
+    for i in range(i0, i1):
+        p0, f0, r0 = track.frame(i)
+        p1, f1, r1 = track.frame(i + 1)
+        mid = ((p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
+        f = norm((p1[0] - p0[0], 0, p1[1] - p0[1]))
+        f = (f[0], f[2])
+        r = (f[1], -f[0])
+        length = math.hypot(p1[0] - p0[0], p1[1] - p0[1]) / 2 + 0.05
+        for side in (-1, 1):
+            c = (mid[0] + r[0] * (reach + 0.5) * side, mid[1] + r[1] * (reach + 0.5) * side)
+            towards = (-r[0] * side, -r[1] * side)
+            slab(mesh, c, f, length, 0.5, 0, height, [None, None, None, None, "concrete", None])
+            wall_face(mesh, (c[0] + towards[0] * 0.5, c[1] + towards[1] * 0.5), towards, length, 0, height,
+                      "concrete", inner, ao=False)
+            wall_face(mesh, (c[0] - towards[0] * 0.5, c[1] - towards[1] * 0.5), (-towards[0], -towards[1]),
+                      length, 0, top, "concrete", outer)
+            if i % 2 == 0:
+                lc = (c[0] + towards[0] * 0.52, c[1] + towards[1] * 0.52)
+                wall_face(mesh, lc, towards, 1.6, height - 1.5, height - 1.2, "lamp", glow=True, key_at=c)
+            boxes.append((c, math.degrees(math.atan2(f[0], f[1])), 2 * length))
+        # The roof: dark underneath, concrete on top; a lamp down its middle every other stretch.
+        slab(mesh, mid, r, reach + 1.0, length, height, top, [None, None, None, None, "concrete", "concrete"],
+             [None] * 4 + [outer, (0.22, 0.22, 0.24)])
+        if i % 2 == 1:
+            lamp = [(mid[0] + r[0] * 0.4 * sa + f[0] * 1.5 * sb, height - 0.02, mid[1] + r[1] * 0.4 * sa + f[1] * 1.5 * sb)
+                    for sa, sb in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+            mesh.quad_cell(*lamp, "lamp", facing=(0, -1, 0), glow=True, key_at=mid)
+    # The portals: a face over each opening, the brand between two hazard bands.
+    for i, sign in ((i0, -1), (i1, 1)):
+        p, f, r = track.frame(i)
+        n = (f[0] * sign, f[1] * sign)
+        c = (p[0] + n[0] * 0.02, p[1] + n[1] * 0.02)
+        half = reach + 1.0
+        tiled_band(mesh, c, n, half, height - 0.02, height + 0.5, "hazard", 2.0, v=(0, 0.5))
+        for side in (-1, 1):  # the walls' ends
+            wall_face(mesh, (c[0] + r[0] * (reach + 0.5) * side, c[1] + r[1] * (reach + 0.5) * side), n, 0.5,
+                      0, height, "concrete", outer)
+        wall_face(mesh, c, n, half, height + 0.5, top + 2.2, "concrete", (0.9, 0.9, 0.9))
+        for k in (-1, 1):
+            pc = (c[0] + n[0] * 0.03 + r[0] * k * half * 0.45, c[1] + n[1] * 0.03 + r[1] * k * half * 0.45)
+            wall_face(mesh, pc, n, 4.2, height + 0.8, height + 3.0, brand_cell[0], v=brand_cell[1], ao=False)
+        slab(mesh, (p[0] - n[0] * 0.55, p[1] - n[1] * 0.55), r, half, 0.5, top, top + 2.2,
+             ["concrete"] * 5 + [None], [outer] * 6)
+    return boxes
