@@ -10,8 +10,11 @@ include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/include ${SKIDLINE_WEB_PREFIX
 # The timed routines use the coroutines of Emscripten's libc++ 14 (<experimental/coroutine>).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Exceptions are caught as on Linux (the JSON reader throws); Emscripten's default aborts.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions, not Emscripten's JavaScript ones: those send every call that may
+# throw past a destructor through a JavaScript trampoline, which halved the race's speed. Every
+# current browser has them (Chrome 95, Firefox 100, Safari 15.2).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 function(skidline_web_target target)
   set(fonts /usr/share/fonts/truetype/dejavu)

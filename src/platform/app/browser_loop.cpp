@@ -16,6 +16,17 @@ AppRun* gRun = nullptr;
 // the page breathe (its console, the tests' protocol calls).
 constexpr double kHeadlessSliceMs = 25;
 
+bool gFirstFrame = false;
+
+// The window marks its first picture; a headless run its first frame, so that loading and
+// playing can be timed apart.
+void markFirstFrame() {
+  gFirstFrame = true;
+  EM_ASM({
+    if (!Module.firstFrameMs) Module.firstFrameMs = performance.now();
+  });
+}
+
 void ended() {
   int code = gRun->exitCode();
   emscripten_cancel_main_loop();
@@ -34,8 +45,10 @@ void browserFrame() {
   bool going = true;
   if (gRun->headless()) {
     double until = emscripten_get_now() + kHeadlessSliceMs;
-    do going = gRun->step();
-    while (going && emscripten_get_now() < until);
+    do {
+      going = gRun->step();
+      if (!gFirstFrame) markFirstFrame();
+    } while (going && emscripten_get_now() < until);
   } else {
     going = gRun->step();
   }
