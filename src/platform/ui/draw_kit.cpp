@@ -8,6 +8,7 @@
 #include "platform/ui/font_atlas.h"
 #include "platform/ui/palette.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/still_layer.h"
 
 namespace sk {
 namespace {
@@ -21,6 +22,10 @@ ImVec2 iv(Vec2 v) {
 ImU32 toImColor(Color c) {
   auto ch = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+void DrawKit::endItem(const void* owner, int part) const {
+  if (layer && list) layer->close(list, owner, part);
 }
 
 void DrawKit::panel(Vec2 min, Vec2 max, Color c, float radius, bool raised) const {

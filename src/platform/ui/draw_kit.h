@@ -14,6 +14,7 @@ namespace sk {
 
 class FontAtlas;
 class Sprite;
+class StillLayer;
 
 struct DrawKit {
   ImDrawList* list = nullptr;
@@ -21,9 +22,16 @@ struct DrawKit {
   Vec2 screen{0, 0};
   // The texture of a sprite (uploaded on first use when there is a GPU).
   std::function<ImTextureID(const Sprite&)> texture;
+  // Where the items drawn are told apart (those that stay the same are drawn once); none
+  // without a GPU.
+  StillLayer* layer = nullptr;
 
   // Size of a length given in pixels at 1080 lines, on this screen.
   float px(float at1080) const { return at1080 * std::max(screen.y, 1.0f) / 1080.0f; }
+
+  // What was drawn since the last item is owner's part (an object or a component, the same
+  // from frame to frame).
+  void endItem(const void* owner, int part) const;
 
   void panel(Vec2 min, Vec2 max, Color c, float radius, bool raised) const;
   void quad(const Vec2 corners[4], Color c) const;

@@ -74,6 +74,7 @@ void label(Rect r, std::string_view text, const GuiStyle* style) {
   f->kit.text(lo(r), hi(r), text, fontPx(*f, style), style ? style->textColor : palette::kText,
               anchor, face, true, style == nullptr);
   recordText(*f, r, text, fontPx(*f, style), anchor, face, style == nullptr);
+  f->endCall();
 }
 
 bool button(Rect r, std::string_view text, const GuiStyle* style) {
@@ -109,6 +110,7 @@ bool button(Rect r, std::string_view text, const GuiStyle* style) {
     f->kit.text(lo(r), hi(r), text, fontPx(*f, style), style->textColor, style->alignment,
                 style->fontStyle, true, false);
   }
+  f->endCall();
   return clicked;
 }
 
@@ -151,6 +153,7 @@ float horizontalSlider(Rect r, float value, float left, float right, const GuiSt
     f->kit.circle(c, r.height * (dragging ? 0.5f : 0.45f),
                   palette::multiply(palette::kKnob, f->background));
   }
+  f->endCall();
   return value;
 }
 
@@ -160,10 +163,11 @@ void box(Rect r, Color c, float radius) {
   record(*f, GuiItem::Kind::Panel, lo(r), hi(r));
   if (radius > 0) {
     f->kit.panel(lo(r), hi(r), c, radius, false);
-    return;
+  } else {
+    const Vec2 corners[4] = {lo(r), {r.x + r.width, r.y}, hi(r), {r.x, r.y + r.height}};
+    f->kit.quad(corners, c);
   }
-  const Vec2 corners[4] = {lo(r), {r.x + r.width, r.y}, hi(r), {r.x, r.y + r.height}};
-  f->kit.quad(corners, c);
+  f->endCall();
 }
 
 void arrow(Vec2 centre, float size, float degrees, Color c) {
@@ -179,6 +183,7 @@ void arrow(Vec2 centre, float size, float degrees, Color c) {
   const Vec2 shaft[4] = {at(-0.28f, -0.16f), at(0.28f, -0.16f), at(0.28f, 0.9f), at(-0.28f, 0.9f)};
   f->kit.quad(head, c);
   f->kit.quad(shaft, c);
+  f->endCall();
 }
 
 void touchTarget(Rect r, std::string_view name) {

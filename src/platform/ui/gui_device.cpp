@@ -34,6 +34,7 @@
 #include "platform/ui/press_feedback.h"
 #include "platform/ui/retained_items.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/still_layer.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widget_painter.h"
 
@@ -83,6 +84,7 @@ struct GuiDevice::Impl {
   bool recording = false;
   std::vector<GuiItem> items;  // of the last pass, while recording
   PressFeedback feedback;
+  StillLayer still;
   float clock = 0;        // unscaled seconds, for the press animation
   float fade = 0;         // seconds of the fade-in left
   bool fadeNext = false;  // a scene load was asked for: the next scene fades in
@@ -144,6 +146,7 @@ struct GuiDevice::Impl {
   // The GL objects die with their context: they are only freed while it still exists.
   void stopGpu() {
     if (!glWindow) return;
+    still.releaseGpu(gpuUsable());
     if (gpuUsable()) {
       for (auto& [s, id] : textures) glDeleteTextures(1, &id);
       ImGui_ImplOpenGL3_Shutdown();
@@ -352,8 +355,11 @@ struct GuiDevice::Impl {
     kit.screen = screen;
     kit.texture = [this](const Sprite& s) { return textureOf(s); };
     kit.list = draw ? ImGui::GetBackgroundDrawList() : nullptr;
+    // Items are told apart only where they reach a screen.
+    kit.layer = gpu && !options.leaveOutDrawing ? &still : nullptr;
     stats.widgetsDrawn = draw ? paintWidgets(layout, router, kit, &feedback, clock) : 0;
     focus.draw(layout, kit);
+    kit.endItem(&focus, 0);
 
     f.kit = kit;
     f.kit.list = draw ? ImGui::GetForegroundDrawList() : nullptr;
@@ -369,13 +375,16 @@ struct GuiDevice::Impl {
       f.owner = "overlay";
       auto drawOverlay = overlay;  // it may clear itself
       drawOverlay();
-    } else if (recording) {
-      scene.gui([&f](const Component& c) {
-        f.owner = c.typeName() + " on " + objectPath(c.gameObject());
-      });
     } else {
-      scene.gui();
+      const bool named = recording;
+      scene.gui([&f, named](const Component& c) {
+        f.endCall();  // what the last component drew outside the calls
+        f.drawer = &c;
+        f.call = 0;
+        if (named) f.owner = c.typeName() + " on " + objectPath(c.gameObject());
+      });
     }
+    f.endCall();
     setCurrentImmediateFrame(nullptr);
     drawFade(f.kit);
 
@@ -387,9 +396,12 @@ struct GuiDevice::Impl {
     stats.vertices = data ? data->TotalVtxCount : 0;
     if (gpu && data && !options.leaveOutDrawing) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      ImGui_ImplOpenGL3_RenderDrawData(data);
+      still.render(*data, options.stillLayer);
       stats.rendered = true;
     }
+    stats.stillItems = still.stats().stillItems;
+    stats.liveItems = still.stats().liveItems;
+    stats.stillBuilds = still.stats().builds;
   }
 };
 
@@ -480,6 +492,7 @@ void GuiDevice::gui(Scene& s) {
 
 void GuiDevice::sceneChanging(Engine&) {
   impl_->feedback.reset();
+  impl_->still.reset();
   impl_->router.reset();
   impl_->focus.reset();
   impl_->layout.nodes.clear();

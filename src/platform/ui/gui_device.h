@@ -26,6 +26,9 @@ struct GuiDeviceOptions {
   bool drawWithoutScreen = false;
   // --leave-out hud: laid out as always, never drawn (to see what drawing it costs).
   bool leaveOutDrawing = false;
+  // What stays the same from frame to frame drawn once into a texture (off: every item drawn
+  // every frame, to compare the two).
+  bool stillLayer = true;
 };
 // The options the command line asks for: the screen's size, --leave-out hud.
 GuiDeviceOptions guiDeviceOptions(const AppConfig& cfg);
@@ -78,6 +81,9 @@ class GuiDevice : public EngineModule {
     bool fallbackFont = false;  // a DejaVu face is missing or broken
     bool rendered = false;      // the last pass reached the GPU
     float fadeAlpha = 0;        // of the scene fade over the last pass (1: covered)
+    int stillItems = 0;         // items of the last pass drawn from the still texture
+    int liveItems = 0;          // items of the last pass drawn as they are
+    long stillBuilds = 0;       // times the still texture was drawn
   };
   const Stats& stats() const;
 

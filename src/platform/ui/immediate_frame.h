@@ -29,6 +29,11 @@ struct ImmediateFrame {
   // When a layout check asks: every call of the pass, by the component drawing (owner).
   std::vector<GuiItem>* items = nullptr;
   std::string owner;
+  // The component whose onGui() runs: each of its calls is an item of its own, so that what
+  // it draws the same from frame to frame is drawn once.
+  const void* drawer = nullptr;
+  int call = 0;
+  void endCall() { kit.endItem(drawer, call++); }
 };
 
 // Set by the GUI device around scene.gui(); nullptr outside the pass.

@@ -45,6 +45,9 @@ Color shaded(Color c, bool interactable, bool pressed, bool hovered) {
   return c;
 }
 
+// An object's items: the parts of a widget that change at other times than the rest.
+enum Part { kDialFace = 1, kSliderTrack, kWhole };
+
 struct Painter {
   const UiLayout& layout;
   const PointerRouter& pointers;
@@ -107,6 +110,7 @@ struct Painter {
     float h = hi.y - lo.y;
     float r = h * 0.5f;
     kit.panel(lo, hi, palette::kTrack, r, false);
+    kit.endItem(n.object, kSliderTrack);  // the track stays while the fill moves
     float t = s.normalizedValue();
     float x = lo.x + (hi.x - lo.x) * t;
     if (t > 0) kit.panel(lo, {std::max(x, lo.x + h), hi.y}, s.fillColor, r, false);
@@ -163,6 +167,8 @@ struct Painter {
     ++drawn;
   }
 
+  // The face (track, red line, ticks, numbers) is one item and the lit arc another, so that a
+  // face that stays the same is drawn once; the ticks the arc runs under are drawn again over it.
   void dial(const UiNode& n, const Dial& d) {
     Vec2 lo = n.screenMin(), hi = n.screenMax();
     Vec2 c = (lo + hi) * 0.5f;
@@ -172,31 +178,44 @@ struct Painter {
     kit.arc(c, r, d.startAngle, d.endAngle, w, d.trackColor);
     bool red = d.redFrom >= d.minValue && d.redFrom < d.maxValue;
     if (red) kit.arc(c, r, d.angleOf(d.redFrom), d.endAngle, w, d.redColor);
-    if (d.value > d.minValue)
+    dialTicks(n, d, c, r, w, red, d.maxValue, true);
+    kit.endItem(n.object, kDialFace);
+    if (d.value > d.minValue) {
       kit.arc(c, r, d.startAngle, d.angleOf(d.value), w * 0.6f, d.fillColor);
-    if (d.majorStep > 0 && d.maxValue > d.minValue) {
-      const int perMajor = std::max(d.minorTicks, 0) + 1;
-      const float step = d.majorStep / static_cast<float>(perMajor);
-      const int count = static_cast<int>(std::floor((d.maxValue - d.minValue) / step + 1e-3f));
-      for (int i = 0; i <= std::min(count, 400); ++i) {
-        float v = d.minValue + step * static_cast<float>(i);
-        bool major = i % perMajor == 0;
-        float a = glm::radians(d.angleOf(v));
-        Vec2 dir{std::cos(a), -std::sin(a)};
-        float len = w * (major ? 2.0f : 1.2f);
-        Color col = red && v >= d.redFrom ? d.redColor : d.color;
-        kit.line(c + dir * (r + w * 0.5f), c + dir * (r + w * 0.5f - len),
-                 std::max(1.0f, n.pixelScale * (major ? 4.0f : 2.5f)), col);
-        if (!major) continue;
-        float size = d.fontSize * n.pixelScale;
-        Vec2 at = c + dir * (r + w * 0.5f - d.labelInset * n.pixelScale);
-        Vec2 half{size, size * 0.6f};
-        std::string label = std::to_string(static_cast<int>(std::lround(v / d.labelDivisor)));
-        kit.text(at - half, at + half, label, size, col, TextAnchor::MiddleCenter, FontStyle::Bold,
-                 true, false);
-      }
+      // A tick reaches over the arc's end by up to half its width.
+      const float sweep = std::abs(glm::radians(d.endAngle - d.startAngle));
+      const float perRadian = sweep > 0 ? (d.maxValue - d.minValue) / sweep : 0.0f;
+      const float reach = (std::max(1.0f, n.pixelScale * 4.0f) * 0.5f + 1) / r * perRadian;
+      dialTicks(n, d, c, r, w, red, d.value + reach, false);
     }
     ++drawn;
+  }
+
+  // The ticks up to the value upTo, with their numbers or without.
+  void dialTicks(const UiNode& n, const Dial& d, Vec2 c, float r, float w, bool red, float upTo,
+                 bool numbers) {
+    if (d.majorStep <= 0 || d.maxValue <= d.minValue) return;
+    const int perMajor = std::max(d.minorTicks, 0) + 1;
+    const float step = d.majorStep / static_cast<float>(perMajor);
+    const int count = static_cast<int>(std::floor((d.maxValue - d.minValue) / step + 1e-3f));
+    for (int i = 0; i <= std::min(count, 400); ++i) {
+      float v = d.minValue + step * static_cast<float>(i);
+      if (v > upTo) break;
+      bool major = i % perMajor == 0;
+      float a = glm::radians(d.angleOf(v));
+      Vec2 dir{std::cos(a), -std::sin(a)};
+      float len = w * (major ? 2.0f : 1.2f);
+      Color col = red && v >= d.redFrom ? d.redColor : d.color;
+      kit.line(c + dir * (r + w * 0.5f), c + dir * (r + w * 0.5f - len),
+               std::max(1.0f, n.pixelScale * (major ? 4.0f : 2.5f)), col);
+      if (!major || !numbers) continue;
+      float size = d.fontSize * n.pixelScale;
+      Vec2 at = c + dir * (r + w * 0.5f - d.labelInset * n.pixelScale);
+      Vec2 half{size, size * 0.6f};
+      std::string label = std::to_string(static_cast<int>(std::lround(v / d.labelDivisor)));
+      kit.text(at - half, at + half, label, size, col, TextAnchor::MiddleCenter, FontStyle::Bold,
+               true, false);
+    }
   }
 
   void polyline(const UiNode& n, const Polyline& l) {
@@ -279,8 +298,12 @@ int paintWidgets(const UiLayout& layout, const PointerRouter& pointers, const Dr
     if (const Dial* d = enabledComponent<Dial>(o)) p.dial(n, *d);
     if (const Polyline* l = enabledComponent<Polyline>(o)) p.polyline(n, *l);
     if (const Text* t = enabledComponent<Text>(o)) p.text(n, *t);
+    kit.endItem(&o, kWhole);
   }
-  if (const Dropdown* d = pointers.openDropdown()) p.openList(*d);
+  if (const Dropdown* d = pointers.openDropdown()) {
+    p.openList(*d);
+    kit.endItem(d, kWhole);
+  }
   return p.drawn;
 }
 

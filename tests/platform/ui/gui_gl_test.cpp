@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/native_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui.h"
+#include "platform/ui/image.h"
 #include "platform/ui/palette.h"
 #include "platform/ui/text.h"
 #include "ui_fixture.h"
@@ -106,6 +109,96 @@ TEST(GuiOnTheGpu, WidgetsAndImmediateButtonsReachTheScreen) {
     EXPECT_NEAR(next.b, palette::kSecondary.b, 0.1f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+}
+
+// A HUD in small: a translucent rounded panel with a caption, a clock that changes every frame,
+// and an immediate-mode box whose colour changes once, late.
+class Pedal : public Component {
+ public:
+  bool held = false;
+  void onGui() override {
+    gui::box({440, 250, 120, 80},
+             held ? Color{1, 0.8f, 0.25f, 0.7f} : Color{0.1f, 0.12f, 0.2f, 0.45f}, 16);
+    gui::label({440, 250, 120, 80}, "GAS");
+  }
+};
+
+struct HudFrames {
+  std::vector<std::vector<unsigned char>> frames;  // the window after each frame
+  GuiDevice::Stats stats;
+};
+
+HudFrames drawHud(bool stillLayer, int frames, const std::function<void(Scene&, int)>& step) {
+  HudFrames out;
+  Engine engine;
+  GuiDeviceOptions o;
+  o.stillLayer = stillLayer;
+  GuiDevice gui(engine, o);
+  Scene& s = engine.scene();
+  GameObject& canvas = s.createObject("canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& panel = s.createObject("panel", &canvas.transform());
+  auto& rt = panel.addComponent<RectTransform>();
+  rt.sizeDelta = {700, 420};
+  rt.setAnchoredPosition({-400, 100});
+  auto& img = panel.addComponent<Image>();
+  img.color = {0.1f, 0.11f, 0.15f, 0.6f};
+  img.cornerRadius = 30;
+  for (const char* name : {"caption", "clock"}) {
+    GameObject& t = s.createObject(name, &panel.transform());
+    t.addComponent<RectTransform>().sizeDelta = {600, 150};
+    t.getComponent<RectTransform>()->setAnchoredPosition({0, name[1] == 'a' ? 100.0f : -80.0f});
+    auto& text = t.addComponent<Text>();
+    text.text = name;
+    text.fontSize = 80;
+  }
+  s.createObject("pedal").addComponent<Pedal>();
+  for (int i = 0; i < frames; ++i) {
+    step(s, i);
+    // A background that is not flat, as the race behind the HUD.
+    glClearColor(0.2f + 0.05f * static_cast<float>(i % 3), 0.45f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    engine.frame(1.0f / 60);
+    std::vector<unsigned char> px(640 * 360 * 4);
+    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    out.frames.push_back(std::move(px));
+  }
+  out.stats = gui.stats();
+  return out;
+}
+
+int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  int most = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (i % 4 != 3) most = std::max(most, std::abs(a[i] - b[i]));
+  return most;
+}
+
+// What stays the same is drawn once and copied; the frames are those of drawing everything,
+// frame by frame, and what changes (the clock, the caption and the pedal late) shows at once.
+TEST(GuiOnTheGpu, StillItemsDrawnOnceLookTheSameAndFollowChanges) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  GlWindow w;
+  if (!w.ok()) GTEST_SKIP() << "no OpenGL context: " << SDL_GetError();
+  const int kFrames = 24;
+  auto step = [](Scene& s, int i) {
+    s.find("canvas/panel/clock")->getComponent<Text>()->text = "0:0" + std::to_string(i);
+    if (i == 10) s.find("canvas/panel/caption")->getComponent<Text>()->text = "LAP 2";
+    if (i == 12) s.find("pedal")->getComponent<Pedal>()->held = true;
+  };
+  HudFrames cached = drawHud(true, kFrames, step);
+  HudFrames plain = drawHud(false, kFrames, step);
+  ASSERT_EQ(cached.frames.size(), plain.frames.size());
+  for (int i = 0; i < kFrames; ++i)
+    EXPECT_LE(largestDifference(cached.frames[i], plain.frames[i]), 2) << "frame " << i;
+  // The panel, the caption and the pedal come from the texture; the clock never does.
+  EXPECT_GE(cached.stats.stillItems, 3);
+  EXPECT_GE(cached.stats.liveItems, 1);
+  EXPECT_EQ(plain.stats.stillItems, 0);
+  // Drawn when they first settled, and again each time a still item changed or came back.
+  EXPECT_GE(cached.stats.stillBuilds, 1);
+  EXPECT_LE(cached.stats.stillBuilds, 6);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
