@@ -547,8 +547,11 @@ def scenery_materials():
     from make_race_content import QUEUE
     for name, tex, queue in (("pad_land", "ground_detail", "land"), ("pad_props", "scenery_atlas", "props"),
                              ("viewer_hall", "scenery_atlas", "props")):
-        material(name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
-                        "textures": {"_MainTex": tex}, "queue": QUEUE[queue]})
+        doc = {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}, "textures": {"_MainTex": tex},
+               "queue": QUEUE[queue]}
+        if name != "viewer_hall":  # out of doors: the sun's shadows fall on them
+            doc["floats"] = {"_BakedShadows": 1}
+        material(name, doc)
     material("pad_skyline", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]}, "queue": QUEUE["skyline"]})
 
 

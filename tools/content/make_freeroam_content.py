@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import race_dressing  # noqa: E402
-from make_race_content import (POST_LAYER, QUEUE, button_flags, catmull_rom, graphics_loader,  # noqa: E402
+from make_race_content import (BAKED_SHADOWS, POST_LAYER, QUEUE, button_flags, catmull_rom, graphics_loader,  # noqa: E402
                                heading, image, material, mesh, pause_ui, post_volume,
                                road_materials, settings_screen, sky, text, ui, unfocusable,
                                world_edges, write)
@@ -448,8 +448,10 @@ def relabel(node, name, label):
 def land(nodes):
     """Cliffs round the flat ground, boards along the road (none on the banked hairpin or the
     plaza) and a skyline of mesas, merged meshes from race_dressing.py."""
-    material("canyon_cliffs", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
-    material("canyon_props", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit")
+    material("canyon_cliffs", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
+             extra=BAKED_SHADOWS)
+    material("canyon_props", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit",
+             extra=BAKED_SHADOWS)
     write("materials/canyon_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
                                             "queue": QUEUE["skyline"]})
     pts = [(n["position"][0], n["position"][2]) for n in nodes]

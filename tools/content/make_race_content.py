@@ -43,6 +43,7 @@ def write(rel, doc, indent=1):
 # before it is shaded. (The road itself stays in the default queue: drawn before the cars it
 # cost a third more fragments a frame on llvmpipe, measured with --pass-fragments.)
 QUEUE = {"props": 2010, "land": 2020, "skyline": 2440}
+BAKED_SHADOWS = {"_BakedShadows": 1}  # an unlit material's baked light takes the sun's shadow
 
 
 def material(name, color, gloss=0.5, metal=0.0, extra=None, shader="Standard", texture=None,
@@ -946,12 +947,16 @@ def city_scenery(pts):
 
 
 def scenery_materials():
-    # Unlit: the sun, the sky's light and the occlusion are baked into the vertex colours.
+    # Unlit: the sun, the sky's light and the occlusion are baked into the vertex colours; the
+    # near land and the props take the sun's shadow where the level draws it (beyond its
+    # distance, the far land does not).
     for name in ("meadow", "city"):
-        material(name + "_terrain", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
+        material(name + "_terrain", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
+                 extra=BAKED_SHADOWS)
         material(name + "_far", (1, 1, 1), 0, queue=QUEUE["land"] + 1, shader="Unlit")
     for name in ("meadow_props", "city_props"):
-        material(name, (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit")
+        material(name, (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit",
+                 extra=BAKED_SHADOWS)
     for name in ("meadow_skyline", "city_skyline"):
         write("materials/%s.json" % name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
                                            "queue": QUEUE["skyline"]})

@@ -329,7 +329,7 @@ def racing_line(track, road_width, folder, name, covered=None):
         inside = min(i - covered[0], covered[1] - i)
         return 1.0 - 0.55 * smoothstep(-1.0, 1.0, inside)
     verts, tris = [], []
-    across = ((-2.2, 1.0), (-1.0, 0.7), (0, 0.62), (1.0, 0.7), (2.2, 1.0))
+    across = ((-2.4, 1.0), (-1.2, 0.68), (0, 0.56), (1.2, 0.68), (2.4, 1.0))
     for i in range(n + 1):
         p, _, r = track.frame(i)
         o = off[i % n]

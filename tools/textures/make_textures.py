@@ -87,16 +87,34 @@ def asphalt_grain(u, v, seed):
     return 0.85 + 0.3 * (g - 0.5) + (0.12 if fleck > 0.93 else 0) - (0.1 if fleck < 0.05 else 0)
 
 
+def repair(u, v, seed):
+    """0..1: how much (u, v) lies on one of the tile's few patches of newer, darker asphalt
+    (each in a cell of a quarter road across and along, its size its own, its edges worn)."""
+    cu, cv = int(u * 4), int(v * 4)
+    if hash2(cu, cv, seed) > 0.13:
+        return 0.0
+    fu, fv = u * 4 - cu, v * 4 - cv
+    worn = 0.04 * fbm(u, v, 16, 2, seed + 1)
+    w = 0.25 + 0.2 * hash2(cu, cv, seed + 2)
+    h = 0.2 + 0.3 * hash2(cu, cv, seed + 3)
+    return (1 - smooth(w - 0.05, w, abs(fu - 0.5) + worn)) * (1 - smooth(h - 0.05, h, abs(fv - 0.5) + worn))
+
+
 def road():
     """Across the road (u, 0 = left edge) and a road width along it (v): worn asphalt, a white
-    line near each edge and two centre dashes per tile."""
+    line near each edge and two centre dashes per tile. The variety lies at sizes a quarter-size
+    mip level still shows (the lowest quality level's): patches of newer, darker asphalt, paler
+    sun-bleached blotches and the tyre-polished lanes."""
     def shade(u, v):
         k = asphalt_grain(u, v, 11)
         wear = fbm(u, v, 4, 3, 23)
+        bleach = fbm(u, v, 3, 2, 27)
         c = [92 * k, 92 * k, 96 * k]
-        # Tyre-polished lanes are a little darker.
+        c = [x * (0.86 + 0.3 * bleach) for x in c]
+        c = [x * (1 - 0.11 * repair(u, v, 29)) for x in c]
+        # Tyre-polished lanes, darker with rubber in streaks.
         lane = math.exp(-((u - 0.27) ** 2) / 0.004) + math.exp(-((u - 0.73) ** 2) / 0.004)
-        c = [x * (1 - 0.1 * lane) for x in c]
+        c = [x * (1 - lane * (0.1 + 0.12 * fbm(u, v, 2, 3, 31))) for x in c]
         edge = smooth(0.035, 0.04, u) * (1 - smooth(0.07, 0.075, u))
         edge += smooth(0.925, 0.93, u) * (1 - smooth(0.96, 0.965, u))
         dash = smooth(0.488, 0.492, u) * (1 - smooth(0.508, 0.512, u))

@@ -80,6 +80,8 @@ Resolved& resolve(GpuState& s, Material& m) {
   if (m.getFloat("_ClearCoat") > 0) v |= gl::kClearCoat;
   if (m.getFloat("_RimAmt") > 0) v |= gl::kRim;
   if (m.getFloat("_DecAmt") > 0) v |= gl::kDecal;
+  if (m.getFloat("_BakedShadows") > 0 && (v & (gl::kShadows | gl::kSoftShadows)))
+    v |= gl::kBakedShadows;
   int src = m.getInt("_SrcBlend"), dst = m.getInt("_DstBlend");
   // Added light in display colours would clip at white where it overlaps: it is screened onto
   // what is below instead, pre-multiplied by its alpha.

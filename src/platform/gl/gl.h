@@ -112,6 +112,7 @@ enum Variant : uint32_t {
   kSkyPerVertex = 4096,    // the sky's light and reflection per vertex, the sun's per pixel
   kRim = 8192,             // the material's rim light (_RimAmt above 0)
   kDecal = 16384,          // the material's decal stripes (_DecAmt above 0)
+  kBakedShadows = 32768,   // an unlit surface with its light baked in takes the sun's shadow
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

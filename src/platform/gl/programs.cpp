@@ -148,6 +148,7 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kRim) d += "#define RIM 1\n";
   if (v & gl::kDecal) d += "#define DECAL 1\n";
   if (v & gl::kSharpMirror) d += "#define SHARP_MIRROR 1\n";
+  if (v & gl::kBakedShadows) d += "#define BAKED_SHADOWS 1\n";
   return d;
 }
 
@@ -218,9 +219,11 @@ Program* program(const std::string& shader, uint32_t variant) {
                        !(variant & (kTextured | kFog | kShadows | kSoftShadows)) &&
                        src->second.defines.find("REFLECTIVE") == std::string::npos;
   if (vertexDisplay) d += "#define VERTEX_DISPLAY 1\n";
-  // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours.
+  // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours
+  // (unlit surfaces only where their baked light takes the sun's shadow).
+  bool unlit = src->second.defines.find("UNLIT") != std::string::npos;
   if (src->second.lit && (variant & kVertexLit) && (variant & (kShadows | kSoftShadows)) &&
-      src->second.defines.find("UNLIT") == std::string::npos)
+      (!unlit || (variant & kBakedShadows)))
     d += "#define VERTEX_SHADOWS 1\n";
   std::string err;
   auto p = link(d + shaders::kDisplayOut + lit + src->second.vertex,

@@ -141,6 +141,14 @@ void skyShare(vec3 albedo, vec3 N, vec3 V, vec3 P, vec4 probe, vec4 probeCoat, o
   coat = (0.04 + 0.96 * pow5(1.0 - NdotV)) * envAt(P, R, 0.05, probeCoat) * u_reflectionIntensity;
 }
 
+// An unlit surface's light was baked from the sun and the sky's hemisphere (tools/content): the
+// share of it left in the sun's full shadow, the sky's alone and dimmed as a lit surface's is
+// under a caster.
+vec3 bakedShadowShare(vec3 N) {
+  vec3 hemi = skyHemisphere(N);
+  return 0.7 * hemi / max(u_sunColor * max(dot(N, normalize(u_sunDir)), 0.0) + hemi, vec3(1e-3));
+}
+
 // The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
 // F0 and NdotV come back for the reflective variant.
 vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, out float NdotV) {
@@ -281,6 +289,10 @@ void main() {
   vec3 albedo = _Color.rgb * a_color.rgb;
 #ifdef UNLIT
   v_lit = albedo + _EmissionColor.rgb;
+#ifdef VERTEX_SHADOWS
+  v_dark = albedo * bakedShadowShare(normalize(v_normal)) + _EmissionColor.rgb;
+  v_shadowCoord = vertexShadow(world.xyz, normalize(v_normal));
+#endif
 #else
   vec3 N = normalize(v_normal);
   vec3 V = normalize(u_cameraPos - world.xyz);
@@ -459,6 +471,12 @@ void main() {
 #endif
 #ifdef UNLIT
   color = albedo;
+#ifdef BAKED_SHADOWS
+  vec3 Nb = normalize(v_normal);
+  if (!gl_FrontFacing) Nb = -Nb;
+  sh = shadowAt(v_worldPos, Nb);
+  color *= mix(bakedShadowShare(Nb), vec3(1.0), sh);
+#endif
 #else
   vec3 N = normalize(v_normal);
   vec3 V = normalize(u_cameraPos - v_worldPos);

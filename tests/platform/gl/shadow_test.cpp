@@ -1,6 +1,7 @@
 // The sun's shadows on the real renderer: a car standing in the sun darkens the road under it,
-// right up to its wheels, and a flat lit disc that casts and receives (the garage's turntable)
-// stays free of acne stripes, at every level that draws shadows and with a low or a high sun.
+// right up to its wheels, and the land (unlit, its light baked in) under it too where its
+// material asks; a flat lit disc that casts and receives (the garage's turntable) stays free of
+// acne stripes, at every level that draws shadows and with a low or a high sun.
 #include <cmath>
 
 #include "support/render_fixture.h"
@@ -88,6 +89,44 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
     EXPECT_NEAR(luminance(shaded.at(int(sunny.x), int(sunny.y))), lit, 3)
         << "the open road keeps its light";
     car->getComponent<MeshRenderer>()->castShadows = true;
+  }
+}
+
+TEST_F(Shadows, BakedLandTakesTheSunsShadowWhereItsMaterialAsks) {
+  // level, whether the land asks for shadows, whether it darkens under the car
+  struct Case {
+    int level;
+    bool asks, darkens;
+  };
+  for (Case c : {Case{0, true, false}, Case{2, true, true}, Case{3, true, true},
+                 Case{5, true, true}, Case{3, false, false}}) {
+    SCOPED_TRACE(quality(engine).levels()[c.level].name + (c.asks ? "" : ", not asked"));
+    Camera& cam = startScene(
+        40,
+        [&](Scene& s) {
+          auto land = litMaterial({0.5f, 0.6f, 0.4f, 1}, "Unlit");
+          if (c.asks) land->setFloat("_BakedShadows", 1);
+          addMesh(s, makePlane(Vec2(60), 30), land, Vec3(0), "land")
+              .getComponent<MeshRenderer>()
+              ->castShadows = false;
+          addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
+                  Vec3(0, 0.6f, 0), "car");
+        },
+        90);
+    quality(engine).setLevel(c.level);
+    Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
+    Vec2 middle =
+        pixelOf(cam, (groundUnder(Vec3(0.9f, 1.2f, 0), sunFwd) + Vec3(0.9f, 0, 0)) * 0.5f);
+    Vec2 sunny = pixelOf(cam, Vec3(-3, 0, 0));
+    frame();
+    ScreenImage img = frame();
+    float lit = luminance(img.at(int(sunny.x), int(sunny.y)));
+    float shade = luminance(img.at(int(middle.x), int(middle.y)));
+    EXPECT_GT(lit, 40) << "the land keeps its baked light";
+    if (c.darkens)
+      EXPECT_LT(shade, lit * 0.75f) << "under the car at " << middle.x << "," << middle.y;
+    else
+      EXPECT_NEAR(shade, lit, 3) << "no shadow at " << middle.x << "," << middle.y;
   }
 }
 
