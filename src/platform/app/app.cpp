@@ -229,7 +229,7 @@ bool AppRun::step() {
   }
   using Clock = std::chrono::steady_clock;
   float dt;
-  if (s.run.headless) {
+  if (s.run.headless || s.run.frameTimeGiven) {
     dt = s.run.frameTime;
   } else {
     auto now = Clock::now();

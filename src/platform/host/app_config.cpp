@@ -30,7 +30,9 @@ std::vector<RegisteredDevice>& devices() {
 
 const OptionInfo kBuiltins[] = {
     {"--headless", "", "run without window, GPU or sound card, with a fixed frame duration"},
-    {"--frame-time", "S", "frame duration of a headless run in seconds (default 1/60)"},
+    {"--frame-time", "S",
+     "frame duration of a headless run in seconds (default 1/60); given in a window, its frames "
+     "step by it too (pictures that do not depend on the machine's speed)"},
     {"--frames", "N", "stop after N frames"},
     {"--seconds", "S", "stop after S seconds (simulated seconds when headless)"},
     {"--scene", "NAME", "start in scene NAME (default awakeScene)"},
@@ -168,6 +170,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, AppConfig& cfg) 
       if (!parseFloat(value, f) || f <= 0 || f > 1)
         return fail("--frame-time wants seconds in (0, 1], got '" + value + "'");
       cfg.frameTime = static_cast<float>(f);
+      cfg.frameTimeGiven = true;
     } else if (a == "--frames") {
       if (!parseLong(value, n) || n < 0)
         return fail("--frames wants a whole number, got '" + value + "'");

@@ -17,6 +17,7 @@ class EngineModule;
 struct AppConfig {
   bool headless = false;
   float frameTime = 1.0f / 60.0f;  // fixed frame duration in headless runs
+  bool frameTimeGiven = false;     // --frame-time: a window's frames step by it too
   std::optional<long> frames;      // stop after this many frames
   std::optional<double> seconds;   // stop after this much real (headless: simulated) time
   std::string scene = "awakeScene";

@@ -224,35 +224,83 @@ bool StillLayer::ensureTarget(Vec2 screen) {
   return true;
 }
 
-// Draws the still items into the texture when they are not what it holds.
+// Where the texture no longer holds what the still items draw: the bounds of the items that
+// left it, changed or came in. Empty when nothing changed; false when it is to be drawn whole
+// (no texture yet, or the items in it came in another order).
+bool StillLayer::changedRegions(std::vector<Rect>& dirty) const {
+  if (builtFor_ == 0) return false;
+  auto id = [](const Held& h) { return mix(h.key, h.hash); };
+  std::unordered_map<uint64_t, int> now;
+  for (size_t i = 0; i < held_.size(); ++i) now.emplace(id(held_[i]), static_cast<int>(i));
+  std::unordered_map<uint64_t, int> before;
+  for (size_t i = 0; i < built_.size(); ++i) before.emplace(id(built_[i]), static_cast<int>(i));
+  int last = -1;
+  for (const Held& h : built_) {
+    auto it = now.find(id(h));
+    if (it == now.end()) {
+      dirty.push_back({h.min, h.max});
+      continue;
+    }
+    if (it->second < last) return false;
+    last = it->second;
+  }
+  for (const Held& h : held_)
+    if (!before.count(id(h))) dirty.push_back({h.min, h.max});
+  mergeOverlapping(dirty);
+  return true;
+}
+
+// Draws the still items into the texture where it does not hold them: only over what changed,
+// or all of it.
 bool StillLayer::buildTexture(Vec2 screen) {
+  held_.clear();
   uint64_t sig = 0;
   for (const Item& it : items_)
-    if (it.still) sig = mix(mix(sig, keyOf(it.owner, it.part)), it.hash);
+    if (it.still) {
+      held_.push_back({keyOf(it.owner, it.part), it.hash, it.min, it.max});
+      sig = mix(mix(sig, held_.back().key), it.hash);
+    }
   if (sig == 0) {
     rects_.clear();
+    built_.clear();
     builtFor_ = 0;
     return true;
   }
   if (!ensureTarget(screen)) return false;
   if (sig == builtFor_) return true;
+  std::vector<Rect> dirty;
+  float area = 0;
+  bool partly = changedRegions(dirty);
+  for (const Rect& r : dirty) area += (r.max.x - r.min.x) * (r.max.y - r.min.y);
+  if (area > 0.5f * screen.x * screen.y) partly = false;
+  if (!partly) dirty.assign(1, {{0, 0}, screen});
   startScratch(screen);
-  for (const Item& it : items_)
-    if (it.still) append(it, *scratch_);
+  for (const Rect& r : dirty)
+    for (const Item& it : items_)
+      if (it.still && overlap(it.min, it.max, r.min, r.max)) append(it, *scratch_, &r);
   GLint oldFbo = 0;
   GLfloat oldClear[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
   glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  for (const Rect& r : dirty) {
+    // The texture's rows run up the screen.
+    glScissor(static_cast<GLint>(r.min.x), static_cast<GLint>(screen.y - r.max.y),
+              static_cast<GLsizei>(r.max.x - r.min.x), static_cast<GLsizei>(r.max.y - r.min.y));
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   renderList(scratch_.get(), screen);
   glClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
   builtFor_ = sig;
+  built_ = held_;
   ++stats_.builds;
   mergeRects();
   return true;
@@ -264,14 +312,18 @@ void StillLayer::mergeRects() {
   rects_.clear();
   for (const Item& it : items_)
     if (it.still && it.max.x > it.min.x && it.max.y > it.min.y) rects_.push_back({it.min, it.max});
+  mergeOverlapping(rects_);
+}
+
+void StillLayer::mergeOverlapping(std::vector<Rect>& rects) {
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t i = 0; i < rects_.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects_.size(); ++j)
-        if (overlap(rects_[i].min, rects_[i].max, rects_[j].min, rects_[j].max)) {
-          rects_[i].min = glm::min(rects_[i].min, rects_[j].min);
-          rects_[i].max = glm::max(rects_[i].max, rects_[j].max);
-          rects_.erase(rects_.begin() + static_cast<long>(j));
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (overlap(rects[i].min, rects[i].max, rects[j].min, rects[j].max)) {
+          rects[i].min = glm::min(rects[i].min, rects[j].min);
+          rects[i].max = glm::max(rects[i].max, rects[j].max);
+          rects.erase(rects.begin() + static_cast<long>(j));
           merged = true;
           break;
         }
@@ -285,8 +337,9 @@ void StillLayer::startScratch(Vec2 screen) {
   scratch_->PushClipRect({0, 0}, {screen.x, screen.y}, false);
 }
 
-// An item's triangles copied to the end of dst, with their textures and clip rectangles.
-void StillLayer::append(const Item& it, ImDrawList& dst) const {
+// An item's triangles copied to the end of dst, with their textures and clip rectangles (cut
+// to clip when given).
+void StillLayer::append(const Item& it, ImDrawList& dst, const Rect* clip) const {
   const ImDrawList& l = *it.list;
   for (const ImDrawCmd& c : l.CmdBuffer) {
     if (c.UserCallback) continue;
@@ -300,7 +353,13 @@ void StillLayer::append(const Item& it, ImDrawList& dst) const {
       hi = std::max(hi, v);
     }
     const int nv = static_cast<int>(hi - lo + 1), ni = b - a;
-    dst.PushClipRect({c.ClipRect.x, c.ClipRect.y}, {c.ClipRect.z, c.ClipRect.w}, false);
+    Vec2 cmin{c.ClipRect.x, c.ClipRect.y}, cmax{c.ClipRect.z, c.ClipRect.w};
+    if (clip) {
+      cmin = glm::max(cmin, clip->min);
+      cmax = glm::min(cmax, clip->max);
+      if (cmin.x >= cmax.x || cmin.y >= cmax.y) continue;
+    }
+    dst.PushClipRect({cmin.x, cmin.y}, {cmax.x, cmax.y}, false);
     dst.PushTextureID(c.TextureId);
     dst.PrimReserve(ni, nv);
     const unsigned base = dst._VtxCurrentIdx;
@@ -332,7 +391,7 @@ void StillLayer::drawLive(Vec2 screen) {
     scratch_->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
   }
   for (const Item& it : items_)
-    if (!it.still) append(it, *scratch_);
+    if (!it.still) append(it, *scratch_, nullptr);
   renderList(scratch_.get(), screen);
 }
 
@@ -365,6 +424,7 @@ void StillLayer::reset() {
   marks_.clear();
   seen_.clear();
   builtFor_ = 0;
+  built_.clear();
   rects_.clear();
 }
 

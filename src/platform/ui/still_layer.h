@@ -73,14 +73,21 @@ class StillLayer {
   struct Rect {
     Vec2 min, max;
   };
+  // A still item as the texture holds it.
+  struct Held {
+    uint64_t key = 0, hash = 0;
+    Vec2 min, max;
+  };
 
   void collect(const ImDrawData& frame);
   void measure(Item& it) const;
   void decide(Vec2 screen);
   bool buildTexture(Vec2 screen);
+  bool changedRegions(std::vector<Rect>& dirty) const;
   void mergeRects();
+  static void mergeOverlapping(std::vector<Rect>& rects);
   void drawLive(Vec2 screen);
-  void append(const Item& it, ImDrawList& dst) const;
+  void append(const Item& it, ImDrawList& dst, const Rect* clip) const;
   bool ensureTarget(Vec2 screen);
   void startScratch(Vec2 screen);
 
@@ -88,7 +95,9 @@ class StillLayer {
   std::vector<Item> items_;
   std::unordered_map<uint64_t, Seen> seen_;  // by owner and part
   long frame_ = 0;
-  uint64_t builtFor_ = 0;  // the still items in the texture (0: none)
+  uint64_t builtFor_ = 0;    // the still items in the texture (0: none)
+  std::vector<Held> built_;  // they, in their order
+  std::vector<Held> held_;   // the still items of this frame
   std::vector<Rect> rects_;
   std::unique_ptr<ImDrawList> scratch_;  // the lists handed to the GL back end
   unsigned fbo_ = 0, texture_ = 0;
