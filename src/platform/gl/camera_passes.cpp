@@ -108,6 +108,7 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   if (c.rt && !gpu::prepareRenderTexture(*c.rt)) return false;
   c.w = cam.pixelWidth(), c.h = cam.pixelHeight();
   if (c.w <= 0 || c.h <= 0) return false;
+  c.reflection = cam.cameraType == CameraType::Reflection;
   c.layer = cam.gameObject().getComponent<PostProcessLayer>();
   if (c.layer && !c.layer->isActiveAndEnabled()) c.layer = nullptr;
   c.taa = c.layer && c.layer->antialiasingMode == Antialiasing::Temporal;
@@ -131,6 +132,7 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   c.intoTexture = c.rt && !post && !c.fxaa && c.samples == 0 && !c.rt->hdr && c.rt->gpuDepth != 0;
   c.direct = c.direct || c.intoTexture;
   s.fu.displayTonemap = cam.allowHDR && s.hdrOk ? 1.0f : 0.0f;
+  c.tonemap = s.fu.displayTonemap > 0.5f;
   c.view = view;
   c.proj = proj;
   c.unjittered = proj * view;
@@ -414,11 +416,13 @@ void Gpu::submit(gl::Program& p, uint32_t first, uint32_t count, size_t i, size_
     glBindBuffer(GL_ARRAY_BUFFER, gl::instanceBuffer());
     glBufferData(GL_ARRAY_BUFFER, s.instanceMats.size() * sizeof(Mat4), s.instanceMats.data(),
                  GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4),
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4),
                             static_cast<GLsizei>(n));
   } else {
     setM(p.u[gl::uModel], r.matrices_[items[i].matrix]);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
   }
   ++r.stats_.drawCalls;
   r.stats_.triangles += static_cast<size_t>(count / 3) * n;
@@ -444,7 +448,8 @@ void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
     }
     size_t n = runLength(items, i, end);
     bool inst = n > 1;
-    gl::Program* p = programOf(rm, inst, c.displayOut);
+    gl::Program* p =
+        programOf(rm, {inst, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm)});
     if (!p) {
       i += n;
       continue;

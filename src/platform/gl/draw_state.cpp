@@ -63,7 +63,35 @@ uint32_t levelVariant(const Quality& quality) {
   return v | gl::kProbePerVertex | gl::kSkyPerVertex;
 }
 
+// What a reflection's camera (a mirror, a cube probe's face) draws with: lit at the vertices
+// with one shadow tap. Its picture is seen small, blurred or mixed into a surface, where the
+// sun's light per pixel shows nothing for its cost.
+uint32_t reflectionVariant(uint32_t v) {
+  if (v & gl::kVertexLit) return v;
+  bool shadows = v & (gl::kShadows | gl::kSoftShadows);
+  v &= ~(gl::kShadows | gl::kSoftShadows | gl::kProbePerVertex | gl::kSkyPerVertex);
+  return v | gl::kVertexLit | (shadows ? gl::kShadows : 0u);
+}
+
+// The ends of the span of texels the display-colour shaders fit their curve over, as the pixels
+// read them (the square root of linear light): at least a tenth apart.
+void setTexelSpan(gl::Program& p, const Texture& t) {
+  Vec3 lo, hi;
+  for (int c = 0; c < 3; ++c) {
+    float a = t.texelSpan[0][c], b = t.texelSpan[1][c];
+    float mid = std::clamp((a + b) * 0.5f, 0.05f, 0.95f), half = std::max((b - a) * 0.5f, 0.05f);
+    lo[c] = std::max(mid - half, 0.0f);
+    hi[c] = std::min(mid + half, 1.0f);
+  }
+  set3(p.u[gl::uTexelLow], lo);
+  set3(p.u[gl::uTexelHigh], hi);
+}
+
 }  // namespace
+
+bool mirrorMissing(GpuState& s, const Resolved& r) {
+  return r.reflective && !graphics::globalTexture(*s.engine, r.reflectionName);
+}
 
 Resolved& resolve(GpuState& s, Material& m) {
   Resolved& r = s.materials[m.id()];
@@ -86,11 +114,10 @@ Resolved& resolve(GpuState& s, Material& m) {
   // Added light in display colours would clip at white where it overlaps: it is screened onto
   // what is below instead, pre-multiplied by its alpha.
   r.additive = dst == kBlendOne && (src == kBlendOne || src == kBlendSrcAlpha);
-  for (uint32_t k = 0; k < 4; ++k) {
-    uint32_t kv = v | (k & 1 ? gl::kInstanced : 0u) | (k & 2 ? gl::kDisplayOut : 0u);
-    if ((k & 2) && r.additive && src == kBlendSrcAlpha) kv |= gl::kPremultiply;
-    r.prog[k] = gl::program(m.shader(), kv);
-  }
+  r.shader = m.shader();
+  r.variant = v;
+  r.premultiplyOnScreen = r.additive && src == kBlendSrcAlpha;
+  for (bool& l : r.linked) l = false;
   r.queue = m.renderQueue();
   r.src = blendFactor(src);
   r.dst = blendFactor(dst);
@@ -109,12 +136,28 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.flipX = m.hasProperty("_FlipX") ? m.getFloat("_FlipX") : 1.0f;
   int id = m.hasProperty("_ReflectionID") ? m.getInt("_ReflectionID") : 1;
   r.reflectionName = "_PlanarReflectionsTex" + std::to_string(id);
+  r.reflective = r.shader == "Reflective";
   r.rimAmt = m.getFloat("_RimAmt");
   r.rimPwr = m.hasProperty("_RimPwr") ? m.getFloat("_RimPwr") : 3.0f;
   r.rimColor = m.hasProperty("_RimColor") ? m.getColor("_RimColor").vec() : Vec4(1);
   r.decAmt = m.getFloat("_DecAmt");
   r.decalColor = m.hasProperty("_DecalColor") ? m.getColor("_DecalColor").vec() : Vec4(1);
   return r;
+}
+
+// Linked on first use: of the sixteen kinds a material may be drawn in, a frame uses few.
+gl::Program* programOf(Resolved& r, ProgramPick pick) {
+  uint32_t k = (pick.instanced ? 1 : 0) | (pick.display ? 2 : 0) | (pick.reflection ? 4 : 0) |
+               (pick.display && pick.tonemap ? 8 : 0) | (pick.noMirror ? 16 : 0);
+  if (r.linked[k]) return r.prog[k];
+  uint32_t v = pick.reflection ? reflectionVariant(r.variant) : r.variant;
+  if (pick.instanced) v |= gl::kInstanced;
+  if (pick.display) v |= gl::kDisplayOut | (pick.tonemap ? gl::kTonemap : 0u);
+  if (pick.display && r.premultiplyOnScreen) v |= gl::kPremultiply;
+  if (pick.noMirror) v |= gl::kNoMirrors;
+  r.prog[k] = gl::program(r.shader, v);
+  r.linked[k] = true;
+  return r.prog[k];
 }
 
 void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
@@ -130,6 +173,7 @@ void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display) {
   set1(p.u[gl::uHasTexture], m.mainTex ? 1.0f : 0.0f);
   const QualityLevel& level = quality(*s.engine).current();
   bindTexture(gl::kUnitMain, m.mainTex.get(), s.white.get(), level);
+  if (p.u[gl::uTexelLow] >= 0) setTexelSpan(p, m.mainTex ? *m.mainTex : *s.white);
   if (p.u[gl::uReflectionTex] >= 0) {
     auto t = graphics::globalTexture(*s.engine, m.reflectionName);
     bindTexture(gl::kUnitReflection, t.get(), s.black.get(), level);

@@ -79,6 +79,8 @@ enum Uniform {
   uShadowRange,
   uGrid,
   uSunPatch,
+  uTexelLow,
+  uTexelHigh,
   kUniformCount
 };
 
@@ -113,6 +115,8 @@ enum Variant : uint32_t {
   kRim = 8192,             // the material's rim light (_RimAmt above 0)
   kDecal = 16384,          // the material's decal stripes (_DecAmt above 0)
   kBakedShadows = 32768,   // an unlit surface with its light baked in takes the sun's shadow
+  kTonemap = 65536,        // with kDisplayOut: the camera tone-maps (else gamma alone)
+  kNoMirrors = 131072,     // a reflective surface without its mirror: a standard one
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

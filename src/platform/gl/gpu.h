@@ -40,6 +40,8 @@ struct CameraPass {
   bool direct = false;       // drawn into the window itself, no target in between
   bool fxaa = false;         // edges smoothed on the way to the screen
   bool intoTexture = false;  // drawn straight into its render texture (direct too)
+  bool reflection = false;   // a mirror's or a cube probe's camera: lit at the vertices
+  bool tonemap = false;      // display colours tone-mapped (an HDR camera), else gamma alone
 };
 
 struct Gpu {

@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,42 @@ bool threadedSoftwareRasteriser() {
 #endif
 }
 
+namespace {
+
+// The span of the texels as the display-colour shaders read them (the square root of their
+// linear light), a tenth of them below it and a tenth above, per channel: they fit their
+// display curve through its ends.
+void measureSpan(Texture& t) {
+  static const std::vector<float> read = [] {
+    std::vector<float> v(256);
+    for (int i = 0; i < 256; ++i) {
+      double c = i / 255.0;
+      v[i] = static_cast<float>(
+          std::sqrt(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4)));
+    }
+    return v;
+  }();
+  size_t n = static_cast<size_t>(t.width) * t.height;
+  for (int c = 0; c < 3; ++c) {
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[t.pixels[i * 4 + c]];
+    size_t seen = 0, tenth = n / 10;
+    int lo = -1, hi = 255;
+    for (int v = 0; v < 256; ++v) {
+      seen += count[v];
+      if (lo < 0 && seen > tenth) lo = v;
+      if (seen >= n - tenth) {
+        hi = v;
+        break;
+      }
+    }
+    t.texelSpan[0][c] = read[std::max(lo, 0)];
+    t.texelSpan[1][c] = read[hi];
+  }
+}
+
+}  // namespace
+
 uint32_t textureFor(Texture& t, const QualityLevel& level) {
   if (!gAlive) return 0;
   forgetStaleNames(t);
@@ -223,6 +260,7 @@ uint32_t textureFor(Texture& t, const QualityLevel& level) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.placeholder ? GL_NEAREST : GL_LINEAR);
   }
   applyFiltering(t, filteringKey(level));
+  measureSpan(t);
   t.gpuVersion = t.version;
   return t.gpuId;
 }

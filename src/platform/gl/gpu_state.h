@@ -22,8 +22,14 @@ namespace render {
 struct Resolved {
   uint64_t version = 0;
   uint32_t lightingBits = ~0u;  // the quality level's lighting it was resolved for
-  // By (instanced ? 1 : 0) | (display colours ? 2 : 0).
-  gl::Program* prog[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::string shader;
+  uint32_t variant = 0;              // the level's and the material's keyword bits
+  bool premultiplyOnScreen = false;  // added light screened on in display colours
+  bool reflective = false;           // mixes in a planar mirror's picture
+  // By (instanced ? 1 : 0) | (display colours ? 2 : 0) | (a reflection's camera ? 4 : 0) |
+  // (tone mapped ? 8 : 0) | (its mirror missing ? 16 : 0), linked on first use.
+  gl::Program* prog[32] = {};
+  bool linked[32] = {};
   int queue = kQueueGeometry;
   GLenum src = GL_ONE, dst = GL_ZERO;
   bool blend = false, zwrite = true;
@@ -111,9 +117,17 @@ struct GpuState {
 namespace passes {
 
 Resolved& resolve(GpuState& s, Material& m);
-inline gl::Program* programOf(const Resolved& r, bool instanced, bool display) {
-  return r.prog[(instanced ? 1 : 0) | (display ? 2 : 0)];
-}
+// Which of a material's programs a draw takes.
+struct ProgramPick {
+  bool instanced = false;
+  bool display = false;     // writes display colours
+  bool reflection = false;  // for a reflection's camera
+  bool tonemap = false;     // with display: the camera tone-maps
+  bool noMirror = false;    // a reflective material without its mirror: a standard one
+};
+gl::Program* programOf(Resolved& r, ProgramPick pick);
+// A reflective material whose mirror drew nothing for this camera.
+bool mirrorMissing(GpuState& s, const Resolved& r);
 // Material uniforms, textures, blending, depth writes and culling.
 void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display);
 void loadFrameUniforms(gl::Program& p, const FrameUniforms& f);

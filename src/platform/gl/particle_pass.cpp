@@ -127,7 +127,8 @@ void Gpu::drawDynamicQuads(const CameraPass& c, Material* mat, size_t quads) {
   GpuState& s = *st;
   if (!quads) return;
   Resolved& rm = resolve(s, *mat);
-  gl::Program* p = programOf(rm, false, c.displayOut);
+  gl::Program* p =
+      programOf(rm, {false, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm)});
   if (!p) return;
   useProgram(s, *p);
   applyMaterial(s, *p, rm, c.displayOut);

@@ -50,7 +50,8 @@ const char* const kUniformNames[gl::kUniformCount] = {
     "_RimPwr",          "_RimColor",        "_DecAmt",
     "_DecalColor",      "u_hasPlanar",      "u_probeCube",
     "u_probePos",       "u_probeInfo",      "u_shadowRange",
-    "u_grid",           "u_sunPatch",
+    "u_grid",           "u_sunPatch",       "u_texelLow",
+    "u_texelHigh",
 };
 
 std::string header() {
@@ -152,6 +153,29 @@ std::string variantDefines(uint32_t v) {
   return d;
 }
 
+// The defines that follow from the variant and the source together: what the vertices do for
+// the pixels at the vertex-lit levels drawing display colours.
+std::string litDefines(const std::string& sourceDefines, uint32_t v) {
+  std::string d;
+  bool reflective = sourceDefines.find("REFLECTIVE") != std::string::npos;
+  bool unlit = sourceDefines.find("UNLIT") != std::string::npos;
+  if (v & gl::kDisplayOut)
+    d += v & gl::kTonemap ? "#define DISPLAY_TONEMAP 1\n" : "#define DISPLAY_GAMMA 1\n";
+  bool vertexLit = v & gl::kVertexLit, display = v & gl::kDisplayOut;
+  // Unlit surfaces take the sun's shadow only where their baked light asks for it.
+  bool shadows = (v & (gl::kShadows | gl::kSoftShadows)) && (!unlit || (v & gl::kBakedShadows));
+  // Untextured and unshadowed: the vertex's display colour alone. The reflective one mixes in
+  // its mirror per pixel, in linear light.
+  if (vertexLit && display && !(v & gl::kTextured) && !shadows && !reflective)
+    d += "#define VERTEX_DISPLAY 1\n";
+  // Textured or shadowed: texel x the vertex's display factor + its fog.
+  else if (vertexLit && display && !(v & gl::kPremultiply) && !reflective)
+    d += "#define DISPLAY_TEXEL 1\n";
+  // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours.
+  if (vertexLit && shadows) d += "#define VERTEX_SHADOWS 1\n";
+  return d;
+}
+
 struct Cache {
   std::unordered_map<std::string, std::unique_ptr<gl::Program>> programs;
   std::unordered_map<std::string, bool> failed;  // logged already
@@ -211,20 +235,13 @@ Program* program(const std::string& shader, uint32_t variant) {
     c.failed[key] = true;
     return fallbackProgram(instanced);
   }
-  std::string d = header() + src->second.defines + variantDefines(variant);
+  // Without mirrors at the level a reflective surface is a standard one.
+  std::string sourceDefines = src->second.defines;
+  if ((variant & kNoMirrors) && sourceDefines.find("REFLECTIVE") != std::string::npos)
+    sourceDefines.clear();
+  std::string d = header() + sourceDefines + variantDefines(variant);
   std::string lit = src->second.lit ? shaders::kLitShading : "";
-  // The vertex-lit levels, drawing untextured and unfogged surfaces straight to the screen, put
-  // out display colours from the vertices; the reflective one mixes in its mirror per pixel.
-  bool vertexDisplay = src->second.lit && (variant & kVertexLit) && (variant & kDisplayOut) &&
-                       !(variant & (kTextured | kFog | kShadows | kSoftShadows)) &&
-                       src->second.defines.find("REFLECTIVE") == std::string::npos;
-  if (vertexDisplay) d += "#define VERTEX_DISPLAY 1\n";
-  // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours
-  // (unlit surfaces only where their baked light takes the sun's shadow).
-  bool unlit = src->second.defines.find("UNLIT") != std::string::npos;
-  if (src->second.lit && (variant & kVertexLit) && (variant & (kShadows | kSoftShadows)) &&
-      (!unlit || (variant & kBakedShadows)))
-    d += "#define VERTEX_SHADOWS 1\n";
+  if (src->second.lit) d += litDefines(sourceDefines, variant);
   std::string err;
   auto p = link(d + shaders::kDisplayOut + lit + src->second.vertex,
                 d + shaders::kDisplayOut + lit + src->second.fragment, err);

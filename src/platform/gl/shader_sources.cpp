@@ -26,13 +26,18 @@ vec3 encodeGamma(vec3 c) {
   vec3 r = sqrt(c);
   return min(r * (1.2513 + 0.2492 * c) - 0.4928 * c, vec3(1.0));
 }
-// Shaders drawing straight to the screen tone-map as they draw; those drawing into an HDR
-// target leave it to the output pass.
-#ifdef DISPLAY_OUT
+// Shaders drawing straight to the screen tone-map as they draw (the lit ones know whether the
+// camera does: DISPLAY_TONEMAP or DISPLAY_GAMMA); those drawing into an HDR target leave it to
+// the output pass.
+#if defined(DISPLAY_OUT) && !defined(DISPLAY_TONEMAP) && !defined(DISPLAY_GAMMA)
 uniform float u_displayTonemap;
 #endif
 vec3 toDisplay(vec3 c) {
-#ifdef DISPLAY_OUT
+#if defined(DISPLAY_TONEMAP)
+  return encodeGamma(acesFit(c));
+#elif defined(DISPLAY_GAMMA)
+  return encodeGamma(c);
+#elif defined(DISPLAY_OUT)
   return encodeGamma(u_displayTonemap > 0.5 ? acesFit(c) : c);
 #else
   return c;
@@ -208,10 +213,53 @@ layout(location = 4) in mat4 a_instanceModel;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform vec4 _MainTex_ST;
-#ifdef VERTEX_DISPLAY
+#if defined(VERTEX_DISPLAY) || defined(DISPLAY_TEXEL)
 uniform float _RimAmt;
 uniform float _RimPwr;
 uniform vec4 _RimColor;
+uniform vec4 u_fogColor;
+uniform vec3 u_fogParams;      // start, end, on
+// How much of the colour reaches the camera through the fog (1: all of it).
+float fogAt(vec3 P) {
+#ifdef FOG
+  if (u_fogParams.z < 0.5) return 1.0;
+  float d = length(u_cameraPos - P);
+  return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0);
+#else
+  return 1.0;
+#endif
+}
+vec3 rimAt(vec3 n, vec3 P) {
+  if (_RimAmt <= 0.0) return vec3(0.0);
+  float rimV = max(dot(normalize(n), normalize(u_cameraPos - P)), 0.0);
+  return _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
+}
+#endif
+#ifdef DISPLAY_TEXEL
+// Three texels across the texture's span (a tenth of its texels below the first, a tenth above
+// the last), as the pixels read them: the square root of their linear light.
+uniform vec3 u_texelLow;
+uniform vec3 u_texelHigh;
+// The display colour of (texel x lit + add) through the fog, as a polynomial in the square
+// root s of the texel's light, c + s (k + s q): through the display colours of the three
+// texels, within a level of 255 or so over the span. The vertex's c, k, q come back in a
+// matrix's columns.
+mat3 displayCurve(vec3 lit, vec3 add, float f, vec3 fogIn) {
+#ifdef TEXTURED
+  vec3 lo = u_texelLow, hi = u_texelHigh, mid = (lo + hi) * 0.5, h = (hi - lo) * 0.5;
+  vec3 d0 = toDisplay(f * (lit * lo * lo + add) + fogIn);
+  vec3 d1 = toDisplay(f * (lit * mid * mid + add) + fogIn);
+  vec3 d2 = toDisplay(f * (lit * hi * hi + add) + fogIn);
+  vec3 slope = (d2 - d0) / (2.0 * h), q = (d2 - 2.0 * d1 + d0) / (2.0 * h * h);
+  return mat3(d1 - mid * (slope - q * mid), slope - 2.0 * q * mid, q);
+#else
+  return mat3(vec3(0.0), toDisplay(f * (lit + add) + fogIn), vec3(0.0));
+#endif
+}
+out vec3 v_add;
+out vec3 v_addDark;
+out vec3 v_curve;
+out vec3 v_curveDark;
 #endif
 out vec3 v_worldPos;
 out vec3 v_normal;
@@ -240,7 +288,7 @@ vec4 vertexShadow(vec3 worldPos, vec3 n) {
   return vec4(p.xyz / p.w, NdotL > 0.0 ? u_shadowParams.y : 0.0);
 }
 #endif
-#ifdef VERTEX_DISPLAY
+#if defined(VERTEX_DISPLAY) || defined(DISPLAY_TEXEL)
 out float v_alpha;
 #endif
 #ifdef PROBE_PER_VERTEX
@@ -306,17 +354,29 @@ void main() {
 #endif
 #endif
 #ifdef VERTEX_DISPLAY
-  // Nothing left to do per pixel: the vertex's display colour (rim light and tone mapping
+  // Nothing left to do per pixel: the vertex's display colour (rim light, fog and tone mapping
   // included) is only blended across the triangle.
-  if (_RimAmt > 0.0) {
-    float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - world.xyz)), 0.0);
-    v_lit += _RimColor.rgb * pow(1.0 - rimV, max(_RimPwr, 0.0)) * _RimAmt * 0.1;
-  }
+  v_lit = mix(u_fogColor.rgb, v_lit + rimAt(v_normal, world.xyz), fogAt(world.xyz));
   v_alpha = _Color.a * a_color.a;
 #ifdef _ALPHAPREMULTIPLY_ON
   v_lit *= v_alpha;
 #endif
   v_lit = toDisplay(v_lit);
+#endif
+#ifdef DISPLAY_TEXEL
+  {
+    float f = fogAt(world.xyz);
+    vec3 add = rimAt(v_normal, world.xyz), fogIn = (1.0 - f) * u_fogColor.rgb;
+    mat3 lit = displayCurve(v_lit, add, f, fogIn);
+    v_add = lit[0], v_lit = lit[1], v_curve = lit[2];
+#ifdef VERTEX_SHADOWS
+    mat3 dark = displayCurve(v_dark, add, f, fogIn);
+    v_addDark = dark[0], v_dark = dark[1], v_curveDark = dark[2];
+#else
+    v_addDark = v_add, v_curveDark = v_curve;
+#endif
+    v_alpha = _Color.a * a_color.a;
+  }
 #endif
   gl_Position = u_viewProj * world;
 }
@@ -336,8 +396,14 @@ in vec3 v_lit;
 in vec3 v_dark;
 in vec4 v_shadowCoord;
 #endif
-#ifdef VERTEX_DISPLAY
+#if defined(VERTEX_DISPLAY) || defined(DISPLAY_TEXEL)
 in float v_alpha;
+#endif
+#ifdef DISPLAY_TEXEL
+in vec3 v_add;
+in vec3 v_addDark;
+in vec3 v_curve;
+in vec3 v_curveDark;
 #endif
 #ifdef PROBE_PER_VERTEX
 in vec4 v_probe;
@@ -417,6 +483,17 @@ float shadowAt(vec3 worldPos, vec3 n) {
 #endif
 }
 
+#ifdef VERTEX_SHADOWS
+// One bilinear comparison, by which the lit and the shadowed colour of the vertices blend. The
+// fade towards the shadow distance is the pixel's own (a large ground triangle reaches past it).
+float vertexShadowTap() {
+  vec3 toCam = v_worldPos - u_shadowRange.xyz;
+  float far2 = u_shadowRange.w * u_shadowRange.w;
+  float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
+  return 1.0 - v_shadowCoord.w * fade * (1.0 - texture(u_shadowMap, v_shadowCoord.xyz));
+}
+#endif
+
 void main() {
 #ifdef VERTEX_DISPLAY
   // Lit, tone-mapped and faded at the vertices.
@@ -424,6 +501,29 @@ void main() {
   if (v_alpha < _Cutoff) discard;
 #endif
   o_color = vec4(v_lit, v_alpha);
+  return;
+#endif
+#ifdef DISPLAY_TEXEL
+  // Lit, fogged and in display colours at the vertices: the pixel puts the square root of its
+  // texel's light through the vertices' curve.
+#ifdef TEXTURED
+  vec4 texel = texture(_MainTex, v_uv);
+  vec3 t = sqrt(texel.rgb);
+#else
+  const vec4 texel = vec4(1.0);
+  const vec3 t = vec3(1.0);
+#endif
+  float a = v_alpha * texel.a;
+#ifdef _ALPHATEST_ON
+  if (a < _Cutoff) discard;
+#endif
+#ifdef VERTEX_SHADOWS
+  float shade = vertexShadowTap();
+  vec3 lit = v_add + t * (v_lit + t * v_curve), dark = v_addDark + t * (v_dark + t * v_curveDark);
+  o_color = vec4(mix(dark, lit, shade), a);
+#else
+  o_color = vec4(v_add + t * (v_lit + t * v_curve), a);
+#endif
   return;
 #endif
 #ifdef PROBE_PER_VERTEX
@@ -450,12 +550,7 @@ void main() {
   float sh = 1.0;
 #ifdef VERTEX_LIT
 #ifdef VERTEX_SHADOWS
-  // One bilinear comparison: the lit and the shadowed colour of the vertices blended by it. The
-  // fade towards the shadow distance is the pixel's own (a large ground triangle reaches past it).
-  vec3 toCam = v_worldPos - u_shadowRange.xyz;
-  float far2 = u_shadowRange.w * u_shadowRange.w;
-  float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
-  sh = 1.0 - v_shadowCoord.w * fade * (1.0 - texture(u_shadowMap, v_shadowCoord.xyz));
+  sh = vertexShadowTap();
   color = mix(v_dark, v_lit, sh) * tex.rgb;
 #else
   color = v_lit * tex.rgb;

@@ -156,8 +156,9 @@ void Gpu::drawShadowCasters(const Mat4& lightVP) {
       for (size_t sub = 0; sub < gm->subs.size(); ++sub) {
         Material* mat = o.renderer->materialFor(sub);
         if (!mat || mat->renderQueue() > 2500 || !gm->subs[sub].count) continue;
-        glDrawElements(GL_TRIANGLES, gm->subs[sub].count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(gm->subs[sub].first) * 4));
+        glDrawElements(
+            GL_TRIANGLES, gm->subs[sub].count, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(gm->subs[sub].first) * 4));
         ++r.stats_.drawCalls;
       }
     }

@@ -33,7 +33,10 @@ class Texture : public Asset {
   // GPU state, owned by the renderer (0: none yet).
   uint32_t gpuId = 0;
   uint64_t gpuVersion = 0;
-  int gpuFiltering = -1;       // the quality level's filtering the GPU copy was last set to
+  int gpuFiltering = -1;  // the quality level's filtering the GPU copy was last set to
+  // The span of its texels as the display-colour shaders read them (the square root of linear
+  // light, 0..1; low, high per channel), set at the upload; a render texture keeps the default.
+  float texelSpan[2][3] = {{0.1f, 0.1f, 0.1f}, {0.9f, 0.9f, 0.9f}};
   uint32_t gpuGeneration = 0;  // the GL context the names above belong to
 };
 

@@ -128,6 +128,55 @@ TEST_F(FramePaths, EdgeSmoothingChangesTheEdgesAndNothingElse) {
   EXPECT_GT(scaled.at(kW / 2, kH / 2)[0], scaled.at(kW / 2, kH / 2)[1] + 40) << "the box";
 }
 
+// The vertex-lit levels put each texel through a curve that the vertices work out (their
+// light, fog and display colours): the same colours, within a few levels of 255, as turning
+// each pixel's light into display colours, for dark and bright texels, with fog, and near
+// enough tone mapped.
+TEST_F(FramePaths, TexelsInDisplayColoursFromTheVerticesMatchThePerPixelOnes) {
+  Camera& cam = start([](Scene& s) {
+    // Stripes from near black to near white, wide enough that filtering blends only their edges.
+    auto tex = std::make_shared<Texture>();
+    tex->width = 64, tex->height = 1, tex->mipmaps = false, tex->wrap = TextureWrap::Clamp;
+    for (int x = 0; x < 64; ++x) {
+      auto v = static_cast<uint8_t>(12 + (x / 8) * 34);
+      tex->pixels.insert(tex->pixels.end(), {v, static_cast<uint8_t>(255 - v), v, 255});
+    }
+    auto m = litMaterial({1, 0.9f, 0.7f, 1}, "Unlit");
+    m->setTexture("_MainTex", tex);
+    auto& q = addMesh(s, makePlane(Vec2(1), 16), m, Vec3(0, 0, 2));
+    q.transform().setEulerAngles(Vec3(-90, 0, 0));
+    q.transform().setLocalScale(Vec3(4, 1, 4));
+  });
+  int perPixelLevel = 0;
+  while (quality(engine).levels()[perPixelLevel].lighting != LightingQuality::PerPixel)
+    ++perPixelLevel;
+  Fog& fog = quality(engine).fog();
+  fog.start = 0, fog.end = 40;  // the quad a tenth of the way in
+  for (bool hdr : {false, true})
+    for (bool fogOn : {false, true}) {
+      cam.allowHDR = hdr;
+      fog.enabled = fogOn;
+      quality(engine).setLevel(perPixelLevel);
+      ScreenImage perPixel = frame();
+      quality(engine).setLevel(0);
+      ScreenImage vertex = frame();
+      int worst = 0;
+      long total = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          worst = std::max(worst, maxDiff(perPixel, vertex, x, y));
+          total += maxDiff(perPixel, vertex, x, y);
+        }
+      std::string name = std::string(hdr ? "tone mapped" : "gamma") + (fogOn ? ", fog" : "");
+      // Tone mapping bends the curve more than the vertices' polynomial follows across a
+      // texture from black to white (real ones span less); the fog is per vertex.
+      int worstAllowed = hdr ? 20 : fogOn ? 8 : 4;
+      double meanAllowed = hdr ? 13 : fogOn ? 4.5 : 2;
+      EXPECT_LE(worst, worstAllowed) << name;
+      EXPECT_LE(static_cast<double>(total) / (kW * kH), meanAllowed) << name;
+    }
+}
+
 // The levels draw the sky from the corners of a grid and only the sun per pixel: the same sky,
 // sun and halo as the per-pixel one, wherever the sun is on the screen.
 TEST_F(FramePaths, TheSkyFromTheGridIsThePerPixelSky) {
