@@ -139,8 +139,10 @@ struct AudioEngine::Impl {
     // The limiter catches a pile-up of sounds before the device's integer samples would clip.
     // The loopback mixer goes without it: its lookahead would delay every sound by a
     // millisecond, and its float output shows any sum above full scale as it is, so the mix's
-    // own gain staging is what a recording measures.
-    ALCint attrs[] = {ALC_FREQUENCY, rate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    // own gain staging is what a recording measures. A device that does not know the limiter
+    // (a browser's Web Audio) refuses a context asked with it: it is asked for the rate alone.
+    const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter");
+    ALCint attrs[] = {ALC_FREQUENCY, rate, limiter ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_TRUE, 0};
     if (!makeContext(attrs)) return false;
     ALCint actual = rate;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &actual);
