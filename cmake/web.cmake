@@ -26,7 +26,7 @@ function(skidline_web_target target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','UTF8ToString']"
     -lidbfs.js -lopenal ${pack})
   # glibc's sine and cosine before musl's (scripts/build-web, web/libm/glue.c).
   target_link_libraries(${target} PRIVATE ${SKIDLINE_WEB_PREFIX}/lib/libglibc_sincosf.a)

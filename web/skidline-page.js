@@ -140,10 +140,48 @@
       document.body.dataset.exitCode = String(code);
     },
     persistSaves,
+    // What the player sees now: scene, clock, quality, the screen's buttons and texts with their
+    // places, the car (src/autoplay/page_look.cpp). For tests driving the page from outside.
+    look: () => JSON.parse(Module.UTF8ToString(Module._skidline_look())),
   };
   window.addEventListener("error", (e) => notice(`Skidline failed: ${e.message}`));
 
-  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "127.0.0.1" || location.hostname === "localhost")) {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("skidline page: no offline copy:", e));
+  // The game's script comes after the offline copy has had its say: an update downloaded
+  // earlier takes over first and the page starts again on it, so that the page, the .js, the
+  // .wasm and the assets always come from one build.
+  let started = false;
+  function startGame() {
+    if (started) return;
+    started = true;
+    const s = document.createElement("script");
+    s.src = "skidline.js";
+    s.async = true;
+    document.body.appendChild(s);
   }
+  const sw = navigator.serviceWorker;
+  const swAllowed = sw && (location.protocol === "https:" || location.hostname === "127.0.0.1" ||
+                           location.hostname === "localhost");
+  if (!swAllowed) {
+    startGame();
+    return;
+  }
+  sw.getRegistration().then((reg) => {
+    if (reg && reg.waiting && sw.controller) {
+      sw.addEventListener("controllerchange", () => started || location.reload());
+      reg.waiting.postMessage("take-over");
+      // A worker that never takes over does not keep the game from starting.
+      setTimeout(startGame, 3000);
+      return;
+    }
+    startGame();
+  }, startGame);
+  sw.register("sw.js").then((reg) => {
+    reg.addEventListener("updatefound", () => {
+      const w = reg.installing;
+      w.addEventListener("statechange", () => {
+        if (w.state === "installed" && sw.controller)
+          console.info("skidline page: a new version is ready; it starts next time the game does");
+      });
+    });
+  }).catch((e) => console.warn("skidline page: no offline copy:", e));
 })();

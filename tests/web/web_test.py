@@ -9,6 +9,7 @@ Needs SKIDLINE_BINARY (the native game) and SKIDLINE_WEB_SITE (the built page); 
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -192,18 +193,20 @@ def case_saves(server):
     check(start == money, f"the second load starts with it ({start} / {money})")
 
 
+SET_HIDDEN = """(h => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return true; })(%s)"""
+
+
 def case_hidden(server):
     """A hidden page pauses the game (its clock stops) and a shown one resumes it."""
-    set_hidden = """(h => {
-        Object.defineProperty(document, 'hidden', {value: h, configurable: true});
-        Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
-        document.dispatchEvent(new Event('visibilitychange'));
-        return true; })(%s)"""
     with Browser(*SIZE) as b:
         b.open(server.url + "index.html?scene=superMarioMap&no-sound&seconds=120")
         if not b.wait_for("Module.gameState && Module.gameState.time > 4", 120):
             fail("the race did not start in the page")
-        b.eval(set_hidden % "true")
+        b.eval(SET_HIDDEN % "true")
         b.pump(0.5)
         t0 = b.eval("Module.gameState")
         b.pump(2)
@@ -211,10 +214,200 @@ def case_hidden(server):
         check(t1["paused"], "the hidden page is paused")
         check(t1["frame"] > t0["frame"] and t1["time"] == t0["time"],
               f"its frames go on with the clock stopped ({t0} -> {t1})")
-        b.eval(set_hidden % "false")
+        b.eval(SET_HIDDEN % "false")
         b.pump(1.5)
         t2 = b.eval("Module.gameState")
         check(not t2["paused"] and t2["time"] > t1["time"], f"shown again, it plays on ({t2})")
+
+
+def wav_levels(path):
+    """Peak and RMS (0..1) of a 16-bit or 32-bit float WAV file."""
+    import array
+    import struct
+    data = open(path, "rb").read()
+    pos, fmt, body = 12, None, b""
+    while pos + 8 <= len(data):
+        kind, n = struct.unpack("<4sI", data[pos:pos + 8])
+        if kind == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
+        elif kind == b"data":
+            body = data[pos + 8:pos + 8 + n]
+        pos += 8 + n + (n & 1)
+    samples = array.array("f" if fmt[0] == 3 else "h", body[:len(body) - len(body) % (fmt[5] // 8)])
+    scale = 1.0 if fmt[0] == 3 else 32768.0
+    peak = max(abs(v) for v in samples) / scale
+    rms = (sum(v * v for v in samples) / len(samples)) ** 0.5 / scale
+    return peak, rms
+
+
+def db(v):
+    import math
+    return 20 * math.log10(max(v, 1e-9))
+
+
+def case_sound(server):
+    """Sound through Web Audio, measured where it leaves the page (tests/web/audio_tap.js): held
+    until the first tap, a race driven by the keyboard sounds at the native game's level
+    without clipping, and a pause or a hidden page silences it until the game goes on.
+    SKIDLINE_WEB_SOUND_OUT=FILE keeps 8 s of the race as a WAV file."""
+    import base64
+    import wave
+    with tempfile.TemporaryDirectory() as tmp:
+        native_wav = os.path.join(tmp, "native.wav")
+        native("--headless", "--scene", "superMarioMap", "--autoplay", "--seconds", "30",
+               "--audio-out", native_wav)
+        native_peak, native_rms = wav_levels(native_wav)
+    tap = open(os.path.join(here, "audio_tap.js")).read()
+    with Browser(640, 360, sound_needs_tap=True) as b:
+        b.before_each_page(tap)
+        b.open(server.url + "index.html?scene=superMarioMap&seconds=120")
+        if not b.wait_for("Module.gameState && Module.gameState.time > 1", 120):
+            fail(f"the race did not start in the page; console: {b.console[-20:]}")
+        level = lambda s: b.eval(f"__audioTap.level({s})")  # noqa: E731
+        before = level(1)
+        check(before and before["state"] == "suspended" and before["blocks"] == 0,
+              f"before any tap the page's sound is held ({before})")
+        b.touch("touchStart", [(320, 100, 1)])
+        b.touch("touchEnd", [])
+        b.pump(1)
+        check(level(0.5)["state"] == "running", "the first tap starts it")
+
+        b.key("ArrowUp", True)
+        b.eval("__audioTap.recording = true")
+        b.pump(8)
+        b.eval("__audioTap.recording = false")
+        driving = level(6)
+        print(f"driving: peak {db(driving['peak']):.1f} dBFS, RMS {db(driving['rms']):.1f} dBFS; "
+              f"native race: peak {db(native_peak):.1f}, RMS {db(native_rms):.1f}")
+        check(driving["rms"] > 0.01, "a race sounds")
+        check(driving["peak"] < 0.99, "without clipping")
+        check(abs(db(driving["rms"]) - db(native_rms)) < 12, "about as loud as the native game's race")
+        pcm = base64.b64decode(b.eval("__audioTap.take()"))
+        if os.environ.get("SKIDLINE_WEB_SOUND_OUT"):
+            with wave.open(os.environ["SKIDLINE_WEB_SOUND_OUT"], "wb") as w:
+                w.setnchannels(2)
+                w.setsampwidth(2)
+                w.setframerate(int(b.eval("__audioTap.rate")))
+                w.writeframes(pcm)
+
+        def silenced(what, on, off):
+            on()
+            b.pump(1.5)
+            quiet = level(0.8)
+            check(quiet["blocks"] > 0 and quiet["rms"] < 0.001, f"{what} silences it ({quiet})")
+            off()
+            b.pump(1.5)
+            back = level(0.8)
+            check(back["rms"] > 0.01, f"and the sound comes back after ({db(back['rms']):.1f} dBFS)")
+
+        def escape():
+            b.key("Escape", True)
+            b.key("Escape", False)
+
+        silenced("the pause (Escape)", escape, escape)
+        silenced("a hidden page", lambda: b.eval(SET_HIDDEN % "true"), lambda: b.eval(SET_HIDDEN % "false"))
+        b.key("ArrowUp", False)
+
+
+GARAGE_DRAWN = "Module.firstFrameMs && Module.look().scene === 'awakeScene'"
+
+# What the offline copy holds: {file: sha256 of the bytes the cache would serve}.
+CACHED = """(async () => {
+    const out = {names: await caches.keys(), files: {}};
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!navigator.serviceWorker.controller || !reg || !reg.active) return null;
+    for (const name of out.names) {
+        const c = await caches.open(name);
+        for (const req of await c.keys()) {
+            const body = await (await c.match(req)).arrayBuffer();
+            const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', body));
+            out.files[name + ' ' + new URL(req.url).pathname.slice(1)] =
+                Array.from(sum, (b) => b.toString(16).padStart(2, '0')).join('');
+        }
+    }
+    out.waiting = !!reg.waiting;
+    return out;
+})()"""
+
+GAME_FILES = ("index.html", "skidline-page.js", "skidline.js", "skidline.wasm", "skidline.data")
+
+
+def site_sums(site):
+    import hashlib
+    return {f: hashlib.sha256(open(os.path.join(site, f), "rb").read()).hexdigest() for f in GAME_FILES}
+
+
+def wait_cached(b, site, waiting=False):
+    """Waits until the offline copy holds this build of the site whole (and, with waiting, a
+    worker of it waits behind the page's); returns the cache's name."""
+    want = site_sums(site)
+    end = time.time() + 180
+    while time.time() < end:
+        got = b.eval(CACHED)
+        if got and got["waiting"] == waiting:
+            for name in got["names"]:
+                if all(got["files"].get(f"{name} {f}") == s for f, s in want.items()):
+                    return name
+        b.pump(0.5)
+    fail(f"the offline copy never held the build whole: {b.eval(CACHED)}")
+
+
+def case_offline(server):
+    """Loaded once, the page starts without a network: the service worker serves the whole game
+    and it reaches the garage's first frame. A new build then replaces the old copy whole: a
+    page runs one build's page, .js, .wasm and assets, never a mix."""
+    server.close()
+    with tempfile.TemporaryDirectory() as copy, Browser(*SIZE) as b:
+        site = os.path.join(copy, "site")
+        shutil.copytree(SITE, site)
+        try:
+            offline_start(b, site)
+        finally:
+            for s in Server.started:
+                s.close()
+
+
+def offline_start(b, site):
+    """case_offline's steps, on a copy of the site."""
+    server = Server(site)
+    b.open(server.url + "index.html")
+    if not b.wait_for(GARAGE_DRAWN, 120):
+        fail(f"the garage was not drawn online; console: {b.console[-20:]}")
+    first = wait_cached(b, site)
+    print("ok: the first visit leaves the whole build in the offline copy", first)
+    server.close()
+    b.reload()
+    check(b.wait_for(GARAGE_DRAWN, 120), "with the server gone the page starts and draws the garage")
+    # What the copy does not hold goes to the network, which is not there.
+    offline = b.eval("fetch('not-in-the-copy.json').then(() => 'online', () => 'offline')")
+    check(offline == "offline", f"the network is away ({offline})")
+    check(not any("exception" in line for line in b.console), f"no script failed: {b.console[-5:]}")
+
+    # A new build on the server: the page runs on the old copy while the new one downloads,
+    # and the start after that runs the new build, all of it.
+    page = os.path.join(site, "index.html")
+    with open(page) as f:
+        html = f.read()
+    with open(page, "w") as f:
+        f.write(html.replace("</body>", "<!-- the next build --></body>"))
+    with open(os.path.join(site, "skidline.js"), "a") as f:
+        f.write("\n// the next build\n")
+    subprocess.run([os.path.join(root, "web", "stamp-cache"), site], check=True)
+    server = Server(site, port=server.port)
+    b.reload()
+    check(b.wait_for(GARAGE_DRAWN, 120), "the old copy still starts the game")
+    check("the next build" not in b.eval("document.documentElement.outerHTML"),
+          "while the new build downloads the page is all the old one")
+    second = wait_cached(b, site, waiting=True)
+    b.reload()
+    check(b.wait_for(GARAGE_DRAWN + " && document.documentElement.outerHTML.includes('the next build')", 120),
+          "the next start runs the new build")
+    got = b.eval(CACHED)
+    check(got["names"] == [second] and second != first, f"only the new copy is kept ({got['names']})")
+    want = site_sums(site)
+    check(all(got["files"][f"{second} {f}"] == s for f, s in want.items()),
+          "the copy the page runs on is the new build's, every file")
+    server.close()
 
 
 def main():
@@ -228,7 +421,8 @@ def main():
         case_races()
         return
     with Server(SITE) as server:
-        {"round": case_round, "touch": case_touch, "saves": case_saves, "hidden": case_hidden}[case](server)
+        {"round": case_round, "touch": case_touch, "saves": case_saves, "hidden": case_hidden,
+         "offline": case_offline, "sound": case_sound}[case](server)
 
 
 if __name__ == "__main__":

@@ -13,15 +13,19 @@ import urllib.request
 import websocket
 
 
-def chromium_command(profile, width, height, port):
+def chromium_command(profile, width, height, port, sound_needs_tap=False):
     cmd = [
         shutil.which("chromium") or "/usr/bin/chromium",
         "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
         "--no-first-run", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+        "--disable-sync", "--mute-audio",
         f"--user-data-dir={profile}", f"--window-size={width},{height}",
         f"--remote-debugging-port={port}", "about:blank",
     ]
+    # A player's browser keeps Web Audio suspended until the first tap; tests that do not
+    # look at that let it play at once.
+    if not sound_needs_tap:
+        cmd.insert(-1, "--autoplay-policy=no-user-gesture-required")
     # Chromium's sandbox refuses to start as root (CI's containers); a player's never is.
     if os.getuid() == 0:
         cmd.insert(1, "--no-sandbox")
@@ -29,11 +33,11 @@ def chromium_command(profile, width, height, port):
 
 
 class Browser:
-    def __init__(self, width=1280, height=720, profile=None):
+    def __init__(self, width=1280, height=720, profile=None, sound_needs_tap=False):
         self.own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="skidline-chromium-")
         self.proc = subprocess.Popen(
-            chromium_command(self.profile, width, height, 0),
+            chromium_command(self.profile, width, height, 0, sound_needs_tap),
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         # Chromium names its port on stderr: "DevTools listening on ws://127.0.0.1:PORT/...".
         port = None
@@ -126,6 +130,31 @@ class Browser:
     def open(self, url):
         self.call("Page.navigate", url=url)
 
+    def before_each_page(self, script):
+        """Runs the script in every page loaded from now on, before the page's own."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+
+    def key(self, key, down=True):
+        """A key as the keyboard sends it: key is the DOM's name ("Escape", "t", "ArrowUp")."""
+        codes = {"Escape": ("Escape", 27), "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
+                 "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39), "Enter": ("Enter", 13),
+                 " ": ("Space", 32)}
+        code, vk = codes[key] if key in codes else ("Key" + key.upper(), ord(key.upper()))
+        params = {"type": "keyDown" if down else "keyUp", "key": key, "code": code,
+                  "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk}
+        if down and len(key) == 1:
+            params["text"] = key
+        self.call("Input.dispatchKeyEvent", **params)
+
+    def click(self, x, y):
+        """A mouse click (left button) at CSS pixels."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
+    def reload(self):
+        self.call("Page.reload", ignoreCache=False)
+
     def eval(self, expression):
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in r:
@@ -159,18 +188,21 @@ class Browser:
 
 class Server:
     """scripts/serve-web on a free port of 127.0.0.1, for as long as the object lives."""
+    started = []  # every server, so that a failed test leaves none behind
 
-    def __init__(self, site):
+    def __init__(self, site, port=0):
         here = os.path.dirname(os.path.abspath(__file__))
         serve = os.path.join(here, "..", "..", "scripts", "serve-web")
         env = dict(os.environ, SKIDLINE_SERVE_QUIET="1")
-        self.proc = subprocess.Popen([serve, "--port", "0", "--dir", site], stdout=subprocess.PIPE,
-                                     text=True, env=env)
+        self.proc = subprocess.Popen([serve, "--port", str(port), "--dir", site],
+                                     stdout=subprocess.PIPE, text=True, env=env)
+        Server.started.append(self)
         line = self.proc.stdout.readline()
         if "://" not in line:
             self.close()
             raise RuntimeError(f"serve-web did not start: {line!r}")
         self.url = line.split()[1]
+        self.port = int(self.url.rstrip("/").rsplit(":", 1)[1])
 
     def close(self):
         if self.proc.poll() is None:

@@ -1,5 +1,8 @@
 #include "platform/window/browser_page.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/core/engine.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -44,10 +47,28 @@ void publishFrame(const Engine& engine) {
       },
       static_cast<double>(t.frameCount), t.time, engine.applicationPaused() ? 1 : 0);
 }
+
+namespace {
+std::function<std::string()> gLook;
+}
+
+void setPageLook(std::function<std::string()> look) {
+  gLook = std::move(look);
+}
 #else
+void setPageLook(std::function<std::string()>) {}
 void watchVisibility(Engine&) {}
 void stopWatching() {}
 void publishFrame(const Engine&) {}
 #endif
 
 }  // namespace sk::browser
+
+#if defined(__EMSCRIPTEN__)
+// The page's Module.look() parses this; the text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skidline_look() {
+  static std::string text;
+  text = sk::browser::gLook ? sk::browser::gLook() : "null";
+  return text.c_str();
+}
+#endif
