@@ -167,10 +167,11 @@
   }
   sw.getRegistration().then((reg) => {
     if (reg && reg.waiting && sw.controller) {
-      sw.addEventListener("controllerchange", () => started || location.reload());
+      // Even once the game has begun (a busy phone): its files may be of both builds then.
+      sw.addEventListener("controllerchange", () => location.reload());
       reg.waiting.postMessage("take-over");
       // A worker that never takes over does not keep the game from starting.
-      setTimeout(startGame, 3000);
+      setTimeout(startGame, 10000);
       return;
     }
     startGame();

@@ -60,6 +60,7 @@ nlohmann::json carOf(sk::Scene& s) {
       const sk::Vec3 p = c->transform().position();
       nlohmann::json j = {{"position", {r2(p.x), r2(p.y), r2(p.z)}},
                           {"kph", r2(c->speedKph)},
+                          {"headingDegrees", r2(sk::headingOf(c->transform()))},
                           {"rollDegrees", r2(c->rollAngle())},
                           {"twoWheels", c->onTwoWheels()},
                           {"grounded", c->isGrounded}};

@@ -134,7 +134,18 @@ def mean(y0, y1):
             for k in range(3): s[k] += r[x * ch + k]
             n += 1
     return [v / n for v in s]
-print(json.dumps({'top': mean(0, h // 3), 'bottom': mean(2 * h // 3, h)}))
+def box_mean(x0, y0, x1, y1):
+    s = [0, 0, 0]; n = 0
+    for y in range(y0, y1, 2):
+        r = rows[y]
+        for x in range(x0, x1, 2):
+            for k in range(3): s[k] += r[x * ch + k]
+            n += 1
+    return [v / n for v in s]
+out = {'top': mean(0, h // 3), 'bottom': mean(2 * h // 3, h)}
+if len(sys.argv) > 2:
+    out['box'] = box_mean(*json.loads(sys.argv[2]))
+print(json.dumps(out))
 """
 
 
@@ -309,6 +320,154 @@ def case_sound(server):
         b.key("ArrowUp", False)
 
 
+def find(look, text, kind="text"):
+    """The centre of the item on the screen saying text (CSS pixels), or None."""
+    for i in look["items"]:
+        if i["kind"] == kind and i["text"] == text:
+            x0, y0, x1, y1 = i["box"]
+            return (x0 + x1) / 2, (y0 + y1) / 2
+    return None
+
+
+def texts(look):
+    return [i["text"] for i in look["items"] if i["kind"] == "text"]
+
+
+def tap(b, text, how="touch"):
+    """Presses what says text on the screen, with a finger or the mouse, as a player would."""
+    at = None
+    for _ in range(40):
+        at = find(b.eval("Module.look()"), text)
+        if at:
+            break
+        b.pump(0.25)
+    if not at:
+        fail(f"nothing on the screen says {text!r}: {texts(b.eval('Module.look()'))}")
+    if how == "mouse":
+        b.click(*at)
+    else:
+        b.touch("touchStart", [(*at, 1)])
+        b.pump(0.1)
+        b.touch("touchEnd", [])
+    b.pump(0.6)
+
+
+def region_colour(png, box):
+    """Mean colour of a box (x0, y0, x1, y1 in pixels) of a PNG file."""
+    out = subprocess.run(["/usr/bin/python3", "-c", PNG_MEANS, png, json.dumps(box)], capture_output=True,
+                         text=True, check=True).stdout
+    return json.loads(out)["box"]
+
+
+def case_freeroam(server):
+    """The open map from outside: the car painted from its panel (by mouse) changes colour on
+    the canvas; driven by the keyboard up the stunt lane over its kicker and held by the TIP
+    button (a finger), it rides on two wheels; RESET puts it back on its wheels; Escape pauses
+    the map under its menu and RESUME (a finger) lets it go on."""
+    tmp = tempfile.mkdtemp(prefix="skidline-web-freeroam-")
+    with Browser(*SIZE) as b:
+        b.open(server.url + "index.html?scene=canyonPark&no-sound")
+        if not b.wait_for("Module.firstFrameMs && Module.look().car", 120):
+            fail(f"the open map did not start; console: {b.console[-20:]}")
+        b.pump(2.5)  # the car settles and the stunt controls find it
+        look = b.eval("Module.look()")
+        # The car in the chase view: the middle of the screen, below the horizon.
+        car_box = [int(SIZE[0] * 0.42), int(SIZE[1] * 0.55), int(SIZE[0] * 0.58), int(SIZE[1] * 0.8)]
+        b.screenshot(os.path.join(tmp, "before.png"))
+        before = region_colour(os.path.join(tmp, "before.png"), car_box)
+        tap(b, "CARS & PAINT", "mouse")
+        paints = [i for i in b.eval("Module.look()")["items"]
+                  if i["kind"] == "control" and "/paints" in i["owner"]]
+        check(len(paints) >= 4, f"the panel shows the paints ({len(paints)})")
+        x0, y0, x1, y1 = paints[5 if len(paints) > 5 else -1]["box"]
+        b.click((x0 + x1) / 2, (y0 + y1) / 2)
+        b.pump(0.6)
+        tap(b, "CLOSE", "mouse")
+        b.pump(1)
+        look = b.eval("Module.look()")
+        check(look["car"]["paint"]["body"] != 0, f"the body takes the paint picked ({look['car']['paint']})")
+        b.screenshot(os.path.join(tmp, "painted.png"))
+        after = region_colour(os.path.join(tmp, "painted.png"), car_box)
+        shift = max(abs(a - c) for a, c in zip(before, after))
+        check(shift > 10, f"the car on the canvas changed colour ({before} -> {after})")
+
+        two_wheels, roll = ride_the_kicker(b)
+        b.screenshot(os.path.join(tmp, "after_ride.png"))
+        check(two_wheels > 0.15, f"over the kicker, TIP held, it rides on two wheels ({two_wheels:.1f} s)")
+        check(abs(roll) > 25, f"leaning over ({roll:.0f} degrees)")
+        b.pump(1.5)
+        lying = b.eval("Module.look().car")
+        at = find(b.eval("Module.look()"), "RESET")
+        b.touch("touchStart", [(*at, 1)])
+        b.touch("touchEnd", [])
+        top = lying["position"][1]
+        for _ in range(15):
+            top = max(top, b.eval("Module.look().car.position[1]"))
+            b.pump(0.03)
+        b.pump(2.5)
+        back = b.eval("Module.look().car")
+        check(top - lying["position"][1] > 1.5, f"RESET lifts the car ({lying['position']} -> {top:.2f} m)")
+        check(abs(back["rollDegrees"]) < 5 and back["grounded"],
+              f"and puts it down on its wheels ({lying['rollDegrees']} -> {back['rollDegrees']} degrees)")
+
+        b.key("Escape", True)
+        b.key("Escape", False)
+        b.pump(1)
+        paused = b.eval("Module.look()")
+        t0 = paused["time"]
+        b.pump(1)
+        check(b.eval("Module.look()")["time"] == t0 and "RESUME" in texts(paused),
+              f"Escape pauses the map under its menu ({texts(paused)})")
+        tap(b, "RESUME")
+        b.pump(1)
+        check(b.eval("Module.look()")["time"] > t0, "RESUME lets it go on")
+
+
+def ride_the_kicker(b):
+    """Up the stunt lane's centre line at about 45 km/h, the right-hand wheels over its kicker,
+    TIP held once it leans past 25 degrees: returns the seconds on two wheels and the
+    largest roll. Keys for the pedals and the wheel, a finger for TIP, as a player would."""
+    tip = find(b.eval("Module.look()"), "TIP")
+    held = {}
+
+    def hold(key, down):
+        if held.get(key, False) != down:
+            b.key(key, down)
+            held[key] = down
+
+    on_two = 0.0
+    most = 0.0
+    tipping = False
+    last = time.time()
+    end = last + 60
+    while time.time() < end:
+        car = b.eval("Module.look().car")
+        now = time.time()
+        x, _, z = car["position"]
+        heading = (car["headingDegrees"] + 180) % 360 - 180
+        steer = 0.35 * (-20 - x) - 0.06 * heading
+        upright = not car["twoWheels"]
+        hold("ArrowUp", car["kph"] < 40)
+        hold("ArrowLeft", upright and steer < -0.15)
+        hold("ArrowRight", upright and steer > 0.15)
+        lean = car["twoWheels"] and abs(car["rollDegrees"]) > 25
+        if lean != tipping:
+            b.touch("touchStart" if lean else "touchEnd", [(*tip, 1)] if lean else [])
+            tipping = lean
+        if car["twoWheels"]:
+            on_two += now - last
+            most = max(most, car["rollDegrees"], key=abs)
+        last = now
+        if z > 100 or (on_two > 0 and not car["twoWheels"] and z > 75):
+            break
+        b.pump(0.03)
+    for k in list(held):
+        hold(k, False)
+    if tipping:
+        b.touch("touchEnd", [])
+    return on_two, most
+
+
 GARAGE_DRAWN = "Module.firstFrameMs && Module.look().scene === 'awakeScene'"
 
 # What the offline copy holds: {file: sha256 of the bytes the cache would serve}.
@@ -422,7 +581,7 @@ def main():
         return
     with Server(SITE) as server:
         {"round": case_round, "touch": case_touch, "saves": case_saves, "hidden": case_hidden,
-         "offline": case_offline, "sound": case_sound}[case](server)
+         "offline": case_offline, "sound": case_sound, "freeroam": case_freeroam}[case](server)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """Headless Chromium driven through the DevTools protocol, for the browser build's tests and
 bench/web_bench: start the browser on a page, evaluate script in it, send touches, take
 screenshots. Debian's chromium and python3-websocket (scripts/install-deps --web)."""
+import atexit
 import base64
 import json
 import os
@@ -196,6 +197,8 @@ class Server:
         env = dict(os.environ, SKIDLINE_SERVE_QUIET="1")
         self.proc = subprocess.Popen([serve, "--port", str(port), "--dir", site],
                                      stdout=subprocess.PIPE, text=True, env=env)
+        if not Server.started:
+            atexit.register(lambda: [s.close() for s in Server.started])
         Server.started.append(self)
         line = self.proc.stdout.readline()
         if "://" not in line:
