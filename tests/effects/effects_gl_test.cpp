@@ -63,6 +63,32 @@ TEST_F(EffectsGl, FloorMirrorShowsTheCarWhereItsMirrorImageIs) {
   EXPECT_FALSE(reddish(img.at(int(m.x), int(m.y)))) << "no reflection without the probe";
 }
 
+// A mirror draws what lies within its range (farClipPlane, from the mirrored camera): a cloud
+// high over the far end stays out of the wet floor however its oblique near plane tilts the far
+// one, while the car beside it is mirrored.
+TEST_F(EffectsGl, FloorMirrorKeepsToItsRange) {
+  sk::quality(engine).setLevel(1);
+  sk::Camera& cam = start([](sk::Scene& s) {
+    auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
+    floor->setFloat("_Reflectivity", 0.9f);
+    floor->setFloat("_Glossiness", 1);
+    addMesh(s, sk::makePlane(sk::Vec2(40)), floor, Vec3(0), "floor");
+    auto& probe = s.createObject("probe");
+    probe.transform().setEulerAngles(Vec3(-90, 0, 0));
+    probe.addComponent<PlanarReflectionsProbe>().farClipPlane = 30;
+    auto red = litMaterial({0.9f, 0.05f, 0.05f, 1}, "Unlit");
+    addMesh(s, sk::makeBox(Vec3(1.2f, 0.8f, 1.2f)), red, Vec3(-1.5f, 1.4f, 4), "car");
+    addMesh(s, sk::makeBox(Vec3(16, 6, 10)), red, Vec3(1.5f, 12, 40), "cloud");
+  });
+  cam.transform().setPosition(Vec3(0, 2.2f, -3));
+  cam.transform().lookAt(Vec3(0, 0, 4));
+  sk::ScreenImage img = frame();
+  sk::Vec2 car = pixelOf(cam, Vec3(-1.5f, -1.4f, 4)), cloud = pixelOf(cam, Vec3(1.5f, -12, 40));
+  ASSERT_TRUE(cloud.x > 0 && cloud.x < kW && cloud.y > 0 && cloud.y < kH);
+  EXPECT_TRUE(reddish(img.at(int(car.x), int(car.y)))) << "the car, 8 m off, is mirrored";
+  EXPECT_FALSE(reddish(img.at(int(cloud.x), int(cloud.y)))) << "the cloud, 45 m off, is not";
+}
+
 TEST_F(EffectsGl, SpinningWheelDrawsItsCopiesAndAWheelAtRestDoesNot) {
   // A single bright spoke facing the camera, turning about the view axis: at rest it covers a
   // thin bar, spinning its copies fan out over the angle it swept.

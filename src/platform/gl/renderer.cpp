@@ -94,6 +94,14 @@ bool nearLens(const Camera& cam, Vec3 camPos, const SceneObject& o) {
   Vec3 nearest = glm::clamp(camPos, o.boundsMin, o.boundsMax);
   return glm::length(nearest - camPos) < cam.clearRadius;
 }
+
+// A reflection's camera (a mirror, a cube probe's face) draws what lies within its range of the
+// eye: a mirror's oblique near plane tilts its far plane, which then reaches far past it.
+bool beyondRange(const Camera& cam, Vec3 camPos, const SceneObject& o) {
+  if (cam.cameraType != CameraType::Reflection || !(cam.farClipPlane > 0)) return false;
+  Vec3 nearest = glm::clamp(camPos, o.boundsMin, o.boundsMax);
+  return glm::length(nearest - camPos) > cam.farClipPlane;
+}
 }  // namespace
 
 void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
@@ -106,7 +114,7 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   for (const SceneObject& o : objects_) {
     MeshRenderer* r = o.renderer;
     if (r->clearOfCamera && nearLens(cam, camPos, o)) continue;
-    if (!fr.visible(o.boundsMin, o.boundsMax)) {
+    if (!fr.visible(o.boundsMin, o.boundsMax) || beyondRange(cam, camPos, o)) {
       ++culled;
       continue;
     }
@@ -170,7 +178,6 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   });
   stats_.visibleRenderers += visible;
   stats_.culledRenderers += culled;
-  (void)cam;
 }
 
 void Renderer::renderScene(Scene& s) {
