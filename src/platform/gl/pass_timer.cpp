@@ -23,6 +23,8 @@ struct Timers {
   bool framed = false;
   TimedPass pass = TimedPass::Sky;
   Clock::time_point start;
+  PassTimeTotals frame;  // this frame's, added to the totals at its end
+  bool leftOut = false;  // this frame is not counted
   PassTimeTotals totals;
 };
 
@@ -89,14 +91,14 @@ void endTimedPass() {
   if (!usable() || !t.open) return;
   if (t.on) {
     glFinish();
-    t.totals.ms[static_cast<int>(t.pass)] +=
+    t.frame.ms[static_cast<int>(t.pass)] +=
         std::chrono::duration<double, std::milli>(Clock::now() - t.start).count();
   }
   if (countsFragments()) {
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint64 n = 0;
     glGetQueryObjectui64v(t.query, GL_QUERY_RESULT, &n);
-    t.totals.fragments[static_cast<int>(t.pass)] += static_cast<double>(n);
+    t.frame.fragments[static_cast<int>(t.pass)] += static_cast<double>(n);
   }
   t.open = false;
 }
@@ -104,8 +106,19 @@ void endTimedPass() {
 void collectPassTimes() {
   Timers& t = timers();
   endTimedPass();
-  if (t.framed) ++t.totals.frames;
-  t.framed = false;
+  if (t.framed && !t.leftOut) {
+    for (int i = 0; i < static_cast<int>(TimedPass::Count); ++i) {
+      t.totals.ms[i] += t.frame.ms[i];
+      t.totals.fragments[i] += t.frame.fragments[i];
+    }
+    ++t.totals.frames;
+  }
+  t.frame = PassTimeTotals{};
+  t.framed = t.leftOut = false;
+}
+
+void leaveOutFrame() {
+  timers().leftOut = true;
 }
 
 const PassTimeTotals& passTimeTotals() {
@@ -114,6 +127,7 @@ const PassTimeTotals& passTimeTotals() {
 
 void resetPassTimes() {
   timers().totals = PassTimeTotals{};
+  timers().frame = PassTimeTotals{};
 }
 
 }  // namespace sk::render

@@ -31,6 +31,8 @@ void beginTimedPass(TimedPass p);
 void endTimedPass();
 // At the end of a frame: adds the frame's query results to the totals.
 void collectPassTimes();
+// The frame under way is not added (one that did not draw the scene).
+void leaveOutFrame();
 
 struct PassTimeTotals {
   double ms[static_cast<int>(TimedPass::Count)] = {};

@@ -85,6 +85,7 @@ struct GuiDevice::Impl {
   std::vector<GuiItem> items;  // of the last pass, while recording
   PressFeedback feedback;
   StillLayer still;
+  HeldScenePicture held;  // the window's scene, kept while the game stands still
   float clock = 0;        // unscaled seconds, for the press animation
   float fade = 0;         // seconds of the fade-in left
   bool fadeNext = false;  // a scene load was asked for: the next scene fades in
@@ -390,18 +391,24 @@ struct GuiDevice::Impl {
 
     stats.vertices = 0;
     stats.rendered = false;
-    if (!draw) return;
+    if (!draw) {
+      held.held = false;
+      return;
+    }
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     stats.vertices = data ? data->TotalVtxCount : 0;
     if (gpu && data && !options.leaveOutDrawing) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      still.render(*data, options.stillLayer);
+      still.render(*data, options.stillLayer, engine.time().timeScale == 0, &held);
       stats.rendered = true;
+    } else {
+      held.held = false;
     }
     stats.stillItems = still.stats().stillItems;
     stats.liveItems = still.stats().liveItems;
     stats.stillBuilds = still.stats().builds;
+    stats.heldFrames = still.stats().heldFrames;
   }
 };
 
@@ -410,12 +417,15 @@ GuiDevice::GuiDevice(Engine& engine, GuiDeviceOptions options)
   impl_->eventHandler = native::addEventHandler([this](const SDL_Event& e) { impl_->onEvent(e); });
   engine.addModule(this);
   engine.setService<GuiDevice>(this);
+  engine.setService<HeldScenePicture>(&impl_->held);
 }
 
 GuiDevice::~GuiDevice() {
   native::removeEventHandler(impl_->eventHandler);
   impl_->engine.removeModule(this);
   if (impl_->engine.service<GuiDevice>() == this) impl_->engine.setService<GuiDevice>(nullptr);
+  if (impl_->engine.service<HeldScenePicture>() == &impl_->held)
+    impl_->engine.setService<HeldScenePicture>(nullptr);
 }
 
 Vec2 GuiDevice::screenSize() const {
@@ -493,6 +503,7 @@ void GuiDevice::gui(Scene& s) {
 void GuiDevice::sceneChanging(Engine&) {
   impl_->feedback.reset();
   impl_->still.reset();
+  impl_->held.held = false;
   impl_->router.reset();
   impl_->focus.reset();
   impl_->layout.nodes.clear();

@@ -84,6 +84,7 @@ class GuiDevice : public EngineModule {
     int stillItems = 0;         // items of the last pass drawn from the still texture
     int liveItems = 0;          // items of the last pass drawn as they are
     long stillBuilds = 0;       // times the still texture was drawn
+    long heldFrames = 0;        // frames drawn over the held picture of a still scene
   };
   const Stats& stats() const;
 

@@ -2,7 +2,7 @@
 //   recording     close: the items as the widgets and components draw them
 //   sorting       collect, measure, decide: which items are still this frame
 //   the texture   ensureTarget, buildTexture, mergeRects
-//   the screen    append, drawLive, render
+//   the screen    append, drawLive (with the held scene), render
 #include "platform/ui/still_layer.h"
 
 #include <epoxy/gl.h>
@@ -41,6 +41,10 @@ bool overlap(Vec2 amin, Vec2 amax, Vec2 bmin, Vec2 bmax) {
 // over the screen exactly as their items did.
 void premultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void noBlend(const ImDrawList*, const ImDrawCmd*) {
+  glDisable(GL_BLEND);
 }
 
 ImDrawData drawDataOf(ImDrawList* list, Vec2 screen) {
@@ -375,27 +379,52 @@ void StillLayer::append(const Item& it, ImDrawList& dst, const Rect* clip) const
   }
 }
 
-// The copies of the texture first, then what changes, in its order.
-void StillLayer::drawLive(Vec2 screen) {
+// The held scene first (when the window left it undrawn), the copies of the texture, then what
+// changes, in its order. While the scene stands still, the window's picture is copied under
+// the GUI and with the still items, for the next frames.
+void StillLayer::drawLive(Vec2 screen, bool skipped, bool holding) {
   startScratch(screen);
   stats_.copiedPixels = 0;
-  if (!rects_.empty()) {
-    scratch_->AddCallback(premultipliedBlend, nullptr);
-    const ImTextureID tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_));
-    for (const Rect& r : rects_) {
-      scratch_->AddImage(tex, {r.min.x, r.min.y}, {r.max.x, r.max.y},
-                         {r.min.x / screen.x, 1 - r.min.y / screen.y},
-                         {r.max.x / screen.x, 1 - r.max.y / screen.y});
-      stats_.copiedPixels += (r.max.x - r.min.x) * (r.max.y - r.min.y);
+  const bool whole = skipped && kept_.hasPicture(screen, builtFor_);
+  if (whole) {
+    drawOpaque(kept_.pictureTexture(), screen);
+  } else {
+    if (skipped && kept_.hasScene())
+      drawOpaque(kept_.sceneTexture(), screen);
+    else if (holding)
+      kept_.copyScene(screen);
+    if (!rects_.empty()) {
+      scratch_->AddCallback(premultipliedBlend, nullptr);
+      const ImTextureID tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_));
+      for (const Rect& r : rects_) {
+        scratch_->AddImage(tex, {r.min.x, r.min.y}, {r.max.x, r.max.y},
+                           {r.min.x / screen.x, 1 - r.min.y / screen.y},
+                           {r.max.x / screen.x, 1 - r.max.y / screen.y});
+        stats_.copiedPixels += (r.max.x - r.min.x) * (r.max.y - r.min.y);
+      }
+      scratch_->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     }
-    scratch_->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    if (holding) {
+      renderList(scratch_.get(), screen);
+      kept_.copyPicture(screen, builtFor_);
+      startScratch(screen);
+    }
   }
   for (const Item& it : items_)
     if (!it.still) append(it, *scratch_, nullptr);
   renderList(scratch_.get(), screen);
 }
 
-void StillLayer::render(const ImDrawData& frame, bool on) {
+// A picture of the whole window, drawn over it without blending.
+void StillLayer::drawOpaque(unsigned texture, Vec2 screen) {
+  scratch_->AddCallback(noBlend, nullptr);
+  scratch_->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), {0, 0},
+                     {screen.x, screen.y}, {0, 1}, {1, 0});
+  scratch_->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  stats_.copiedPixels += screen.x * screen.y;
+}
+
+void StillLayer::render(const ImDrawData& frame, bool on, bool frozen, HeldScenePicture* hold) {
   ++frame_;
   collect(frame);
   const Vec2 screen{frame.DisplaySize.x, frame.DisplaySize.y};
@@ -411,15 +440,26 @@ void StillLayer::render(const ImDrawData& frame, bool on) {
   }
   stats_.stillItems = stats_.liveItems = 0;
   for (const Item& it : items_) ++(it.still ? stats_.stillItems : stats_.liveItems);
-  if (on)
-    drawLive(screen);
+  const bool skipped = hold && hold->held;
+  const bool holding = on && frozen && hold;
+  if (on || skipped)
+    drawLive(screen, skipped, holding);
   else
     ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&frame));
+  if (!holding) kept_.release(true);
+  // Held only while the GUI too stays the same: what the player changes there (a setting
+  // dragged or picked) may change the scene's look, which is then drawn again.
+  uint64_t all = 0;
+  for (const Item& it : items_) all = mix(mix(all, keyOf(it.owner, it.part)), it.hash);
+  if (hold) hold->held = holding && kept_.hasScene() && all == lastFrame_;
+  lastFrame_ = all;
+  stats_.heldFrames += skipped ? 1 : 0;
   items_.clear();
   marks_.clear();
 }
 
 void StillLayer::reset() {
+  kept_.release(true);
   items_.clear();
   marks_.clear();
   seen_.clear();
@@ -429,6 +469,7 @@ void StillLayer::reset() {
 }
 
 void StillLayer::releaseGpu(bool contextAlive) {
+  kept_.release(contextAlive);
   if (contextAlive) {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (texture_) glDeleteTextures(1, &texture_);

@@ -18,7 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/held_scene_picture.h"
 #include "platform/core/math.h"
+#include "platform/ui/held_scene.h"
 
 namespace sk {
 
@@ -34,8 +36,10 @@ class StillLayer {
   void close(ImDrawList* list, const void* owner, int part);
   // Draws the frame's lists into the bound window framebuffer: the still items from the
   // texture (drawn into it again when they changed), the others as they are. Off: every item
-  // as it is. Needs the GUI's GL back end started and its context current.
-  void render(const ImDrawData& frame, bool on);
+  // as it is. While the scene is frozen (the game's clock stands), hold keeps its picture
+  // and tells the window not to draw it again; a frame the window left undrawn starts from it.
+  // Needs the GUI's GL back end started and its context current.
+  void render(const ImDrawData& frame, bool on, bool frozen, HeldScenePicture* hold);
   // Forgets the items of a scene that goes (their owners go with it).
   void reset();
   // The GL objects: freed while the context lives, or only forgotten once it has gone.
@@ -46,6 +50,7 @@ class StillLayer {
     int liveItems = 0;       // drawn as they are in the last frame
     long builds = 0;         // times the texture was drawn
     float copiedPixels = 0;  // area of the rectangles copied from the texture, last frame
+    long heldFrames = 0;     // frames that started from the held scene
   };
   const Stats& stats() const { return stats_; }
 
@@ -86,7 +91,8 @@ class StillLayer {
   bool changedRegions(std::vector<Rect>& dirty) const;
   void mergeRects();
   static void mergeOverlapping(std::vector<Rect>& rects);
-  void drawLive(Vec2 screen);
+  void drawLive(Vec2 screen, bool skipped, bool holding);
+  void drawOpaque(unsigned texture, Vec2 screen);
   void append(const Item& it, ImDrawList& dst, const Rect* clip) const;
   bool ensureTarget(Vec2 screen);
   void startScratch(Vec2 screen);
@@ -102,7 +108,9 @@ class StillLayer {
   std::unique_ptr<ImDrawList> scratch_;  // the lists handed to the GL back end
   unsigned fbo_ = 0, texture_ = 0;
   int width_ = 0, height_ = 0;
-  bool failed_ = false;  // no render target: everything is drawn as it is
+  HeldScene kept_;
+  uint64_t lastFrame_ = 0;  // every item of the last frame, as one number
+  bool failed_ = false;     // no render target: everything is drawn as it is
   Stats stats_;
 };
 

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/core/held_scene_picture.h"
 #include "platform/core/log.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/pass_times.h"
@@ -174,7 +175,10 @@ class WindowDevice : public EngineModule {
   }
 
   void render(Scene& s) override {
-    renderer_->renderScene(s);
+    // A scene standing still whose last picture the GUI keeps is not drawn again.
+    const HeldScenePicture* held = engine_.service<HeldScenePicture>();
+    sceneHeld_ = held && held->held;
+    if (!sceneHeld_) renderer_->renderScene(s);
     // What draws after the scene and before the swap is the GUI.
     render::beginTimedPass(render::TimedPass::Ui);
   }
@@ -545,8 +549,11 @@ class WindowDevice : public EngineModule {
   }
 
   // Frames after a warm-up of two seconds (loading, the first uploads and compiles).
+  // A frame over the GUI's held picture of a still scene (a pause) is not the scene's cost: it
+  // is counted apart, its time and work left out of the figures.
   void countFrame() {
     render::endTimedPass();
+    if (sceneHeld_) render::leaveOutFrame();
     render::collectPassTimes();
     if (!frameStats_) return;
     auto now = std::chrono::steady_clock::now();
@@ -558,6 +565,14 @@ class WindowDevice : public EngineModule {
       render::resetPassTimes();
       statsLast_ = now;
       cpuFrom_ = cpuSeconds();
+      return;
+    }
+    if (sceneHeld_) {
+      heldSeconds_ += std::chrono::duration<double>(now - statsLast_).count();
+      heldCpu_ += cpuSeconds() - cpuLast_;
+      ++heldFrames_;
+      statsLast_ = now;
+      cpuLast_ = cpuSeconds();
       return;
     }
     ++statsFrames_;
@@ -583,16 +598,16 @@ class WindowDevice : public EngineModule {
 
   void printFrameStats() {
     if (!frameStats_ || statsFrames_ < 2) return;
-    double s = std::chrono::duration<double>(statsLast_ - statsFrom_).count();
+    double s = std::chrono::duration<double>(statsLast_ - statsFrom_).count() - heldSeconds_;
     auto& d = display::state();
     float scale = quality(engine_).renderScale();
     std::printf(
         "skidline frames: fps=%.2f frames=%ld seconds=%.2f quality=%d scale=%.2f "
-        "window=%dx%d scene=%dx%d cpu_ms=%.2f\n",
+        "window=%dx%d scene=%dx%d cpu_ms=%.2f held=%ld\n",
         statsFrames_ / std::max(s, 1e-6), statsFrames_, s, quality(engine_).level(), scale,
         d.drawableW, d.drawableH, std::max(1, static_cast<int>(d.width * scale)),
         std::max(1, static_cast<int>(d.height * scale)),
-        (cpuLast_ - cpuFrom_) * 1000.0 / static_cast<double>(statsFrames_));
+        (cpuLast_ - cpuFrom_ - heldCpu_) * 1000.0 / static_cast<double>(statsFrames_), heldFrames_);
     const auto& t = render::passTimeTotals();
     if (render::passTiming() && t.frames > 0) {
       std::printf("skidline pass ms per frame:");
@@ -661,6 +676,9 @@ class WindowDevice : public EngineModule {
   std::string shotFile_;
   bool frameStats_ = false, statsStarted_ = false;
   long statsFrames_ = 0;
+  bool sceneHeld_ = false;  // this frame did not draw the scene
+  long heldFrames_ = 0;
+  double heldSeconds_ = 0, heldCpu_ = 0;
   render::FrameStats drawTotals_;
   double cpuFrom_ = 0, cpuLast_ = 0;
   std::chrono::steady_clock::time_point statsFrom_, statsLast_;
