@@ -20,7 +20,8 @@ class inputManager;
 class carEffects : public sk::Component {
  public:
   static constexpr sk::Color kLightsOn{5, 0, 0, 5};
-  static constexpr sk::Color kLightsOff{0, 0, 0, 1};
+  static constexpr sk::Color kLightsOff{0.35f, 0.01f, 0.01f,
+                                        1};  // a dim glow: tail lights read red
 
   sk::AssetRef<sk::Material> brakeLights;
   sk::Ref<sk::AudioSource> skidClip;

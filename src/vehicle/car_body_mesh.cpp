@@ -92,13 +92,37 @@ const std::vector<CarShape>& carShapes() {
   return shapes;
 }
 
-std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
+namespace {
+
+// A ring point (x, y) across the car; part is that of the segment from it to the next point.
+struct RingPt {
+  Vec2 p;
+  int part;  // 0 paint, 1 glass, 2 trim
+};
+
+// The body's cross sections front to back: one ring per slice, from the top centre down the
+// left side to the bottom and up the right.
+struct Rings {
+  std::vector<std::vector<RingPt>> rings;
+  std::vector<float> zs;
+  float zFront = 0, zBack = 0, top = 0;  // metres: the ends and the highest point
+  size_t half = 0;                       // points from the top centre to the bottom centre
+};
+
+std::vector<Vec2> sortedOutline(const CarProfile& prof) {
   std::vector<Vec2> outline = prof.outline;
   if (outline.size() < 2)
     outline = {{2.2f, 0.62f},   {2.1f, 0.76f},   {1.7f, 0.86f},  {0.95f, 0.95f},  {0.25f, 1.30f},
                {-0.55f, 1.36f}, {-1.25f, 1.24f}, {-1.8f, 1.00f}, {-2.12f, 0.96f}, {-2.22f, 0.72f}};
   std::sort(outline.begin(), outline.end(), [](Vec2 a, Vec2 b) { return a.x > b.x; });
-  const float zFront = outline.front().x, zBack = outline.back().x;
+  return outline;
+}
+
+Rings bodyRings(const CarProfile& prof) {
+  std::vector<Vec2> outline = sortedOutline(prof);
+  Rings r;
+  r.zFront = outline.front().x;
+  r.zBack = outline.back().x;
   auto topAt = [&](float z) {
     for (size_t i = 0; i + 1 < outline.size(); ++i)
       if (z <= outline[i].x && z >= outline[i + 1].x) {
@@ -106,26 +130,20 @@ std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
         float s = t * t * (3 - 2 * t);
         return glm::mix(outline[i].y, outline[i + 1].y, glm::mix(t, s, 0.5f));
       }
-    return z > zFront ? outline.front().y : outline.back().y;
+    return z > r.zFront ? outline.front().y : outline.back().y;
   };
   const float W = prof.width * 0.5f, B = prof.sill * 0.85f, belt = prof.beltline;
   const int slices = 48;
-  // One ring per slice, from the top centre down the left side to the bottom and up the right.
-  struct RingPt {
-    Vec2 p;
-    int part;  // 0 paint, 1 glass, 2 trim: of the segment from this point to the next
-  };
-  std::vector<std::vector<RingPt>> rings;
-  std::vector<float> zs;
   for (int i = 0; i <= slices; ++i) {
     float t = float(i) / slices;
     // Denser slices at both ends, where the shape rounds off.
     float e = 0.5f - 0.5f * std::cos(t * kPi);
-    float z = glm::mix(zFront, zBack, glm::mix(t, e, 0.6f));
+    float z = glm::mix(r.zFront, r.zBack, glm::mix(t, e, 0.6f));
     float T = topAt(z);
+    r.top = std::max(r.top, T);
     float slope = std::abs(topAt(z + 0.05f) - topAt(z - 0.05f)) / 0.1f;
     // Ends taper in plan view.
-    float endT = std::min(zFront - z, z - zBack);
+    float endT = std::min(r.zFront - z, z - r.zBack);
     float taper = 1 - 0.12f * std::pow(std::max(0.0f, 1 - endT / 0.6f), 2.0f);
     float w = W * taper;
     float body = std::min(T, belt);
@@ -148,49 +166,133 @@ std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
     std::vector<RingPt> ring = half;
     for (int k = static_cast<int>(half.size()) - 2; k >= 1; --k)
       ring.push_back({{-half[k].p.x, half[k].p.y}, half[k - 1].part});
-    rings.push_back(ring);
-    zs.push_back(z);
+    r.half = half.size();
+    r.rings.push_back(ring);
+    r.zs.push_back(z);
   }
-  MeshBuilder b(3);
-  size_t n = rings[0].size();
-  Color white;
-  for (size_t i = 0; i < rings.size(); ++i)
+  return r;
+}
+
+// The smooth normals of the closed surface of rings, and whether its quads (listed a, b, c, d
+// around the ring and along the car) must be flipped to face outwards.
+std::vector<Vec3> ringNormals(const Rings& r, bool& flip) {
+  MeshBuilder b(1);
+  size_t n = r.rings[0].size();
+  for (size_t i = 0; i < r.rings.size(); ++i)
     for (size_t k = 0; k < n; ++k)
-      b.vertex({rings[i][k].p.x, rings[i][k].p.y, zs[i]}, {0, 1, 0},
-               {float(k) / n, float(i) / slices}, white);
-  for (size_t i = 0; i + 1 < rings.size(); ++i)
+      b.vertex({r.rings[i][k].p.x, r.rings[i][k].p.y, r.zs[i]}, {0, 1, 0}, {});
+  for (size_t i = 0; i + 1 < r.rings.size(); ++i)
     for (size_t k = 0; k < n; ++k) {
-      size_t k1 = (k + 1) % n;
-      uint32_t a = static_cast<uint32_t>(i * n + k), bb = static_cast<uint32_t>(i * n + k1);
-      uint32_t c = static_cast<uint32_t>((i + 1) * n + k1),
-               d = static_cast<uint32_t>((i + 1) * n + k);
-      b.quad(rings[i][k].part, a, bb, c, d);
+      auto at = [&](size_t ii, size_t kk) { return static_cast<uint32_t>(ii * n + kk % n); };
+      b.quad(0, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
     }
   // Ring point 4 lies on the left flank: its faces must look towards -x.
-  {
-    auto& P = b.m->positions;
-    uint32_t a = 4, bb = 5, d = static_cast<uint32_t>(n + 4);
-    if (glm::cross(P[bb] - P[a], P[d] - P[a]).x > 0)
-      for (auto& sub : b.m->submeshes)
-        for (size_t i = 0; i + 2 < sub.size(); i += 3) std::swap(sub[i + 1], sub[i + 2]);
-  }
+  auto& P = b.m->positions;
+  flip = glm::cross(P[5] - P[4], P[n + 4] - P[4]).x > 0;
+  if (flip)
+    for (size_t i = 0; i + 2 < b.m->submeshes[0].size(); i += 3)
+      std::swap(b.m->submeshes[0][i + 1], b.m->submeshes[0][i + 2]);
   b.m->computeNormals();
+  return b.m->normals;
+}
+
+// The livery picture's layout (tools/content/car_livery.py): four bands of a quarter of its
+// height, top to bottom the flank at -x, the flank at +x, the top and the two end caps, each with
+// a margin of 2 of its 64 rows. (s, t) in 0..1 across a band.
+enum Band { kLeft = 0, kRight = 1, kTop = 2, kCaps = 3 };
+Vec2 atlasUv(int band, float s, float t, float u0 = 0, float u1 = 1) {
+  constexpr float size = 256, rows = 64, margin = 2;
+  float u = u0 + (u1 - u0) * (margin + s * (size * (u1 - u0) - 2 * margin)) / (size * (u1 - u0));
+  float py = band * rows + margin + (1 - t) * (rows - 2 * margin);
+  return {u, 1 - py / size};
+}
+
+// Which picture a ring segment takes: the top view for the three segments either side of the
+// top centre, else its flank's.
+int segmentBand(const Rings& r, size_t k) {
+  size_t n = r.rings[0].size(), last = r.half - 1;
+  size_t mirrored = k < last ? k : n - 1 - k;
+  if (mirrored < 3) return kTop;
+  return k < last ? kLeft : kRight;
+}
+
+Vec2 surfaceUv(const Rings& r, const CarProfile& prof, int band, int part, Vec3 p) {
+  float along = (r.zFront - p.z) / std::max(1e-4f, r.zFront - r.zBack);  // 0 front, 1 back
+  if (part == 1)  // glass: its own picture, up from the beltline
+    return {along, (p.y - prof.beltline) / std::max(1e-3f, r.top - prof.beltline)};
+  float W = prof.width * 0.5f;
+  // The top: +x at the top of its band, so that the roof's number (drawn turned) reads from
+  // behind, where the race's camera is.
+  if (band == kTop) return atlasUv(kTop, along, 0.5f + p.x / (2 * W));
+  // The flank from the sill line (where the trim ends) up to the beltline; the front is at the
+  // picture's left on the flank at -x and at its right on the one at +x (the car's left and
+  // right: +x is the driver's right), so writing reads on both.
+  float sill = prof.sill * 0.85f + prof.sill * 0.45f;
+  float t = (p.y - sill) / std::max(1e-3f, prof.beltline - sill);
+  return atlasUv(band, band == kLeft ? along : 1 - along, t);
+}
+
+void addSurface(MeshBuilder& b, const Rings& r, const CarProfile& prof) {
+  bool flip = false;
+  std::vector<Vec3> normals = ringNormals(r, flip);
+  size_t n = r.rings[0].size();
+  Color white;
+  // Every quad its own corners, so that each takes the picture of its band and part.
+  for (size_t i = 0; i + 1 < r.rings.size(); ++i)
+    for (size_t k = 0; k < n; ++k) {
+      int part = r.rings[i][k].part, band = segmentBand(r, k);
+      uint32_t idx[4];
+      const size_t corners[4][2] = {{i, k}, {i, (k + 1) % n}, {i + 1, (k + 1) % n}, {i + 1, k}};
+      for (int c = 0; c < 4; ++c) {
+        auto [ri, ki] = corners[c];
+        Vec3 p(r.rings[ri][ki].p.x, r.rings[ri][ki].p.y, r.zs[ri]);
+        idx[c] = b.vertex(p, normals[ri * n + ki], surfaceUv(r, prof, band, part, p), white);
+      }
+      if (flip)
+        b.quad(part, idx[0], idx[3], idx[2], idx[1]);
+      else
+        b.quad(part, idx[0], idx[1], idx[2], idx[3]);
+    }
+}
+
+// Flat caps front and back, with their own vertices for a crisp edge: the front in the left half
+// of the picture's cap band, the back in the right, each as seen looking at it.
+void addCaps(MeshBuilder& b, const Rings& r, const CarProfile& prof) {
   size_t capsFrom = b.m->submeshes[0].size();
-  // Flat caps front and back, with their own vertices for a crisp edge.
+  size_t n = r.rings[0].size();
+  float W = prof.width * 0.5f, B = prof.sill * 0.85f;
+  Color white;
   for (int end = 0; end < 2; ++end) {
-    size_t ri = end ? rings.size() - 1 : 0;
+    size_t ri = end ? r.rings.size() - 1 : 0;
     Vec3 nrm(0, 0, end ? -1.0f : 1.0f);
-    float cy = 0;
-    for (auto& p : rings[ri]) cy += p.p.y;
+    float cy = 0, top = B;
+    for (auto& p : r.rings[ri]) {
+      cy += p.p.y;
+      top = std::max(top, p.p.y);
+    }
     cy /= n;
-    uint32_t centre = b.vertex({0, cy, zs[ri]}, nrm, {0.5f, 0.5f}, white);
+    auto uv = [&](Vec2 p) {
+      float across = end ? 0.5f + p.x / (2 * W) : 0.5f - p.x / (2 * W);
+      return atlasUv(kCaps, across, (p.y - B) / std::max(1e-3f, top - B), end * 0.5f,
+                     end * 0.5f + 0.5f);
+    };
+    uint32_t centre = b.vertex({0, cy, r.zs[ri]}, nrm, uv({0, cy}), white);
     uint32_t first = static_cast<uint32_t>(b.m->positions.size());
-    for (auto& p : rings[ri]) b.vertex({p.p.x, p.p.y, zs[ri]}, nrm, {0, 0}, white);
+    for (auto& p : r.rings[ri]) b.vertex({p.p.x, p.p.y, r.zs[ri]}, nrm, uv(p.p), white);
     for (size_t k = 0; k < n; ++k)
       b.tri(0, centre, first + static_cast<uint32_t>(k),
             first + static_cast<uint32_t>((k + 1) % n));
   }
   alignToNormals(*b.m, 0, capsFrom);
+}
+
+}  // namespace
+
+std::shared_ptr<MeshData> makeCarBody(const CarProfile& prof) {
+  Rings r = bodyRings(prof);
+  MeshBuilder b(3);
+  addSurface(b, r, prof);
+  addCaps(b, r, prof);
   return b.done();
 }
 

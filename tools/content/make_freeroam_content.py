@@ -115,7 +115,8 @@ def wheel_part(car, i, side, z, rim):
         {"name": "model", "rotation": {"euler": [0, 180 if side < 0 else 0, 0]},
          "scale": [1, r / 0.34, r / 0.34],
          "components": [{"type": "MeshRenderer", "fields": {"mesh": "wheel", "materials": ["car_tyre", "car_rim"]}}]},
-        part("rim", "cylinder", [side * 0.125, 0, 0], [r * 1.25, 0.02, r * 1.25], [rim], [0, 0, 90])]}
+        part("rim", "rimFace", [side * 0.122, 0, 0], [r * 1.25 / 0.42] * 3, [rim],
+             [0, 180 if side < 0 else 0, 0])]}
 
 
 def wheel_collider(car, i, side, z):

@@ -20,6 +20,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import car_livery  # noqa: E402
 import race_dressing  # noqa: E402
 import trees  # noqa: E402
 from trackside import tower  # noqa: E402
@@ -121,6 +122,7 @@ CATALOGUE = [
          gears=[3.4, 2.5, 1.85, 1.4, 1.1], change=[45, 70, 95, 125],
          power=[(0, 360), (1500, 400), (3000, 470), (4500, 520), (5500, 500), (6500, 380),
                 (7500, 150), (8000, 80)],
+         livery=("twin", 7, "ZEPHYRA", "GRIPWELL"),
          paints=[(0.80, 0.08, 0.06), (0.95, 0.95, 0.93), (0.06, 0.06, 0.07)],
          offers=dict(engine=[0, 400, 900, 1600], nitrus=[0, 300, 700], color=[0, 150, 300])),
     dict(key="car_vortex", name="Vortex", price=2500, drive="rearWheelDrive", mass=1250,
@@ -128,6 +130,7 @@ CATALOGUE = [
          gears=[3.2, 2.3, 1.75, 1.38, 1.12, 0.94], change=[50, 80, 110, 140, 175],
          power=[(0, 420), (1500, 470), (3000, 560), (4500, 640), (6000, 660), (7000, 540),
                 (7800, 260), (8400, 90)],
+         livery=("slash", 11, "FIZZBOLT", "VANTOR"),
          paints=[(0.98, 0.72, 0.05), (0.05, 0.55, 0.30), (0.55, 0.05, 0.45)],
          spoilers=3,
          offers=dict(engine=[0, 600, 1300, 2200], handling=[0, 500, 1100], spoiler=[0, 350, 800],
@@ -137,6 +140,7 @@ CATALOGUE = [
          gears=[3.6, 2.6, 1.9, 1.45, 1.15], change=[45, 70, 100, 130],
          power=[(0, 560), (1500, 640), (3000, 720), (4500, 740), (5500, 680), (6400, 520),
                 (7200, 200), (7800, 90)],
+         livery=("split", 23, "GRIPWELL", "TORQLY"),
          paints=[(0.30, 0.34, 0.22), (0.62, 0.62, 0.64)],
          offers=dict(engine=[0, 700, 1500], handling=[0, 600, 1200, 2000], nitrus=[0, 500, 1100],
                      wheel=[0, 500, 1000], color=[0, 250])),
@@ -145,6 +149,7 @@ CATALOGUE = [
          gears=[3.1, 2.25, 1.75, 1.42, 1.18, 1.0, 0.86], change=[55, 85, 115, 145, 175, 205],
          power=[(0, 480), (2000, 560), (3500, 680), (5000, 780), (6500, 820), (7500, 700),
                 (8300, 300), (9000, 100)],
+         livery=("band", 33, "PEPPERJET", "SKIDLINE"),
          paints=[(0.95, 0.32, 0.02), (0.02, 0.25, 0.75), (0.9, 0.9, 0.9), (0.08, 0.08, 0.08)],
          spoilers=4,
          offers=dict(engine=[0, 900, 1800, 3000], handling=[0, 700, 1500], nitrus=[0, 600, 1300],
@@ -155,6 +160,7 @@ CATALOGUE = [
          gears=[3.0, 2.2, 1.72, 1.4, 1.16, 0.98], change=[55, 85, 120, 155, 190],
          power=[(0, 600), (2000, 700), (3500, 840), (5000, 940), (6500, 960), (7300, 820),
                 (8000, 360), (8600, 120)],
+         livery=("twin", 99, "VANTOR", "ZEPHYRA"),
          paints=[(0.12, 0.12, 0.16), (0.70, 0.72, 0.78), (0.35, 0.0, 0.08)],
          spoilers=3,
          offers=dict(engine=[0, 1200, 2500, 4000], handling=[0, 900, 1800], nitrus=[0, 800, 1700],
@@ -216,8 +222,8 @@ def spoiler_objects(count):
 
 
 def wheel_sets(base_root, count):
-    """Level 0 the delivered rims; each level after it a coloured disc on every wheel's face, in
-    parts named after the wheel they sit on."""
+    """Level 0 the delivered rims; each level after it a spoked face of its colour on every wheel,
+    in parts named after the wheel they sit on."""
     meshes = child(base_root, "wheelMeshes")["children"]
     sets = [{"name": "set0"}]
     for k in range(1, count):
@@ -227,10 +233,10 @@ def wheel_sets(base_root, count):
             x, y, z = m["position"]
             side = -1 if x < 0 else 1
             parts.append({"name": m["name"], "position": [x, y, z], "children": [{
-                "name": "disc", "position": [side * 0.125, 0, 0],
-                "rotation": {"euler": [0, 0, 90]}, "scale": [0.42, 0.015, 0.42],
+                "name": "disc", "position": [side * 0.122, 0, 0],
+                "rotation": {"euler": [0, 180 if side < 0 else 0, 0]},
                 "components": [{"type": "MeshRenderer", "fields": {
-                    "mesh": "cylinder", "materials": [rim]}}]}]})
+                    "mesh": "rimFace", "materials": [rim]}}]}]})
         sets.append({"name": "set%d" % k, "children": parts})
     return sets
 
@@ -298,16 +304,22 @@ def place_lights(root, car):
         if x is None:
             continue
         if o["name"].startswith("brakeLight"):
-            o["position"] = [x, round((ry - 0.07) * sy, 3), round(rz * sz - 0.005, 3)]
+            o["position"] = [x, round((ry - 0.09) * sy, 3), round(rz * sz - 0.005, 3)]
+            o["scale"] = [0.36, 0.12, 0.04]
         else:
-            o["position"] = [x, round((fy - 0.07) * sy, 3), round(fz * sz + 0.005, 3)]
+            o["position"] = [x, round((fy - 0.09) * sy, 3), round(fz * sz + 0.005, 3)]
+            o["scale"] = [0.32, 0.11, 0.05]
 
 
 def own_brake_lights(root, key):
     """A brake-light material of the car's own, so that one car braking lights only its lamps."""
     name = key + "_brake_light"
     with open(os.path.join(ASSETS, "materials", "car_sprinter_brake_light.json")) as f:
-        write("materials/%s.json" % name, json.load(f))
+        doc = json.load(f)
+    # A clear red that reads from behind in any light, glowing dimly until the brakes light it
+    # (carEffects::kLightsOff and kLightsOn).
+    doc["colors"].update({"_Color": [0.62, 0.03, 0.02, 1], "_EmissionColor": [0.35, 0.01, 0.01, 1]})
+    write("materials/%s.json" % name, doc)
     stack = [root]
     while stack:
         o = stack.pop()
@@ -322,13 +334,17 @@ def own_brake_lights(root, key):
 
 
 def make_catalogue(base):
+    material("car_glass", (1, 1, 1), 0.95, 0.0, {"_ClearCoat": 1}, texture=car_livery.glass())
     for r in RIMS:
         if r:
             material(r[0], r[1], r[2], r[3])
     for car in CATALOGUE:
         names = []
+        style, number, brand, second = car["livery"]
         for k, c in enumerate(car["paints"]):
-            names.append(material("%s_paint%d" % (car["key"], k), c, 0.65, 0.35, {"_ClearCoat": 1}))
+            name = "%s_paint%d" % (car["key"], k)
+            tex = car_livery.livery(name, c, style, number, brand, second, car["name"])
+            names.append(material(name, (1, 1, 1), 0.65, 0.35, {"_ClearCoat": 1}, texture=tex))
         car["paint_names"] = names
         write("templates/%s.json" % car["key"],
               derive(base, car, car["key"], car["name"], "Player", names[0]))
@@ -347,16 +363,22 @@ AI_CARS = {
 }
 
 
+# The sponsors on the computer-driven cars: the game's own brands.
+AI_SPONSORS = ["FIZZBOLT", "GRIPWELL", "ZEPHYRA", "VANTOR", "PEPPERJET", "SKIDLINE", "TORQLY"]
+
+
 def make_ai_cars(base, scene):
     keys = []
     for name, model, color, throttle in AI_CARS[scene]:
         throttle = round(throttle * AI_THROTTLE_SCALE, 3)
         car = CATALOGUE[model]
         key = "ai_" + name.lower()
-        # A livery: twin stripes over the paint, light on dark paints and dark on light ones.
-        light = 0.3 * color[0] + 0.55 * color[1] + 0.15 * color[2] > 0.55
-        paint = material(key + "_paint", color, 0.6, 0.3, {"_ClearCoat": 1, "_DecAmt": 1},
-                         colors={"_DecalColor": [0.06, 0.06, 0.08, 1] if light else [0.96, 0.96, 0.94, 1]})
+        # A livery of its own: the style, number and sponsors differ from car to car.
+        k = len(keys)
+        tex = car_livery.livery(key + "_paint", color, car_livery.STYLES[(k + model) % 4], k + 2,
+                                AI_SPONSORS[k % len(AI_SPONSORS)], AI_SPONSORS[(k + 3) % len(AI_SPONSORS)],
+                                name)
+        paint = material(key + "_paint", (1, 1, 1), 0.6, 0.3, {"_ClearCoat": 1}, texture=tex)
         write("templates/%s.json" % key,
               derive(base, car, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
         keys.append(key)

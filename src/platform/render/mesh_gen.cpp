@@ -137,6 +137,55 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
   return b.done();
 }
 
+namespace {
+
+// An annulus facing +x at x, between radii r0 and r1.
+void addRing(MeshBuilder& b, size_t sub, float x, float r0, float r1, int seg, Color c) {
+  uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+  for (int i = 0; i <= seg; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
+    Vec3 d(0, std::cos(a), std::sin(a));
+    float u = static_cast<float>(i) / static_cast<float>(seg);
+    b.vertex(Vec3(x, 0, 0) + d * r0, {1, 0, 0}, {u, 0}, c);
+    b.vertex(Vec3(x, 0, 0) + d * r1, {1, 0, 0}, {u, 1}, c);
+  }
+  for (int i = 0; i < seg; ++i) {
+    uint32_t a = first + 2 * i;
+    b.quad(sub, a, a + 1, a + 3, a + 2);
+  }
+}
+
+}  // namespace
+
+void addRimFace(MeshBuilder& b, size_t sub, const RimFace& f) {
+  // Bright metal at 1 (the material's colour shows), the well behind the spokes nearly black.
+  Color metal(1, 1, 1, 1), well(0.08f, 0.08f, 0.09f, 1);
+  float x = f.x, r = f.radius;
+  addRing(b, sub, x, 0, r * 0.86f, f.segments, well);
+  addRing(b, sub, x + 0.012f, r * 0.84f, r, f.segments, metal);
+  for (int k = 0; k < f.spokes; ++k) {
+    float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(f.spokes);
+    Vec3 dir(0, std::cos(a), std::sin(a)), side(0, -std::sin(a), std::cos(a));
+    float w = r * 0.13f, sx = x + 0.018f;
+    Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.9f);
+    uint32_t i0 = b.vertex(Vec3(sx, 0, 0) + p0 - side * w, {1, 0, 0}, {0, 0}, metal);
+    uint32_t i1 = b.vertex(Vec3(sx, 0, 0) + p1 - side * w * 0.6f, {1, 0, 0}, {1, 0}, metal);
+    uint32_t i2 = b.vertex(Vec3(sx, 0, 0) + p1 + side * w * 0.6f, {1, 0, 0}, {1, 1}, metal);
+    uint32_t i3 = b.vertex(Vec3(sx, 0, 0) + p0 + side * w, {1, 0, 0}, {0, 1}, metal);
+    b.quad(sub, i0, i1, i2, i3);
+  }
+  // The hub with its dark centre nut.
+  addRing(b, sub, x + 0.022f, r * 0.1f, r * 0.26f, f.segments / 2, metal);
+  addRing(b, sub, x + 0.022f, 0, r * 0.1f, f.segments / 2, well);
+}
+
+std::shared_ptr<MeshData> makeRimFace(int spokes) {
+  MeshBuilder b(1);
+  addRimFace(b, 0, {0, 0.21f, spokes, 32});
+  alignToNormals(*b.m);
+  return b.done();
+}
+
 std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
   MeshBuilder b(2);
   int seg = std::max(8, s.segments);
@@ -166,32 +215,18 @@ std::shared_ptr<MeshData> makeWheel(const WheelShape& s) {
       uint32_t a = i * ns + k, c = (i + 1) * ns + k;
       b.quad(0, a, a + 1, c + 1, c);
     }
-  // Rim: a dished disc on each side and spokes on the outer (+x) face.
+  // Rim: a dished disc on the inner (-x) side; the outer face is a dark well behind bright
+  // spokes, hub and lip, all in the vertices' colours (no texture to read).
   Color rim(0.8f, 0.8f, 0.82f, 1);
-  for (int side = 0; side < 2; ++side) {
-    float sx = side ? 1.0f : -1.0f;
-    Vec3 n(sx, 0, 0);
-    uint32_t centre = b.vertex({sx * hw * 0.55f, 0, 0}, n, {0.5f, 0.5f}, rim);
-    uint32_t first = static_cast<uint32_t>(b.m->positions.size());
-    for (int i = 0; i <= seg; ++i) {
-      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
-      b.vertex({sx * hw * 0.8f, std::cos(a) * r, std::sin(a) * r}, n,
-               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, rim);
-    }
-    for (int i = 0; i < seg; ++i) b.tri(1, centre, first + i, first + i + 1);
+  uint32_t centre = b.vertex({-hw * 0.55f, 0, 0}, {-1, 0, 0}, {0.5f, 0.5f}, rim);
+  uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+  for (int i = 0; i <= seg; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
+    b.vertex({-hw * 0.8f, std::cos(a) * r, std::sin(a) * r}, {-1, 0, 0},
+             {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, rim);
   }
-  for (int k = 0; k < std::max(0, s.spokes); ++k) {
-    float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(s.spokes);
-    Vec3 dir(0, std::cos(a), std::sin(a)), side(0, -std::sin(a), std::cos(a));
-    float x0 = hw * 0.82f, x1 = hw * 0.98f, w = r * 0.12f;
-    Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.95f);
-    uint32_t i0 = b.vertex(Vec3(x1, 0, 0) + p0 - side * w, {1, 0, 0}, {0, 0}, rim);
-    uint32_t i1 = b.vertex(Vec3(x1, 0, 0) + p1 - side * w * 0.7f, {1, 0, 0}, {1, 0}, rim);
-    uint32_t i2 = b.vertex(Vec3(x1, 0, 0) + p1 + side * w * 0.7f, {1, 0, 0}, {1, 1}, rim);
-    uint32_t i3 = b.vertex(Vec3(x1, 0, 0) + p0 + side * w, {1, 0, 0}, {0, 1}, rim);
-    b.quad(1, i0, i1, i2, i3);
-    (void)x0;
-  }
+  for (int i = 0; i < seg; ++i) b.tri(1, centre, first + i, first + i + 1);
+  addRimFace(b, 1, {hw * 0.8f, r, std::max(0, s.spokes), seg});
   alignToNormals(*b.m);
   return b.done();
 }

@@ -65,6 +65,18 @@ struct WheelShape {
 };
 std::shared_ptr<MeshData> makeWheel(const WheelShape& s = {});
 
+// A wheel's outer face facing +x: a dark well behind bright spokes, a lip and a hub, coloured in
+// the vertices (the material's colour tints the metal). "rimFace" is one on its own, 0.21 m in
+// radius with 6 spokes: the upgrade rims put over a wheel.
+struct RimFace {
+  float x = 0;           // metres along the axle
+  float radius = 0.21f;  // metres
+  int spokes = 5;
+  int segments = 32;
+};
+void addRimFace(MeshBuilder& b, size_t sub, const RimFace& f);
+std::shared_ptr<MeshData> makeRimFace(int spokes = 6);
+
 // A road along nodes (centre line, world space) with a width; the surface faces up, uvs run
 // along the road (v in metres / width). Submesh 0 the surface, 1 the kerbs on both sides.
 struct RoadNode {

@@ -144,6 +144,7 @@ std::shared_ptr<MeshData> loadMeshAsset(const std::string& name, std::string& er
   if (name == "plane") return makePlane();
   if (name == "quad") return makePlane(Vec2(1), 1);
   if (name == "wheel") return makeWheel();
+  if (name == "rimFace") return makeRimFace();
   if (name == "terrain") return makeTerrainTile();
   if (auto it = builtinMeshes().find(name); it != builtinMeshes().end()) return it->second();
   std::string file;
