@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/render/mesh_gen.h"
 
@@ -237,21 +239,27 @@ void addSurface(MeshBuilder& b, const Rings& r, const CarProfile& prof) {
   std::vector<Vec3> normals = ringNormals(r, flip);
   size_t n = r.rings[0].size();
   Color white;
-  // Every quad its own corners, so that each takes the picture of its band and part.
+  // A corner is shared by the quads around it that take the same picture (band and part), whose
+  // uvs are the same function of the position; it is doubled only along a seam between pictures.
+  std::map<std::tuple<size_t, size_t, int, int>, uint32_t> corners;
+  auto corner = [&](size_t ri, size_t ki, int band, int part) {
+    auto key = std::make_tuple(ri, ki, band, part);
+    if (auto it = corners.find(key); it != corners.end()) return it->second;
+    Vec3 p(r.rings[ri][ki].p.x, r.rings[ri][ki].p.y, r.zs[ri]);
+    uint32_t idx = b.vertex(p, normals[ri * n + ki], surfaceUv(r, prof, band, part, p), white);
+    corners.emplace(key, idx);
+    return idx;
+  };
   for (size_t i = 0; i + 1 < r.rings.size(); ++i)
     for (size_t k = 0; k < n; ++k) {
       int part = r.rings[i][k].part, band = segmentBand(r, k);
-      uint32_t idx[4];
-      const size_t corners[4][2] = {{i, k}, {i, (k + 1) % n}, {i + 1, (k + 1) % n}, {i + 1, k}};
-      for (int c = 0; c < 4; ++c) {
-        auto [ri, ki] = corners[c];
-        Vec3 p(r.rings[ri][ki].p.x, r.rings[ri][ki].p.y, r.zs[ri]);
-        idx[c] = b.vertex(p, normals[ri * n + ki], surfaceUv(r, prof, band, part, p), white);
-      }
+      size_t k1 = (k + 1) % n;
+      uint32_t a = corner(i, k, band, part), bb = corner(i, k1, band, part),
+               c = corner(i + 1, k1, band, part), d = corner(i + 1, k, band, part);
       if (flip)
-        b.quad(part, idx[0], idx[3], idx[2], idx[1]);
+        b.quad(part, a, d, c, bb);
       else
-        b.quad(part, idx[0], idx[1], idx[2], idx[3]);
+        b.quad(part, a, bb, c, d);
     }
 }
 

@@ -55,21 +55,22 @@ def luma(c):
 
 
 class Canvas:
-    def __init__(self, fill):
-        self.rows = [bytearray(bytes(fill) * SIZE) for _ in range(SIZE)]
+    def __init__(self, fill, size=SIZE):
+        self.size = size
+        self.rows = [bytearray(bytes(fill) * size) for _ in range(size)]
 
     def span(self, y, x0, x1, c):
-        x0, x1 = max(0, int(x0)), min(SIZE, int(x1))
-        if 0 <= y < SIZE and x1 > x0:
+        x0, x1 = max(0, int(x0)), min(self.size, int(x1))
+        if 0 <= y < self.size and x1 > x0:
             self.rows[y][x0 * 4:x1 * 4] = bytes(c) * (x1 - x0)
 
     def rect(self, x0, y0, x1, y1, c):
-        for y in range(max(0, int(y0)), min(SIZE, int(y1))):
+        for y in range(max(0, int(y0)), min(self.size, int(y1))):
             self.span(y, x0, x1, c)
 
     def shade(self, y, factor):
         row = self.rows[y]
-        for i in range(0, SIZE * 4, 4):
+        for i in range(0, self.size * 4, 4):
             row[i] = int(row[i] * factor)
             row[i + 1] = int(row[i + 1] * factor)
             row[i + 2] = int(row[i + 2] * factor)
@@ -112,7 +113,7 @@ class Canvas:
                 self.span(y, cx - w, cx + w, c)
 
     def pixels(self):
-        return [[tuple(row[i:i + 4]) for i in range(0, SIZE * 4, 4)] for row in self.rows]
+        return [[tuple(row[i:i + 4]) for i in range(0, self.size * 4, 4)] for row in self.rows]
 
 
 # A flank's pixel is about 1.8 cm along the car and 0.9 cm up it: round shapes and writing on
@@ -242,6 +243,23 @@ def livery(name, paint, style, number, brand, second, car_name, accent=None):
     ends(cv, white, (16, 16, 18, 255), (58, 58, 62, 255), car_name.upper())
     tex = "livery_" + name
     write_png(tex, SIZE, SIZE, cv.pixels())
+    return tex
+
+
+def number_panel(number):
+    """A door panel of the box-built cars (textures/livery_number_N.png): white with a dark edge
+    and the number, for the sides of a box, whose u runs up and v along the car towards the
+    front on either side (src/platform/render/mesh_gen.cpp, makeBox)."""
+    size = 64
+    cv = Canvas((18, 18, 22, 255), size)
+    cv.rect(3, 3, size - 3, size - 3, (246, 246, 242, 255))
+    cv.text_turned(str(number), size / 2, size / 2, 35, (18, 18, 22, 255))
+    # Written upwards and mirrored: the text's lines run down the picture's u, up the box.
+    for k, row in enumerate(cv.rows):
+        px = [row[i:i + 4] for i in range(0, size * 4, 4)]
+        cv.rows[k] = bytearray(b"".join(reversed(px)))
+    tex = "livery_number_%d" % number
+    write_png(tex, size, size, cv.pixels())
     return tex
 
 

@@ -16,6 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import car_livery  # noqa: E402
 import race_dressing  # noqa: E402
 from make_race_content import (BAKED_SHADOWS, POST_LAYER, QUEUE, button_flags, catmull_rom, graphics_loader,  # noqa: E402
                                heading, image, material, mesh, pause_ui, post_volume,
@@ -40,6 +41,8 @@ def palettes():
     material("fr_rim_bronze", RIMS[3][1], 0.6, 0.8)
     for name, c in CALIPERS:
         material(name, c, 0.5, 0.3)
+    # Tail lights that read red from behind; the open map's cars have no brake lights to switch.
+    material("fr_tail_light", (0.62, 0.03, 0.02), 0.8, colors={"_EmissionColor": [0.35, 0.01, 0.01, 1]})
 
 
 # --- cars ------------------------------------------------------------------------------------
@@ -60,6 +63,7 @@ CARS = [
                 ("wing", "box", [0, 1.0, -1.95], [1.4, 0.05, 0.3], True),
                 ("wingPostL", "box", [-0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False),
                 ("wingPostR", "box", [0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False)],
+         lamps=dict(front=(2.16, 0.44, 0.6), rear=(-2.18, 0.52, 0.62), panel=(0.866, 0.56, -0.1, 0.3, 0.5), number=5),
          tuning=dict(drive="rear", topSpeed=205, maxSteerAngle=33, gearRatios=[3.3, 2.3, 1.7, 1.32, 1.07, 0.88],
                      engineTorque=[[1000, 230], [3500, 320], [5800, 340], [7200, 260]], maxRPM=7400,
                      shiftUpRPM=6800)),
@@ -73,6 +77,7 @@ CARS = [
                 ("bedR", "box", [0.86, 1.05, -1.35], [0.08, 0.5, 2.2], True),
                 ("tailgate", "box", [0, 1.05, -2.42], [1.8, 0.5, 0.08], True),
                 ("bumper", "box", [0, 0.62, 2.32], [1.9, 0.2, 0.15], False, "car_trim")],
+         lamps=dict(front=(2.31, 1.05, 0.65), rear=(-2.47, 1.15, 0.7), panel=(0.911, 1.0, 0.45, 0.45, 0.7), number=12),
          tuning=dict(drive="all", topSpeed=170, maxSteerAngle=30, gearRatios=[3.6, 2.4, 1.65, 1.25, 1.0],
                      engineTorque=[[900, 330], [2500, 420], [4500, 410], [6000, 300]], maxRPM=6200,
                      shiftUpRPM=5600, shiftDownRPM=2200)),
@@ -82,6 +87,7 @@ CARS = [
                 ("nose", "box", [0, 0.9, 2.0], [1.84, 0.9, 0.6], True),
                 ("windscreen", "box", [0, 1.75, 1.8], [1.7, 0.7, 0.4], False, "car_glass"),
                 ("stripe", "box", [0, 1.2, -0.15], [1.86, 0.12, 4.12], False, "car_trim")],
+         lamps=dict(front=(2.31, 1.1, 0.65), rear=(-2.21, 1.0, 0.72), panel=(0.931, 1.6, 0.3, 0.5, 0.7), number=40),
          tuning=dict(drive="front", topSpeed=160, maxSteerAngle=32, gearRatios=[3.5, 2.2, 1.5, 1.12, 0.9],
                      engineTorque=[[900, 260], [2800, 330], [4800, 320], [6000, 240]], maxRPM=6200,
                      shiftUpRPM=5600, shiftDownRPM=2300, antiRoll=30000)),
@@ -99,6 +105,7 @@ CARS = [
                 ("postBL", "box", [-0.6, 1.05, -0.95], [0.08, 0.6, 0.08], False, "car_trim"),
                 ("postBR", "box", [0.6, 1.05, -0.95], [0.08, 0.6, 0.08], False, "car_trim"),
                 ("engine", "box", [0, 1.0, -1.35], [0.9, 0.45, 0.6], False, "car_trim")],
+         lamps=dict(front=(1.95, 0.8, 0.4), rear=(-1.61, 0.8, 0.5), panel=(0.711, 0.72, 0.2, 0.36, 0.56), number=8),
          tuning=dict(drive="rear", topSpeed=175, maxSteerAngle=36, gearRatios=[3.2, 2.2, 1.6, 1.2, 0.95],
                      engineTorque=[[1000, 190], [3500, 250], [6000, 260], [7500, 200]], maxRPM=7800,
                      shiftUpRPM=7200)),
@@ -132,6 +139,22 @@ def wheel_collider(car, i, side, z):
                                      "asymptoteValue": 1.2, "stiffness": 1}}}]}
 
 
+def lamp_parts(car):
+    """Head and tail lights on the car's ends and its number on a panel on each door: the detail
+    every body shows whatever its paint."""
+    (fz, fy, fx), (rz, ry, rx) = car["lamps"]["front"], car["lamps"]["rear"]
+    px, py, pz, ph, pl = car["lamps"]["panel"]
+    number = car_livery.number_panel(car["lamps"]["number"])
+    material("fr_number_%d" % car["lamps"]["number"], (1, 1, 1), 0.5, texture=number)
+    parts = []
+    for side, tag in ((-1, "L"), (1, "R")):
+        parts.append(part("headLight" + tag, "box", [side * fx, fy, fz], [0.3, 0.1, 0.04], ["car_head_light"]))
+        parts.append(part("tailLight" + tag, "box", [side * rx, ry, rz], [0.32, 0.11, 0.04], ["fr_tail_light"]))
+        parts.append(part("number" + tag, "box", [side * px, py, pz], [0.02, ph, pl],
+                          ["fr_number_%d" % car["lamps"]["number"]]))
+    return parts
+
+
 def car_template(car):
     key = car["key"]
     paint0, rim0, caliper0 = PAINTS[0][0], RIMS[0][0], CALIPERS[0][0]
@@ -145,6 +168,7 @@ def car_template(car):
         body.append(part(name, kind, pos, scale, mats, rot))
         if paint:
             painted.append({"object": key + "/body/" + name})
+    body += lamp_parts(car)
     sides = [(-1, car["front"]), (1, car["front"]), (-1, car["rear"]), (1, car["rear"])]
     calipers = []
     for i, (side, z) in enumerate(sides):

@@ -341,10 +341,12 @@ def make_catalogue(base):
     for car in CATALOGUE:
         names = []
         style, number, brand, second = car["livery"]
+        # The colour is the picture's: the material's stays white and the paint a varnished
+        # dielectric, since the levels that light the sky per vertex see no texture there.
         for k, c in enumerate(car["paints"]):
             name = "%s_paint%d" % (car["key"], k)
             tex = car_livery.livery(name, c, style, number, brand, second, car["name"])
-            names.append(material(name, (1, 1, 1), 0.65, 0.35, {"_ClearCoat": 1}, texture=tex))
+            names.append(material(name, (1, 1, 1), 0.65, 0.0, {"_ClearCoat": 1}, texture=tex))
         car["paint_names"] = names
         write("templates/%s.json" % car["key"],
               derive(base, car, car["key"], car["name"], "Player", names[0]))
@@ -378,7 +380,7 @@ def make_ai_cars(base, scene):
         tex = car_livery.livery(key + "_paint", color, car_livery.STYLES[(k + model) % 4], k + 2,
                                 AI_SPONSORS[k % len(AI_SPONSORS)], AI_SPONSORS[(k + 3) % len(AI_SPONSORS)],
                                 name)
-        paint = material(key + "_paint", (1, 1, 1), 0.6, 0.3, {"_ClearCoat": 1}, texture=tex)
+        paint = material(key + "_paint", (1, 1, 1), 0.6, 0.0, {"_ClearCoat": 1}, texture=tex)
         write("templates/%s.json" % key,
               derive(base, car, key, name, "AI", paint, ai_throttle=throttle, upgrades=False))
         keys.append(key)

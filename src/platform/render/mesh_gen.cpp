@@ -139,44 +139,43 @@ std::shared_ptr<MeshData> makePlane(Vec2 size, int div) {
 
 namespace {
 
-// An annulus facing +x at x, between radii r0 and r1.
-void addRing(MeshBuilder& b, size_t sub, float x, float r0, float r1, int seg, Color c) {
+// A disc facing +x at x, as a fan: its rim a little outside radius r so that the polygon covers
+// the circle, the centre and the rim in their own colours.
+void addDisc(MeshBuilder& b, size_t sub, float x, float r, int seg, Color centre, Color edge) {
+  uint32_t c = b.vertex({x, 0, 0}, {1, 0, 0}, {0.5f, 0.5f}, centre);
   uint32_t first = static_cast<uint32_t>(b.m->positions.size());
+  float out = r / std::cos(kPi / static_cast<float>(seg));
   for (int i = 0; i <= seg; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
-    Vec3 d(0, std::cos(a), std::sin(a));
-    float u = static_cast<float>(i) / static_cast<float>(seg);
-    b.vertex(Vec3(x, 0, 0) + d * r0, {1, 0, 0}, {u, 0}, c);
-    b.vertex(Vec3(x, 0, 0) + d * r1, {1, 0, 0}, {u, 1}, c);
+    b.vertex({x, std::cos(a) * out, std::sin(a) * out}, {1, 0, 0},
+             {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, edge);
   }
-  for (int i = 0; i < seg; ++i) {
-    uint32_t a = first + 2 * i;
-    b.quad(sub, a, a + 1, a + 3, a + 2);
-  }
+  for (int i = 0; i < seg; ++i) b.tri(sub, c, first + i, first + i + 1);
 }
 
 }  // namespace
 
 void addRimFace(MeshBuilder& b, size_t sub, const RimFace& f) {
-  // Bright metal at 1 (the material's colour shows), the well behind the spokes nearly black.
+  // Bright metal at 1 (the material's colour shows), the well behind the spokes nearly black:
+  // few triangles, since a software rasteriser pays for each one.
   Color metal(1, 1, 1, 1), well(0.08f, 0.08f, 0.09f, 1);
   float x = f.x, r = f.radius;
-  addRing(b, sub, x, 0, r * 0.86f, f.segments, well);
-  addRing(b, sub, x + 0.012f, r * 0.84f, r, f.segments, metal);
+  int seg = std::max(8, f.segments / 2);
+  addDisc(b, sub, x + 0.006f, r, seg, metal, metal);  // the lip, showing round the well
+  addDisc(b, sub, x + 0.012f, r * 0.84f, seg, well, well);
   for (int k = 0; k < f.spokes; ++k) {
     float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(f.spokes);
     Vec3 dir(0, std::cos(a), std::sin(a)), side(0, -std::sin(a), std::cos(a));
     float w = r * 0.13f, sx = x + 0.018f;
-    Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.9f);
+    Vec3 p0 = dir * (r * 0.2f), p1 = dir * (r * 0.88f);
     uint32_t i0 = b.vertex(Vec3(sx, 0, 0) + p0 - side * w, {1, 0, 0}, {0, 0}, metal);
     uint32_t i1 = b.vertex(Vec3(sx, 0, 0) + p1 - side * w * 0.6f, {1, 0, 0}, {1, 0}, metal);
     uint32_t i2 = b.vertex(Vec3(sx, 0, 0) + p1 + side * w * 0.6f, {1, 0, 0}, {1, 1}, metal);
     uint32_t i3 = b.vertex(Vec3(sx, 0, 0) + p0 + side * w, {1, 0, 0}, {0, 1}, metal);
     b.quad(sub, i0, i1, i2, i3);
   }
-  // The hub with its dark centre nut.
-  addRing(b, sub, x + 0.022f, r * 0.1f, r * 0.26f, f.segments / 2, metal);
-  addRing(b, sub, x + 0.022f, 0, r * 0.1f, f.segments / 2, well);
+  // The hub, darkening to its centre nut.
+  addDisc(b, sub, x + 0.022f, r * 0.26f, 8, well, metal);
 }
 
 std::shared_ptr<MeshData> makeRimFace(int spokes) {
