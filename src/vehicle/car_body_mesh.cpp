@@ -107,8 +107,8 @@ struct RingPt {
 struct Rings {
   std::vector<std::vector<RingPt>> rings;
   std::vector<float> zs;
-  float zFront = 0, zBack = 0, top = 0;  // metres: the ends and the highest point
-  size_t half = 0;                       // points from the top centre to the bottom centre
+  float zFront = 0, zBack = 0;  // metres: the ends
+  size_t half = 0;              // points from the top centre to the bottom centre
 };
 
 std::vector<Vec2> sortedOutline(const CarProfile& prof) {
@@ -142,7 +142,6 @@ Rings bodyRings(const CarProfile& prof) {
     float e = 0.5f - 0.5f * std::cos(t * kPi);
     float z = glm::mix(r.zFront, r.zBack, glm::mix(t, e, 0.6f));
     float T = topAt(z);
-    r.top = std::max(r.top, T);
     float slope = std::abs(topAt(z + 0.05f) - topAt(z - 0.05f)) / 0.1f;
     // Ends taper in plan view.
     float endT = std::min(r.zFront - z, z - r.zBack);
@@ -218,10 +217,8 @@ int segmentBand(const Rings& r, size_t k) {
   return k < last ? kLeft : kRight;
 }
 
-Vec2 surfaceUv(const Rings& r, const CarProfile& prof, int band, int part, Vec3 p) {
+Vec2 surfaceUv(const Rings& r, const CarProfile& prof, int band, Vec3 p) {
   float along = (r.zFront - p.z) / std::max(1e-4f, r.zFront - r.zBack);  // 0 front, 1 back
-  if (part == 1)  // glass: its own picture, up from the beltline
-    return {along, (p.y - prof.beltline) / std::max(1e-3f, r.top - prof.beltline)};
   float W = prof.width * 0.5f;
   // The top: +x at the top of its band, so that the roof's number (drawn turned) reads from
   // behind, where the race's camera is.
@@ -232,6 +229,16 @@ Vec2 surfaceUv(const Rings& r, const CarProfile& prof, int band, int part, Vec3 
   float sill = prof.sill * 0.85f + prof.sill * 0.45f;
   float t = (p.y - sill) / std::max(1e-3f, prof.beltline - sill);
   return atlasUv(band, band == kLeft ? along : 1 - along, t);
+}
+
+// The windows' tint, in the vertices (their material is white): dark glass, a bright edge
+// along the top of the side windows and the screens' sides, a chrome strip at the beltline.
+Color windowShade(const Rings& r, size_t k) {
+  size_t n = r.rings[0].size();
+  size_t point = k < r.half ? k : n - k;  // the same point on the left half
+  if (point == 1) return {0.30f, 0.33f, 0.36f, 1};
+  if (point == 3) return {0.55f, 0.56f, 0.58f, 1};
+  return {0.022f, 0.026f, 0.032f, 1};
 }
 
 void addSurface(MeshBuilder& b, const Rings& r, const CarProfile& prof) {
@@ -246,7 +253,8 @@ void addSurface(MeshBuilder& b, const Rings& r, const CarProfile& prof) {
     auto key = std::make_tuple(ri, ki, band, part);
     if (auto it = corners.find(key); it != corners.end()) return it->second;
     Vec3 p(r.rings[ri][ki].p.x, r.rings[ri][ki].p.y, r.zs[ri]);
-    uint32_t idx = b.vertex(p, normals[ri * n + ki], surfaceUv(r, prof, band, part, p), white);
+    Color c = part == 1 ? windowShade(r, ki) : white;
+    uint32_t idx = b.vertex(p, normals[ri * n + ki], surfaceUv(r, prof, band, p), c);
     corners.emplace(key, idx);
     return idx;
   };

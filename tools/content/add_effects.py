@@ -683,7 +683,7 @@ def pad_car():
     body = []
     for p in car["parts"]:
         name, kind, pos, scale, paint = p[:5]
-        mats = ["pad_car_paint", "car_glass", "car_trim"] if kind == "carBody" else \
+        mats = ["pad_car_paint", "car_window", "car_trim"] if kind == "carBody" else \
             ["pad_car_paint" if paint else "car_trim"]
         body.append(part(name, kind, pos, scale, mats, p[6] if len(p) > 6 else None))
     wheels = []

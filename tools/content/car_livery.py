@@ -9,10 +9,10 @@ the body mesh of src/vehicle/car_body_mesh.cpp maps in four bands of 64 rows, to
 
 Each band keeps 2 pixels of margin. The paint, its stripes, the number panel, the sponsors'
 names (brands of the game's own), the grille, the bumpers and the number plates are all in the
-picture, so that the cheapest level draws them with the one texture read it pays anyway. Glass
-has a picture of its own (livery_glass: a tint darkening upwards with a bright edge at the top
-and a chrome strip along the bottom), as do the wheels' faces (src/platform/render/mesh_gen.cpp
-colours those in the mesh). The same pixels on every run.
+picture, so that the cheapest level draws them with the one texture read it pays anyway. The
+windows and the wheels' faces take their detail from the meshes' vertex colours instead
+(src/vehicle/car_body_mesh.cpp, src/platform/render/mesh_gen.cpp): no texture at all. The same
+pixels on every run.
 """
 import os
 import sys
@@ -261,28 +261,3 @@ def number_panel(number):
     tex = "livery_number_%d" % number
     write_png(tex, size, size, cv.pixels())
     return tex
-
-
-def glass():
-    """The windows: a tint darkening upwards, a bright edge along the top and a chrome strip along
-    the beltline, with two soft streaks of reflected sky across."""
-    w, h = 128, 64
-    rows = []
-    for y in range(h):
-        t = 1 - y / (h - 1)  # 0 at the beltline, 1 at the roof
-        row = []
-        for x in range(w):
-            a = x / w
-            g = 34 - 14 * t
-            c = [g, g + 4, g + 10]
-            streak = (a * 3 + t * 0.8) % 1.0
-            if 0.42 < streak < 0.52:
-                c = [v + 38 for v in c]
-            if t > 0.88:
-                c = [150, 165, 180]
-            if t < 0.07:
-                c = [190, 192, 196]
-            row.append((int(c[0]), int(c[1]), int(c[2]), 255))
-        rows.append(row)
-    write_png("livery_glass", w, h, rows)
-    return "livery_glass"

@@ -164,7 +164,7 @@ def car_template(car):
         name, kind, pos, scale, paint = p[:5]
         mat = p[5] if len(p) > 5 and p[5] else None
         rot = p[6] if len(p) > 6 else None
-        mats = [paint0, "car_glass", "car_trim"] if kind == "carBody" else [paint0 if paint else mat or "car_trim"]
+        mats = [paint0, "car_window", "car_trim"] if kind == "carBody" else [paint0 if paint else mat or "car_trim"]
         body.append(part(name, kind, pos, scale, mats, rot))
         if paint:
             painted.append({"object": key + "/body/" + name})

@@ -270,6 +270,7 @@ def derive(base, car, key, car_name, tag, paint, ai_throttle=None, upgrades=True
     body["scale"] = car["body"]
     body["components"][0]["fields"]["mesh"] = car["shape"]
     body["components"][0]["fields"]["materials"][0] = paint
+    body["components"][0]["fields"]["materials"][1] = "car_window"
     place_lights(root, car)
     lights = own_brake_lights(root, key)
     if tag == "AI":
@@ -334,7 +335,9 @@ def own_brake_lights(root, key):
 
 
 def make_catalogue(base):
-    material("car_glass", (1, 1, 1), 0.95, 0.0, {"_ClearCoat": 1}, texture=car_livery.glass())
+    # The body's windows: tinted by the mesh's vertex colours, with a bright edge along the top
+    # and a chrome strip along the beltline.
+    material("car_window", (1, 1, 1), 0.95, 0.0, {"_ClearCoat": 1})
     for r in RIMS:
         if r:
             material(r[0], r[1], r[2], r[3])
