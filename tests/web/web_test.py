@@ -320,10 +320,10 @@ def case_sound(server):
         b.key("ArrowUp", False)
 
 
-def find(look, text, kind="text"):
+def find(look, text):
     """The centre of the item on the screen saying text (CSS pixels), or None."""
     for i in look["items"]:
-        if i["kind"] == kind and i["text"] == text:
+        if i["text"] == text:
             x0, y0, x1, y1 = i["box"]
             return (x0 + x1) / 2, (y0 + y1) / 2
     return None
@@ -421,6 +421,61 @@ def case_freeroam(server):
         tap(b, "RESUME")
         b.pump(1)
         check(b.eval("Module.look()")["time"] > t0, "RESUME lets it go on")
+
+
+def box_of(look, owner):
+    return next((i["box"] for i in look["items"] if i["owner"] == owner and i["kind"] == "control"), None)
+
+
+def case_garage(server):
+    """The garage from outside, one profile over two loads: WATCH AD (a finger) shows the
+    rewarded ad over the paused game, pays $250 once watched and CLOSE X gives the garage back;
+    the quality level picked from the settings screen's list (the mouse) applies at once and
+    shows in the list, and the next load starts at it with the money kept."""
+    url = server.url + "index.html?ad-fail-rate=0"
+    with tempfile.TemporaryDirectory() as profile:
+        with Browser(*SIZE, profile=profile) as b:
+            b.open(url)
+            if not b.wait_for(GARAGE_DRAWN, 120):
+                fail(f"the garage was not drawn; console: {b.console[-20:]}")
+            tap(b, "GOT IT")
+            check("$0" in texts(b.eval("Module.look()")), "a new player has $0")
+            tap(b, "WATCH AD  +$250")
+            # It loads first (a second at most here).
+            b.wait_for("Module.look().items.some(i => i.owner === 'overlay')", 20)
+            ad = b.eval("Module.look()")
+            check(ad["applicationPaused"] and any(i["owner"] == "overlay" for i in ad["items"]),
+                  f"the ad covers the paused game ({[i['text'] for i in ad['items'] if i['owner'] == 'overlay']})")
+            if not b.wait_for("Module.look().items.some(i => i.text === 'CLOSE X')", 60):
+                fail("the ad never offers to close")
+            tap(b, "CLOSE X")
+            after = b.eval("Module.look()")
+            check("$250" in texts(after) and not after["applicationPaused"],
+                  f"watched, it pays $250 and gives the garage back ({texts(after)[:3]})")
+
+            tap(b, "SETTINGS", "mouse")
+            x0, y0, x1, y1 = box_of(b.eval("Module.look()"), "menu/settings/qualityLevel")
+            b.click((x0 + x1) / 2, (y0 + y1) / 2)
+            b.pump(0.6)
+            # The list opens under its field, a row per level, each as tall as the field.
+            saves = b.eval("Module.savesWritten || 0")
+            b.click((x0 + x1) / 2, y1 + 2.5 * (y1 - y0))
+            b.pump(1)
+            look = b.eval("Module.look()")
+            check(look["quality"]["name"] == "Medium" and "Medium" in texts(look),
+                  f"the level picked applies and shows ({look['quality']})")
+            if not b.wait_for(f"Module.savesWritten > {saves}", 30):
+                fail("the settings were never written to the browser's storage")
+        with Browser(*SIZE, profile=profile) as b:
+            b.open(url)
+            if not b.wait_for(GARAGE_DRAWN, 120):
+                fail(f"the garage was not drawn on the second load; console: {b.console[-20:]}")
+            b.pump(1)
+            look = b.eval("Module.look()")
+            check(look["quality"]["name"] == "Medium", f"the next load starts at Medium ({look['quality']})")
+            check("$250" in texts(look), "with the ad's money")
+            tap(b, "SETTINGS")
+            check("Medium" in texts(b.eval("Module.look()")), "and its settings screen shows Medium")
 
 
 def ride_the_kicker(b):
@@ -581,7 +636,8 @@ def main():
         return
     with Server(SITE) as server:
         {"round": case_round, "touch": case_touch, "saves": case_saves, "hidden": case_hidden,
-         "offline": case_offline, "sound": case_sound, "freeroam": case_freeroam}[case](server)
+         "offline": case_offline, "sound": case_sound, "freeroam": case_freeroam,
+         "garage": case_garage}[case](server)
 
 
 if __name__ == "__main__":

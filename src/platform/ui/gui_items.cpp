@@ -58,6 +58,18 @@ void collectRetainedItems(const UiLayout& layout, const DrawKit& kit, std::vecto
       it.kind = GuiItem::Kind::Panel;
       out.push_back(it);
     }
+    // A drop-down's caption: the choice it shows (as the painter lays it out).
+    const Dropdown* d = enabledComponent<Dropdown>(o);
+    if (d && !d->options.empty()) {
+      const float h = it.max.y - it.min.y, pad = h * 0.3f;
+      GuiItem c = it;
+      c.kind = GuiItem::Kind::Text;
+      c.text = d->options[d->value()];
+      if (kit.textBounds(it.min + Vec2(pad, 0), it.max - Vec2(h, 0), c.text,
+                         d->fontSize * n.pixelScale, TextAnchor::MiddleLeft, FontStyle::Normal,
+                         false, c.min, c.max))
+        out.push_back(c);
+    }
     const Text* t = enabledComponent<Text>(o);
     if (t && t->color.a > 0 &&
         kit.textBounds(n.screenMin(), n.screenMax(), t->text, t->fontSize * n.pixelScale,
