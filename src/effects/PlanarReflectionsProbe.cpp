@@ -152,10 +152,11 @@ bool PlanarReflectionsProbe::CheckCamera(sk::Camera& cam) const {
   return IsIgnoring(&cam);
 }
 
-// True when the scene has surfaces that show this texture and none is in cam's view: their
-// mirror would be drawn for nothing (a race's wet stretch seen from the far end of the track).
-// With no such surface known (a custom shader may read the texture) the mirror is drawn.
-bool PlanarReflectionsProbe::receiversOutOfView(sk::Camera& cam) {
+// The part of cam's picture (x0, y0, x1, y1 from -1 to 1) where the surfaces that show this
+// texture lie, which is all its mirror's picture shows; none when no such surface is in view
+// (a race's wet stretch seen from the far end of the track). With no such surface known (a
+// custom shader may read the texture) the whole picture.
+std::optional<Vec4> PlanarReflectionsProbe::receiversInView(sk::Camera& cam) {
   uint64_t frame = time().frameCount;
   if (receiversFrame_ == ~0ull || frame - receiversFrame_ >= 60) {
     receiversFrame_ = frame;
@@ -168,17 +169,37 @@ bool PlanarReflectionsProbe::receiversOutOfView(sk::Camera& cam) {
           break;
         }
   }
-  if (receivers_.empty()) return false;
-  sk::render::Frustum view(cam.projectionMatrix() * cam.worldToCameraMatrix());
+  const Vec4 whole(-1, -1, 1, 1);
+  if (receivers_.empty()) return whole;
+  sk::Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  sk::render::Frustum view(viewProj);
+  std::optional<Vec4> shown;
   for (const auto& ref : receivers_) {
     sk::MeshRenderer* r = ref.get();
     if (!r || !r->isActiveAndEnabled() || !r->mesh) continue;
     sk::Vec3 mn, mx;
     sk::render::worldBounds(r->transform().localToWorldMatrix(), r->mesh->boundsMin(),
                             r->mesh->boundsMax(), mn, mx);
-    if (view.visible(mn, mx)) return false;
+    if (!view.visible(mn, mx)) continue;
+    Vec4 rect = screenRect(viewProj, mn, mx);
+    shown = shown ? Vec4(std::min(shown->x, rect.x), std::min(shown->y, rect.y),
+                         std::max(shown->z, rect.z), std::max(shown->w, rect.w))
+                  : rect;
   }
-  return true;
+  return shown;
+}
+
+// Where a box falls on the screen (x0, y0, x1, y1 from -1 to 1); the whole screen when part of it
+// is behind the eye.
+Vec4 PlanarReflectionsProbe::screenRect(const sk::Mat4& viewProj, Vec3 mn, Vec3 mx) {
+  Vec4 r(1, 1, -1, -1);
+  for (int k = 0; k < 8; ++k) {
+    Vec4 p = viewProj * Vec4(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z, 1);
+    if (p.w <= 1e-3f) return Vec4(-1, -1, 1, 1);
+    float x = p.x / p.w, y = p.y / p.w;
+    r = Vec4(std::min(r.x, x), std::min(r.y, y), std::max(r.z, x), std::max(r.w, y));
+  }
+  return glm::clamp(r, Vec4(-1), Vec4(1));
 }
 
 void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
@@ -187,10 +208,15 @@ void PlanarReflectionsProbe::PreRenderRoutine(sk::Camera& cam) {
   if (!sk::quality(engine()).current().planarReflections) return;
   // Cameras of other scenes (a loading screen) have nothing to do with this plane.
   if (&cam.scene() != &scene()) return;
-  if (receiversOutOfView(cam)) return;
+  std::optional<Vec4> shown = receiversInView(cam);
+  if (!shown) return;
   if (!_probe) InitializeProbe();
   Vec3 n = GetNormal();
   UpdateProbeSettings(cam);
+  // The surfaces read the mirror's picture where they lie on the screen, across (x flips, by
+  // their _FlipX or not): it draws only what falls there.
+  float x = std::max(std::abs(shown->x), std::abs(shown->z));
+  _probe->shownRect = Vec4(-x, shown->y, x, shown->w);
   if (!CreateRenderTexture(cam)) return;
   UpdateProbeTransform(cam, n);
   CalculateObliqueProjection(n);

@@ -6,6 +6,7 @@
 // "_ReflectionID") show the reflection.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ class PlanarReflectionsProbe : public sk::Component {
   bool CreateRenderTexture(sk::Camera& cam);
   void UpdateProbeTransform(sk::Camera& cam, sk::Vec3 normal);
   void CalculateObliqueProjection(sk::Vec3 normal);
-  bool receiversOutOfView(sk::Camera& cam);
+  std::optional<sk::Vec4> receiversInView(sk::Camera& cam);
+  static sk::Vec4 screenRect(const sk::Mat4& viewProj, sk::Vec3 mn, sk::Vec3 mx);
 
   sk::Ref<sk::GameObject> _probeGO;
   sk::Ref<sk::Camera> _probe;

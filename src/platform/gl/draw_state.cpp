@@ -67,7 +67,6 @@ uint32_t levelVariant(const Quality& quality) {
 // with one shadow tap. Its picture is seen small, blurred or mixed into a surface, where the
 // sun's light per pixel shows nothing for its cost.
 uint32_t reflectionVariant(uint32_t v) {
-  if (v & gl::kVertexLit) return v;
   bool shadows = v & (gl::kShadows | gl::kSoftShadows);
   v &= ~(gl::kShadows | gl::kSoftShadows | gl::kProbePerVertex | gl::kSkyPerVertex);
   return v | gl::kVertexLit | (shadows ? gl::kShadows : 0u);
@@ -115,6 +114,10 @@ Resolved& resolve(GpuState& s, Material& m) {
   // what is below instead, pre-multiplied by its alpha.
   r.additive = dst == kBlendOne && (src == kBlendOne || src == kBlendSrcAlpha);
   r.shader = m.shader();
+  // An unlit surface has no light to work out per pixel: the levels lighting per pixel draw it
+  // as the vertex-lit ones do, with their own shadow taps (soft ones too).
+  if (r.shader == "Unlit" && !(v & gl::kVertexLit))
+    v = (v & ~(gl::kProbePerVertex | gl::kSkyPerVertex)) | gl::kVertexLit;
   r.variant = v;
   r.premultiplyOnScreen = r.additive && src == kBlendSrcAlpha;
   for (bool& l : r.linked) l = false;

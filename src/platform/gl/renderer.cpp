@@ -95,6 +95,16 @@ bool nearLens(const Camera& cam, Vec3 camPos, const SceneObject& o) {
   return glm::length(nearest - camPos) < cam.clearRadius;
 }
 
+// Maps the shown part of a picture (x0, y0, x1, y1 from -1 to 1) onto the whole of it, so that a
+// frustum built on it culls to that part.
+Mat4 shownPart(Vec4 r) {
+  Mat4 m(1);
+  float w = std::max(r.z - r.x, 1e-4f), h = std::max(r.w - r.y, 1e-4f);
+  m[0][0] = 2 / w, m[3][0] = -(r.x + r.z) / w;
+  m[1][1] = 2 / h, m[3][1] = -(r.y + r.w) / h;
+  return m;
+}
+
 // A reflection's camera (a mirror, a cube probe's face) draws what lies within its range of the
 // eye: a mirror's oblique near plane tilts its far plane, which then reaches far past it.
 bool beyondRange(const Camera& cam, Vec3 camPos, const SceneObject& o) {
@@ -107,7 +117,7 @@ bool beyondRange(const Camera& cam, Vec3 camPos, const SceneObject& o) {
 void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
   items_.clear();
   matrices_.resize(objects_.size());
-  Frustum fr(viewProj);
+  Frustum fr(shownPart(cam.shownRect) * viewProj);
   const int maxLod = quality(engine_).maximumLODLevel();
   const float lodBias = std::max(0.01f, quality(engine_).current().lodBias);
   size_t culled = 0, visible = 0;

@@ -484,13 +484,29 @@ float shadowAt(vec3 worldPos, vec3 n) {
 }
 
 #ifdef VERTEX_SHADOWS
-// One bilinear comparison, by which the lit and the shadowed colour of the vertices blend. The
-// fade towards the shadow distance is the pixel's own (a large ground triangle reaches past it).
+// One bilinear comparison (four with SOFT_SHADOWS, as shadowAt takes them), by which the lit and
+// the shadowed colour of the vertices blend. The fade towards the shadow distance is the
+// pixel's own (a large ground triangle reaches past it).
 float vertexShadowTap() {
   vec3 toCam = v_worldPos - u_shadowRange.xyz;
   float far2 = u_shadowRange.w * u_shadowRange.w;
   float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
-  return 1.0 - v_shadowCoord.w * fade * (1.0 - texture(u_shadowMap, v_shadowCoord.xyz));
+  vec3 c = v_shadowCoord.xyz;
+#ifdef SOFT_SHADOWS
+  float s;
+  if (u_shadowParams.w > 0.5) {
+    vec2 o = vec2(0.75 * u_shadowParams.z);
+    s = 0.25 * (texture(u_shadowMap, vec3(c.xy - o, c.z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+                texture(u_shadowMap, vec3(c.xy + o, c.z)));
+  } else {
+    s = texture(u_shadowMap, c);
+  }
+#else
+  float s = texture(u_shadowMap, c);
+#endif
+  return 1.0 - v_shadowCoord.w * fade * (1.0 - s);
 }
 #endif
 

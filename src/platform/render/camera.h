@@ -45,6 +45,9 @@ class Camera : public Component {
   // m: renderers marked clearOfCamera whose bounds come this near the lens are not drawn, so a
   // car passing the camera does not fill the screen; 0 draws them all.
   float clearRadius = 0;
+  // The part of its picture that is shown (x0, y0, x1, y1 from -1 to 1): what falls wholly
+  // outside it is not drawn (a mirror seen only through a puddle).
+  Vec4 shownRect{-1, -1, 1, 1};
 
   void onEnable() override;
   void onDisable() override;
