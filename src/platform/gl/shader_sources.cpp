@@ -444,8 +444,24 @@ vec3 withDecal(vec3 albedo) {
   return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
 }
 
-// Shadow taps as the quality level asks: none, one (SHADOWS) or four (SOFT_SHADOWS), each a
-// bilinear 2x2 comparison. The receiver moves out along its normal by about a texel, more where
+// One bilinear comparison at c in the shadow map; with SOFT_SHADOWS, where it falls on a
+// shadow's edge, four bilinear ones three quarters of a texel out instead: a soft edge about two
+// texels wide. (Blocks of pixels clear of every edge skip the four on a software rasteriser.)
+float shadowTaps(vec3 c) {
+  float s = texture(u_shadowMap, c);
+#ifdef SOFT_SHADOWS
+  if (u_shadowParams.w > 0.5 && s > 0.0 && s < 1.0) {
+    vec2 o = vec2(0.75 * u_shadowParams.z);
+    s = 0.25 * (texture(u_shadowMap, vec3(c.xy - o, c.z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+                texture(u_shadowMap, vec3(c.xy + o, c.z)));
+  }
+#endif
+  return s;
+}
+
+// The sun's shadow as the quality level asks: none, or shadowTaps (SHADOWS). The receiver moves out along its normal by about a texel, more where
 // the sun grazes it, which with the casters' slope bias keeps lit faces free of acne without
 // lifting the shadow off its caster. Shadows fade out towards the shadow distance, and faces
 // turned from the sun (unlit anyway) take no sample.
@@ -462,50 +478,21 @@ float shadowAt(vec3 worldPos, vec3 n) {
   vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
   vec3 c = p.xyz / p.w;
   float fade = smoothstep(far * far, far * far * 0.7, d2);
-  float s = 0.0;
-#ifdef SOFT_SHADOWS
-  if (u_shadowParams.w > 0.5) {
-    // Four bilinear comparisons three quarters of a texel out: a soft edge about three texels
-    // wide, at less than half the cost of a 3x3 grid of taps.
-    vec2 o = vec2(0.75 * u_shadowParams.z);
-    s = texture(u_shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
-        texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-        texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-        texture(u_shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z));
-    s *= 0.25;
-  } else {
-    s = texture(u_shadowMap, c);
-  }
-#else
-  s = texture(u_shadowMap, c);
-#endif
+  float s = shadowTaps(c);
   return mix(1.0, s, u_shadowParams.y * fade);
 #endif
 }
 
 #ifdef VERTEX_SHADOWS
-// One bilinear comparison (four with SOFT_SHADOWS, as shadowAt takes them), by which the lit and
-// the shadowed colour of the vertices blend. The fade towards the shadow distance is the
+// The shadow's taps (shadowTaps) at the vertices' coordinates, by which the lit and the
+// shadowed colour of the vertices blend. The fade towards the shadow distance is the
 // pixel's own (a large ground triangle reaches past it).
 float vertexShadowTap() {
   vec3 toCam = v_worldPos - u_shadowRange.xyz;
   float far2 = u_shadowRange.w * u_shadowRange.w;
   float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
   vec3 c = v_shadowCoord.xyz;
-#ifdef SOFT_SHADOWS
-  float s;
-  if (u_shadowParams.w > 0.5) {
-    vec2 o = vec2(0.75 * u_shadowParams.z);
-    s = 0.25 * (texture(u_shadowMap, vec3(c.xy - o, c.z)) +
-                texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-                texture(u_shadowMap, vec3(c.xy + o, c.z)));
-  } else {
-    s = texture(u_shadowMap, c);
-  }
-#else
-  float s = texture(u_shadowMap, c);
-#endif
+  float s = shadowTaps(c);
   return 1.0 - v_shadowCoord.w * fade * (1.0 - s);
 }
 #endif
