@@ -21,14 +21,16 @@
 # --leave-out PARTS draws ours without those parts (skidline --leave-out: sky, textures, hud,
 #   shading), to see what each costs in the moving race.
 # --scene NAME races another map (ComunityMap) instead of superMarioMap.
+# --touch drives ours on the on-screen controls (skidline --touch), which the HUD then shows.
 # Ours read $SKIDLINE_ASSETS when set (a copy keeps a long run from a changing tree).
 # usage: bench/render_frame.sh [--peer] [--slope] [--shots DIR] [--passes] [--base DIR]
 #          [--build DIR] [--core N] [--runs N] [--seconds S] [--levels "0 1 2 3 4 5"]
-#          [--scales "1"] [--cores "1"] [--leave-out PARTS] [--scene NAME]
+#          [--scales "1"] [--cores "1"] [--leave-out PARTS] [--scene NAME] [--touch]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build core=12 runs=3 seconds=10 peer=0 passes=0 base="" base_level="" leave="" slope=0
+touch=()
 shots="" levels="0 1 2 3 4 5" scales="1" coreset="1" scene=superMarioMap
 while [ $# -gt 0 ]; do
   case $1 in
@@ -46,6 +48,7 @@ while [ $# -gt 0 ]; do
     --scales) scales=$2; shift ;;
     --cores) coreset=$2; shift ;;
     --leave-out) leave=$2; shift ;;
+    --touch) touch=(--touch) ;;
     --scene) scene=$2; shift ;;
     *) echo "usage: $0 [--peer] [--slope] [--shots DIR] [--passes] [--build DIR] [--core N]" \
          "[--runs N] [--seconds S] [--levels L] [--scales S] [--cores \"1 4\"]" >&2; exit 2 ;;
@@ -74,6 +77,7 @@ ours() {
                --seconds "$seconds" --quality "$level" --render-scale "$scale" --frame-stats)
   [ "$passes" = 1 ] && flags+=(--pass-times)
   [ -n "$leave" ] && flags+=(--leave-out "$leave")
+  flags+=("${touch[@]}")
   LP_NUM_THREADS=$n "${xvfb[@]}" taskset -c "$(cpus "$n")" "$bin" "${flags[@]}" 2>/dev/null |
     awk '/^skidline frames:/ {sub(/.*fps=/, ""); sub(/ .*/, ""); fps=$0}
          /^skidline pass ms per frame:/ {sub(/^skidline pass ms per frame: /, ""); p=$0}
@@ -86,7 +90,7 @@ ours_counts() {
   local level=$1 data
   data=$(mktemp -d)
   LP_NUM_THREADS=1 "${xvfb[@]}" taskset -c "$core" "$bin" --data-dir "$data" \
-    --scene "$scene" --autoplay --no-sound --size 1280x720 --seconds "$seconds" \
+    --scene "$scene" --autoplay "${touch[@]}" --no-sound --size 1280x720 --seconds "$seconds" \
     --quality "$level" --frame-stats --pass-fragments 2>/dev/null |
     awk '/^skidline draws per frame:/ {for (i = 5; i <= NF; ++i) {split($i, kv, "="); d[kv[1]] = kv[2]}}
          /^skidline fragments per pixel:/ {for (i = 5; i <= NF; ++i) {split($i, kv, "="); f[kv[1]] = kv[2]}}
