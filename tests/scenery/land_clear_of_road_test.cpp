@@ -1,7 +1,9 @@
 // The generated land and trackside of the race maps keep off the road: nothing of it stands on
-// the road or its kerbs below a car's roof (the footbridge's deck passes high over it), and the
-// ground under the road lies below the road's surface. The race drives on exactly what it drove
-// on before; a generator change that put a rail or a hill on the track fails here.
+// the road or its kerbs below a car's roof (the footbridge's deck, the gantries' beams and the
+// tunnels' roofs pass high over it), and the ground under the road lies below the road's
+// surface; what of it is solid (the gantries' legs, the tunnels' walls) stands beyond the
+// rails. The race drives on exactly what it drove on before; a generator change that put a
+// rail, a hill or a wall on the track or its run-off fails here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/io/asset_files.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/prefs_dir.h"
 #include "vehicle/trackRoad.h"
@@ -52,6 +55,36 @@ TEST_P(LandClearOfRoad, NothingStandsOnTheRoadOrItsKerbs) {
   }
   EXPECT_GT(meshes, 3u);
   EXPECT_GT(vertices, 10000u);
+}
+
+TEST_P(LandClearOfRoad, ItsSolidsStandBeyondTheRails) {
+  sk::test::PrefsDir prefs;
+  sk::Engine engine;
+  engine.setService(&prefs.store);
+  sk::installAssetFiles(engine);
+  ASSERT_TRUE(engine.loadSceneNow(GetParam()));
+  const trackRoad* road = engine.scene().findObjectOfType<trackRoad>();
+  sk::GameObject* solids = engine.scene().find("trackside");
+  ASSERT_NE(road, nullptr);
+  ASSERT_NE(solids, nullptr) << "the map has its gantries' and tunnel's colliders";
+  constexpr float kRails = 6.8f;  // m beyond the kerbs: the guard rails
+  const float rails = road->width * 0.5f + road->kerbWidth + kRails;
+  size_t boxes = 0;
+  for (sk::Transform* t : solids->transform().children()) {
+    auto* box = t->gameObject().getComponent<sk::BoxCollider>();
+    ASSERT_NE(box, nullptr) << t->gameObject().name;
+    ++boxes;
+    // The foot's corners and the middles of its sides.
+    for (float a : {-0.5f, 0.0f, 0.5f})
+      for (float b : {-0.5f, 0.0f, 0.5f}) {
+        sk::Vec3 p =
+            t->transformPoint(sk::Vec3(a * box->size.x, -0.5f * box->size.y, b * box->size.z));
+        EXPECT_GT(road->centreDistance(p), rails)
+            << GetParam() << ": " << t->gameObject().name << " reaches inside the rails at " << p.x
+            << " " << p.z;
+      }
+  }
+  EXPECT_GE(boxes, 4u) << "two gantries of two legs";
 }
 
 INSTANTIATE_TEST_SUITE_P(RaceMaps, LandClearOfRoad,

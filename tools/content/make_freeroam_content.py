@@ -473,8 +473,9 @@ def relabel(node, name, label):
 def land(nodes):
     """Cliffs round the flat ground, boards along the road (none on the banked hairpin or the
     plaza) and a skyline of mesas, merged meshes from race_dressing.py."""
-    material("canyon_cliffs", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
+    material("canyon_beside", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
              extra=BAKED_SHADOWS)
+    material("canyon_cliffs", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
     material("canyon_props", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit",
              extra=BAKED_SHADOWS)
     write("materials/canyon_skyline.json", {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
@@ -482,7 +483,7 @@ def land(nodes):
     pts = [(n["position"][0], n["position"][2]) for n in nodes]
     return race_dressing.dress_open(
         "canyon", pts, (40, 60), 450,
-        {"ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41, look=LOOK,
+        {"beside": "canyon_beside", "ground": "canyon_cliffs", "props": "canyon_props", "skyline": "canyon_skyline"}, seed=41, look=LOOK,
         skip_board=lambda x, z: z > 150 or (-70 < x < 30 and -50 < z < 170),
         flat_nodes=lambda i: abs(nodes[i]["position"][1]) < 0.01 and abs(nodes[(i + 1) % len(nodes)]["position"][1]) < 0.01,
         keep_clear=clear)

@@ -861,7 +861,7 @@ def meadow_props(pts):
             if spot(xs, zs, 40):
                 rnd.uniform(18, 35)  # the old sphere hills' draws: the land has its own now
         woods(m, land, pts, random.Random(12))
-        shrubs(m, land, pts, random.Random(16), 70)
+        shrubs(m, land, pts, random.Random(16), 50)
     return add
 
 
@@ -886,6 +886,8 @@ def woods(m, land, pts, rnd):
             x, z = cx + rnd.uniform(-22, 22), cz + rnd.uniform(-22, 22)
             h = rnd.uniform(5, 11)
             edge = math.hypot(x - cx, z - cz) > 17
+            if edge and shape.random() < 0.5:
+                continue  # a clump's edge: bushes here and there
             if far_from(pts, x, z, 30):
                 trees.plant(m, "bush" if edge else kind, x, land.height(x, z) - 0.3, z,
                             h * 0.3 if edge else h, shape)
@@ -955,7 +957,7 @@ def meadow_scenery(pts):
     land, _ = race_dressing.dress(
         "meadow", pts, 14, 130, race_dressing.MEADOW, meadow_props(pts),
         [(1000, 40, 150, (0.36, 0.5, 0.42), "hills", 96), (1150, 90, 240, (0.5, 0.62, 0.72), "hills", 72)],
-        {"ground": "meadow_terrain", "far": "meadow_far", "props": "meadow_props", "road": "meadow_line",
+        {"beside": "meadow_beside", "ground": "meadow_terrain", "far": "meadow_far", "props": "meadow_props", "scenery": "meadow_scenery", "road": "meadow_line",
          "skyline": "meadow_skyline"}, seed=21, look=MEADOW_LOOK,
         stands=[(len(pts) - 6, len(pts) - 1, -1), (2, 8, -1)], bridges=[(len(pts) // 3, 34)],
         tunnel=MEADOW_TUNNEL)
@@ -966,7 +968,7 @@ def city_scenery(pts):
     land, _ = race_dressing.dress(
         "city", pts, 13, 120, race_dressing.CITY, city_props(pts),
         [(480, 30, 140, (0.2, 0.16, 0.26), "towers", 140), (560, 60, 220, (0.32, 0.22, 0.3), "towers", 110)],
-        {"ground": "city_terrain", "far": "city_far", "props": "city_props", "road": "city_line",
+        {"beside": "city_beside", "ground": "city_terrain", "far": "city_far", "props": "city_props", "scenery": "city_scenery", "road": "city_line",
          "skyline": "city_skyline"},
         seed=33, look=CITY_LOOK, stands=[(len(pts) - 6, len(pts) - 1, -1)], bridges=[(len(pts) // 2, 32)],
         tunnel=CITY_TUNNEL)
@@ -975,15 +977,18 @@ def city_scenery(pts):
 
 def scenery_materials():
     # Unlit: the sun, the sky's light and the occlusion are baked into the vertex colours; the
-    # near land and the props take the sun's shadow where the level draws it (beyond its
-    # distance, the far land does not).
+    # land beside the road and the trackside take the sun's shadow where the level draws it, the
+    # hills, trees and buildings beyond keep their baked light (a shadow tap on each of their
+    # pixels cost the city 7 ms at Medium).
     for name in ("meadow", "city"):
-        material(name + "_terrain", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
+        material(name + "_beside", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit",
                  extra=BAKED_SHADOWS)
+        material(name + "_terrain", (1, 1, 1), 0, texture="ground_detail", queue=QUEUE["land"], shader="Unlit")
         material(name + "_far", (1, 1, 1), 0, queue=QUEUE["land"] + 1, shader="Unlit")
-    for name in ("meadow_props", "city_props"):
-        material(name, (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit",
+    for name in ("meadow", "city"):
+        material(name + "_props", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit",
                  extra=BAKED_SHADOWS)
+        material(name + "_scenery", (1, 1, 1), 0, texture="scenery_atlas", queue=QUEUE["props"], shader="Unlit")
     for name in ("meadow_skyline", "city_skyline"):
         write("materials/%s.json" % name, {"shader": "Unlit", "colors": {"_Color": [1, 1, 1, 1]},
                                            "queue": QUEUE["skyline"]})

@@ -30,6 +30,11 @@ CANYON = {"verge": -50.0, "runoff": 1e6, "bank": 0.0, "hills": 0.0, "rim": 95.0,
 
 
 START_LIGHTS = 10  # the node of the start lights' gantry: the grid's front row stands at node 6
+# Metres beyond the kerbs (besides the verges) of the land that takes the sun's shadow from
+# Medium up: the run-off, where the cars, the rails and the gantries cast theirs. The land
+# beyond keeps its baked light (a shadow tap on every pixel of the hills showed little).
+SHADED_BAND = 8.0
+CASTING = 70.0  # metres from the centre line within which trees and buildings cast shadows
 
 
 def clear_old(prefix):
@@ -104,18 +109,25 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
           look, flat=(), stands=(), bridges=(), boards=16, tunnel=None):
     """Writes the map's meshes and returns its scene objects (the land, and the colliders of
     what stands where a car that leaves the road could reach it) and its Land. props_fn(mesh,
-    land, rnd) adds the map's own buildings, trees and such to the props mesh; tunnel, when
+    land, rnd) adds the map's own buildings, trees and such to its scenery mesh, which keeps its
+    baked light where the trackside takes the sun's shadow (from Medium up); tunnel, when
     given, is the (first, last) node of a covered stretch."""
     track = ts.Track(pts, road_width, 1.0)
     xs, zs = [p[0] for p in pts], [p[1] for p in pts]
     centre = ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2)
     land = ts.Land(track, centre, ground_size * 5, style, flat, seed)
-    for prefix in (key + "_ground", key + "_props", key + "_far"):
+    for prefix in (key + "_beside", key + "_ground", key + "_props", key + "_near", key + "_scenery", key + "_far"):
         clear_old(prefix)
-    ground, distant = Mesh(chunk=330.0), Mesh(chunk=500.0)
-    ts.verges(track, land, ground)  # first: they lie nearest the road, over the land's edge
-    ts.terrain(land, ground, 10.0, far=60.0, distant=distant, distant_from=90.0)
+    ground, distant, beside = Mesh(chunk=330.0), Mesh(chunk=500.0), Mesh(chunk=330.0)
+    ts.verges(track, land, beside)  # first: they lie nearest the road, over the land's edge
+    ts.terrain(land, ground, 10.0, far=60.0, distant=distant, distant_from=90.0, shaded=beside,
+               shaded_within=SHADED_BAND)
     props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
+    # Trees and buildings near the road cast the sun's shadow, in chunks of their own; those
+    # further out than any level's shadows reach do not. The tunnel too is scenery: dark inside, it
+    # would pay for a shadow tap on every pixel and show none.
+    scenery = Mesh(chunk=250.0, ground=props.ground, near=lambda x, z: track.distance(x, z) < CASTING,
+                   near_chunk=250.0)
     rnd = random.Random(seed)
     start = start_zone(track)
     stand_nodes = set()
@@ -134,23 +146,28 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     solids = [(c, 0.0, (2 * half, 2 * half)) for c, half in legs]
     covered = set()
     if tunnel:
-        walls = ts.tunnel(props, track, tunnel[0], tunnel[1], track.edge + 8.0)
+        walls = ts.tunnel(scenery, track, tunnel[0], tunnel[1], track.edge + 8.0)
         solids += [(c, yaw, (1.0, length)) for c, yaw, length in walls]
         covered = set(range(tunnel[0] - 2, tunnel[1] + 3))
     billboards(props, track, rnd, boards, start | covered)
-    props_fn(props, land, rnd)
+    props_fn(scenery, land, rnd)
     light = baked_light(look)
-    objects = chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
+    objects = chunk_objects(beside.write(FOLDER, key + "_beside", light), materials["beside"], False, key)
+    objects += chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
     objects += chunk_objects(distant.write(FOLDER, key + "_far", light), materials["far"], False, key)
     objects += chunk_objects(props.write(FOLDER, key + "_props", light), materials["props"], True, key)
+    objects += chunk_objects(scenery.write(FOLDER, key + "_near", light, near=True), materials["scenery"], True, key)
+    objects += chunk_objects(scenery.write(FOLDER, key + "_scenery", light, near=False), materials["scenery"], False,
+                             key)
     objects.append({"name": "racingLine", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.racing_line(track, road_width, FOLDER, key + "_line", tunnel),
         "materials": [materials["road"]], "castShadows": False}}]})
     objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {
         "mesh": "scenery/" + ts.skyline(centre, skyline_rings, FOLDER, key + "_skyline", seed),
         "materials": [materials["skyline"]], "castShadows": False}}]})
-    print("  %s: ground %d triangles near, %d far, props %d, %d chunks" % (
-        key, ground.triangle_count(), distant.triangle_count(), props.triangle_count(), len(objects)))
+    print("  %s: ground %d triangles beside the road, %d near, %d far, trackside %d, scenery %d, %d chunks" % (
+        key, beside.triangle_count(), ground.triangle_count(), distant.triangle_count(), props.triangle_count(),
+        scenery.triangle_count(), len(objects)))
     return [{"name": "land", "children": objects}, solid_objects(solids)], land
 
 
@@ -200,10 +217,10 @@ def dress_open(key, pts, centre, ground_half, materials, seed, look, skip_board=
     outside the ground's edge, where no car drives."""
     track = ts.Track(pts, 12, 1.0)
     land = ts.Land(track, centre, ground_half + 260, CANYON, (), seed)
-    for prefix in (key + "_ground", key + "_props"):
+    for prefix in (key + "_beside", key + "_ground", key + "_props"):
         clear_old(prefix)
-    ground = Mesh(chunk=400.0)
-    ts.verges(track, land, ground, width=5.0, skip=lambda i: flat_nodes and not flat_nodes(i))
+    ground, beside = Mesh(chunk=400.0), Mesh(chunk=400.0)
+    ts.verges(track, land, beside, width=5.0, skip=lambda i: flat_nodes and not flat_nodes(i))
     ts.terrain(land, ground, 12.0)
     props = Mesh(chunk=250.0, ground=lambda x, z: land.height(x, z))
     desert_plants(props, land, track, centre, ground_half, keep_clear, random.Random(seed + 1))
@@ -224,7 +241,8 @@ def dress_open(key, pts, centre, ground_half, materials, seed, look, skip_board=
         ts.billboard(props, x, z, math.degrees(math.atan2(fx, fz)), rnd.randrange(6))
         placed += 1
     light = baked_light(look)
-    objects = chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
+    objects = chunk_objects(beside.write(FOLDER, key + "_beside", light), materials["beside"], False, key)
+    objects += chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
     objects += chunk_objects(props.write(FOLDER, key + "_props", light), materials["props"], True, key)
     rings = [(720, 30, 110, (0.7, 0.46, 0.34), "hills", 90), (800, 60, 170, (0.78, 0.6, 0.5), "hills", 72)]
     objects.append({"name": "skyline", "components": [{"type": "MeshRenderer", "fields": {

@@ -59,13 +59,19 @@ def ao_at(y, ground, n):
 class Mesh:
     """Vertices (position, normal, uv, colour) and triangles of one material, in chunks."""
 
-    def __init__(self, chunk=160.0, ground=None):
+    def __init__(self, chunk=160.0, ground=None, near=None, near_chunk=None):
+        """near(x, z), when given, picks what goes into chunks of their own, near_chunk metres a
+        side (written apart: what stands near the road casts the sun's shadow, the rest not)."""
         self.chunk = chunk
         self.ground = ground or (lambda x, z: 0.0)
+        self.near, self.near_chunk = near, near_chunk
         self.parts = {}  # chunk key -> [verts, tris]
 
     def _part(self, x, z):
-        key = (math.floor(x / self.chunk), math.floor(z / self.chunk))
+        if self.near and self.near(x, z):
+            key = (math.floor(x / self.near_chunk), math.floor(z / self.near_chunk), "near")
+        else:
+            key = (math.floor(x / self.chunk), math.floor(z / self.chunk))
         return self.parts.setdefault(key, [[], []])
 
     def face(self, corners, uvs, tint, key_at=None, ao=True, shade=None, facing=None, glow=False):
@@ -155,21 +161,23 @@ class Mesh:
     def triangle_count(self):
         return sum(len(t) for _, t in self.parts.values())
 
-    def write(self, folder, prefix, light=None):
-        """One OBJ per chunk, light(normal) baked into the colours when given; returns
-        [(mesh asset name, centre x, centre z)], sorted."""
+    def write(self, folder, prefix, light=None, near=None):
+        """One OBJ per chunk, light(normal) baked into the colours when given; near True or False
+        writes only the near or the other chunks. Returns [(mesh asset name, centre x, centre
+        z)], sorted."""
         os.makedirs(folder, exist_ok=True)
         out = []
-        for key in sorted(self.parts):
+        for key in sorted(self.parts, key=lambda k: (len(k),) + k[:2]):
             verts, tris = self.parts[key]
-            if not tris:
+            if not tris or (near is not None and (len(key) > 2) != near):
                 continue
+            size = self.near_chunk if len(key) > 2 else self.chunk
             name = "%s_%d_%d" % (prefix, key[0] + 50, key[1] + 50)
             if light:
                 verts = [v[:4] if len(v) > 4 else (v[0], v[1], v[2], tuple(c * l for c, l in zip(v[3], light(v[1]))))
                          for v in verts]
             write_obj(os.path.join(folder, name), verts, tris)
-            out.append((name, (key[0] + 0.5) * self.chunk, (key[1] + 0.5) * self.chunk))
+            out.append((name, (key[0] + 0.5) * size, (key[1] + 0.5) * size))
         return out
 
 

@@ -176,13 +176,15 @@ class Land:
 GROUND_DETAIL_MEAN = 0.667
 
 
-def terrain(land, mesh, step, far=90.0, distant=None, distant_from=160.0):
+def terrain(land, mesh, step, far=90.0, distant=None, distant_from=160.0, shaded=None, shaded_within=0.0):
     """The ground grid into the mesh's chunks, with shared corners per chunk: cells of `step`
     near the road, of twice that where the whole 2 x 2 block lies further than `far` beyond the
     kerbs (the fine cells' corners on such a block's edge are put on its line, so no crack
     opens between them). Blocks further than `distant_from` go to the `distant` mesh when given
     (drawn untextured: its grain would be finer than a pixel there). Cells under the road and its
-    verges (hidden by them) are left out."""
+    verges (hidden by them) are left out. Cells nearer than `shaded_within` beyond the kerbs go
+    to the `shaded` mesh when given (the band beside the road where the cars' and the
+    trackside's shadows fall)."""
     cx, cz = land.centre
     x0, z0 = cx - land.half, cz - land.half
     n = 2 * int(round(land.half / step))
@@ -222,8 +224,8 @@ def terrain(land, mesh, step, far=90.0, distant=None, distant_from=160.0):
     per_chunk = {}
     for near, i, j, k in cells:
         far_away = k == 2 and distant is not None and near > distant_from
-        cell(land, distant if far_away else mesh, per_chunk, H, E, i, j, k, x0, z0, step, n,
-             GROUND_DETAIL_MEAN if far_away else 1.0)
+        target = distant if far_away else shaded if shaded is not None and near < shaded_within else mesh
+        cell(land, target, per_chunk, H, E, i, j, k, x0, z0, step, n, GROUND_DETAIL_MEAN if far_away else 1.0)
 
 
 def cell(land, mesh, per_chunk, H, E, i, j, k, x0, z0, step, n, shade=1.0):
@@ -511,7 +513,7 @@ def footbridge(mesh, track, i, span, height=6.5):
     p, f, r = track.frame(i)
     yaw = math.degrees(math.atan2(f[0], f[1]))
     half = span / 2
-    mesh.box((p[0], height + 0.6, p[1]), (span, 1.2, 2.4), yaw + 90, "concrete",
+    mesh.box((p[0], height + 0.6, p[1]), (span, 1.2, 2.4), yaw, "concrete",
              sides=("banners", "banners", "concrete", "concrete"), tint=(1, 1, 1))
     for side in (-1, 1):
         x, z = p[0] + r[0] * half * side, p[1] + r[1] * half * side

@@ -19,7 +19,6 @@ from scenery_geom import cell_uv
 PINE = [(0.55, 0.78, 0.62), (0.48, 0.7, 0.58), (0.62, 0.82, 0.6)]
 BROADLEAF = [(1.2, 1.3, 0.8), (1.35, 1.35, 0.75), (1.05, 1.2, 0.8), (1.5, 1.25, 0.65)]
 BUSH = [(0.9, 1.0, 0.7), (1.05, 1.0, 0.65), (0.8, 0.95, 0.75)]
-FULL = ((-0.6, 0.45), (0.05, 0.72), (0.6, 0.95))  # a rounder blob's rings
 DRY = [(1.3, 1.1, 0.65), (1.15, 1.05, 0.7), (1.4, 1.0, 0.6)]  # scrub and cottonwoods of a desert
 
 
@@ -103,7 +102,7 @@ def _outwards(verts, tris, centre):
     return out
 
 
-def tier(m, x, y, z, radius, height, tint, rnd, key, sides=7):
+def tier(m, x, y, z, radius, height, tint, rnd, key, sides=6):
     """One drooping tier of a pine: a jagged ring of needle tips below, the apex above, and a
     dark underside."""
     turn = rnd.uniform(0, 2 * math.pi)
@@ -111,7 +110,7 @@ def tier(m, x, y, z, radius, height, tint, rnd, key, sides=7):
     ring = []
     for k in range(sides):
         a = turn + 2 * math.pi * k / sides
-        r = radius * (1.0 if k % 2 == 0 else 0.78) * (1 + rnd.uniform(-0.1, 0.1))
+        r = radius * (1.0 if k % 2 == 0 else 0.8) * (1 + rnd.uniform(-0.1, 0.1))
         droop = -height * (0.12 if k % 2 == 0 else 0.02)
         ring.append(((x + math.sin(a) * r, y + droop, z + math.cos(a) * r), a))
     slope = radius / max(height, 1e-3)
@@ -153,10 +152,10 @@ def broadleaf(m, x, y, z, h, rnd, palette=BROADLEAF):
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))], 0.12)
     trunk(m, x, y, z, h * 0.05, h * 0.55, key)
     r = h * rnd.uniform(0.3, 0.36)
-    blob(m, (x, y + h * 0.68, z), r, 0.8, tint, rnd, key, sides=7, rings=FULL)
+    blob(m, (x, y + h * 0.68, z), r, 0.8, tint, rnd, key)
     turn = rnd.uniform(0, 2 * math.pi)
-    for k in range(3):
-        a = turn + 2 * math.pi * k / 3 + rnd.uniform(-0.4, 0.4)
+    for k in range(2):
+        a = turn + math.pi * k + rnd.uniform(-0.6, 0.6)
         d = r * rnd.uniform(0.55, 0.75)
         blob(m, (x + math.sin(a) * d, y + h * rnd.uniform(0.5, 0.62), z + math.cos(a) * d),
              r * rnd.uniform(0.55, 0.7), 0.75, tuple(v * 0.9 for v in tint), rnd, key, sides=5)
@@ -167,7 +166,7 @@ def poplar(m, x, y, z, h, rnd, palette=BROADLEAF):
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))])
     trunk(m, x, y, z, h * 0.035, h * 0.3, key)
     r = h * 0.14
-    blob(m, (x, y + h * 0.45, z), r * 1.2, 1.6, tuple(v * 0.9 for v in tint), rnd, key, rings=FULL)
+    blob(m, (x, y + h * 0.45, z), r * 1.2, 1.6, tuple(v * 0.9 for v in tint), rnd, key)
     blob(m, (x, y + h * 0.75, z), r, 1.8, tint, rnd, key)
 
 
