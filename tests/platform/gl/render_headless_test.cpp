@@ -422,6 +422,12 @@ TEST(Meshes, ObjFilesAndBadFiles) {
   EXPECT_EQ(coloured->colors[0], Color(0.5f, 0.25f, 1));
   EXPECT_EQ(coloured->colors[1], Color(1, 1, 1));
   EXPECT_EQ(coloured->colors[2], Color(0, 0, 0));
+  // Windows line ends, tabs and runs of blanks split words as single spaces do.
+  auto crlf = parseObj("v\t0 0 0\r\nv  1 0 0 \r\nv 0 1\t0\r\n\r\nf 1 2\t3\r\n", err);
+  auto lf = parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", err);
+  ASSERT_TRUE(crlf && lf) << err;
+  EXPECT_EQ(crlf->positions, lf->positions);
+  EXPECT_EQ(crlf->submeshes, lf->submeshes);
   for (const char* bad : {"v 0 0\n", "v 0 0 0 1 1\nf 1 1 1\n", "v 0 0 0\nf 1 2 3\n", "f 0 1 2\n",
                           "v 1 2 3\nf 1 1\n", ""}) {
     err.clear();
