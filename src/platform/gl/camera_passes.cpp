@@ -68,6 +68,15 @@ size_t firstTransparent(const std::vector<DrawItem>& items) {
          items.begin();
 }
 
+// The projection with a plain depth row (near 0.1, far 1000): a mirror's oblique near plane
+// tilts its far plane, where the sky grid's corners find their directions; the rows that place
+// a direction on the screen are the lens's own.
+Mat4 withPlainDepth(Mat4 p) {
+  const float n = 0.1f, f = 1000;
+  p[0][2] = 0, p[1][2] = 0, p[2][2] = (f + n) / (f - n), p[3][2] = -2 * f * n / (f - n);
+  return p;
+}
+
 // What has been drawn so far goes to the rasteriser's threads (GpuState::flushEvery).
 void handOver(GpuState& s) {
   if (s.flushEvery <= 0) return;
@@ -282,7 +291,7 @@ void Gpu::drawSky(const CameraPass& c) {
   // Cells of about 32 pixels and a few degrees at most: the gradient bends sharply at the
   // horizon, so a small picture gets no fewer of them.
   int cols = std::clamp((c.w + 31) / 32, 32, 64), rows = std::clamp((c.h + 31) / 32, 24, 40);
-  setSkyUniforms(*grid, *c.sky, invViewProj);
+  setSkyUniforms(*grid, *c.sky, glm::inverse(withPlainDepth(c.proj) * rotOnly));
   set2(grid->u[gl::uGrid], static_cast<float>(cols), static_cast<float>(rows));
   glBindVertexArray(st->emptyVao);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 2 * (cols + 1), rows);
@@ -291,10 +300,7 @@ void Gpu::drawSky(const CameraPass& c) {
 }
 
 gl::Program* Gpu::skyGridProgram(const CameraPass& c) const {
-  // A mirror's oblique near plane tilts its far plane, where the grid's corners find their
-  // directions: mirrors keep the per-pixel sky (at their smaller size).
-  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient" ||
-      c.cam.cameraType == CameraType::Reflection)
+  if (quality(r.engine()).current().skyPerPixel || c.sky->shader() != "Skybox/Gradient")
     return nullptr;
   return gl::passProgram(c.displayOut ? gl::Pass::SkyGridDisplay : gl::Pass::SkyGrid);
 }
