@@ -37,6 +37,8 @@ function(skidline_web_target target)
   # The page, the manifest, the service worker and the icon.
   file(GLOB page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
        ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+  # Copied after each link: a page changed alone links again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${CMAKE_SOURCE_DIR}/packaging/skidline.svg ${SKIDLINE_WEB_OUT}/
     COMMAND ${CMAKE_SOURCE_DIR}/web/stamp-cache ${SKIDLINE_WEB_OUT}

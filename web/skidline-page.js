@@ -51,6 +51,8 @@
   function firstTap() {
     for (const c of audioContexts) if (c.state === "suspended") c.resume().catch(() => {});
     if (tapped) return;
+    // Full screen, too, waits for a press the browser counts as the player's.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     tapped = true;
     // A phone: the whole screen, held sideways. Refusals (a desktop, a test) change nothing.
     const root = document.documentElement;
@@ -60,7 +62,9 @@
         .catch(() => {});
     }
   }
-  for (const e of ["pointerdown", "touchstart", "keydown"])
+  // A finger's press lets a page start sound only as it lifts (touchend, pointerup): a press
+  // alone resumed nothing, and the garage stayed silent after its first tap.
+  for (const e of ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "click", "keydown"])
     window.addEventListener(e, firstTap, { capture: true, passive: true });
 
   // Saved progress: IndexedDB behind the store's folder, read before the game starts and written

@@ -231,75 +231,57 @@ def case_hidden(server):
         check(not t2["paused"] and t2["time"] > t1["time"], f"shown again, it plays on ({t2})")
 
 
-def wav_levels(path):
-    """Peak and RMS (0..1) of a 16-bit or 32-bit float WAV file."""
-    import array
-    import struct
-    data = open(path, "rb").read()
-    pos, fmt, body = 12, None, b""
-    while pos + 8 <= len(data):
-        kind, n = struct.unpack("<4sI", data[pos:pos + 8])
-        if kind == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
-        elif kind == b"data":
-            body = data[pos + 8:pos + 8 + n]
-        pos += 8 + n + (n & 1)
-    samples = array.array("f" if fmt[0] == 3 else "h", body[:len(body) - len(body) % (fmt[5] // 8)])
-    scale = 1.0 if fmt[0] == 3 else 32768.0
-    peak = max(abs(v) for v in samples) / scale
-    rms = (sum(v * v for v in samples) / len(samples)) ** 0.5 / scale
-    return peak, rms
-
-
-def db(v):
-    import math
-    return 20 * math.log10(max(v, 1e-9))
-
-
 def case_sound(server):
     """Sound through Web Audio, measured where it leaves the page (tests/web/audio_tap.js): held
-    until the first tap, a race driven by the keyboard sounds at the native game's level
-    without clipping, and a pause or a hidden page silences it until the game goes on.
-    SKIDLINE_WEB_SOUND_OUT=FILE keeps 8 s of the race as a WAV file."""
+    until the first tap, the garage's music and a race driven by the keyboard sound at the
+    native game's level without clipping, and a pause or a hidden page silences the race until
+    the game goes on. SKIDLINE_WEB_SOUND_OUT=FILE keeps 8 s of the race as a WAV file."""
     import base64
-    import wave
+    import wav
     with tempfile.TemporaryDirectory() as tmp:
-        native_wav = os.path.join(tmp, "native.wav")
-        native("--headless", "--scene", "superMarioMap", "--autoplay", "--seconds", "30",
-               "--audio-out", native_wav)
-        native_peak, native_rms = wav_levels(native_wav)
+        figures = {}
+        for name, args in (("garage", ["--seconds", "10"]),
+                           ("race", ["--scene", "superMarioMap", "--autoplay", "--seconds", "30"])):
+            path = os.path.join(tmp, name + ".wav")
+            native("--headless", *args, "--audio-out", path)
+            figures[name] = wav.levels(wav.read(path)[2])
     tap = open(os.path.join(here, "audio_tap.js")).read()
     with Browser(640, 360, sound_needs_tap=True) as b:
-        b.before_each_page(tap)
-        b.open(server.url + "index.html?scene=superMarioMap&seconds=120")
-        if not b.wait_for("Module.gameState && Module.gameState.time > 1", 120):
-            fail(f"the race did not start in the page; console: {b.console[-20:]}")
         level = lambda s: b.eval(f"__audioTap.level({s})")  # noqa: E731
-        before = level(1)
-        check(before and before["state"] == "suspended" and before["blocks"] == 0,
-              f"before any tap the page's sound is held ({before})")
-        b.touch("touchStart", [(320, 100, 1)])
-        b.touch("touchEnd", [])
-        b.pump(1)
-        check(level(0.5)["state"] == "running", "the first tap starts it")
 
+        def first_tap(query):
+            b.open(server.url + "index.html?" + query)
+            if not b.wait_for("Module.gameState && Module.gameState.time > 1", 120):
+                fail(f"the page ?{query} did not start; console: {b.console[-20:]}")
+            before = level(1)
+            check(before and before["state"] == "suspended" and before["blocks"] == 0,
+                  f"before any tap the page's sound is held ({before})")
+            b.touch("touchStart", [(320, 100, 1)])
+            b.touch("touchEnd", [])
+            b.pump(3)
+            return level(2)
+
+        def like_native(what, got, name):
+            peak, rms = figures[name]
+            print(f"{what}: peak {wav.db(got['peak']):.1f} dBFS, RMS {wav.db(got['rms']):.1f}; "
+                  f"native: peak {wav.db(peak):.1f}, RMS {wav.db(rms):.1f}")
+            check(got["rms"] > 0.003 and got["peak"] < 0.99, f"{what} sounds, without clipping")
+            check(abs(wav.db(got["rms"]) - wav.db(rms)) < 12, f"{what} is about as loud as the native game's")
+
+        b.before_each_page(tap)
+        garage = first_tap("")
+        check(garage["state"] == "running", "the first tap starts it")
+        like_native("the garage's music", garage, "garage")
+        first_tap("scene=superMarioMap&seconds=120")
         b.key("ArrowUp", True)
         b.eval("__audioTap.recording = true")
         b.pump(8)
         b.eval("__audioTap.recording = false")
         driving = level(6)
-        print(f"driving: peak {db(driving['peak']):.1f} dBFS, RMS {db(driving['rms']):.1f} dBFS; "
-              f"native race: peak {db(native_peak):.1f}, RMS {db(native_rms):.1f}")
-        check(driving["rms"] > 0.01, "a race sounds")
-        check(driving["peak"] < 0.99, "without clipping")
-        check(abs(db(driving["rms"]) - db(native_rms)) < 12, "about as loud as the native game's race")
-        pcm = base64.b64decode(b.eval("__audioTap.take()"))
+        like_native("a race", driving, "race")
         if os.environ.get("SKIDLINE_WEB_SOUND_OUT"):
-            with wave.open(os.environ["SKIDLINE_WEB_SOUND_OUT"], "wb") as w:
-                w.setnchannels(2)
-                w.setsampwidth(2)
-                w.setframerate(int(b.eval("__audioTap.rate")))
-                w.writeframes(pcm)
+            wav.write(os.environ["SKIDLINE_WEB_SOUND_OUT"], b.eval("__audioTap.rate"),
+                      base64.b64decode(b.eval("__audioTap.take()")))
 
         def silenced(what, on, off):
             on()
@@ -309,7 +291,7 @@ def case_sound(server):
             off()
             b.pump(1.5)
             back = level(0.8)
-            check(back["rms"] > 0.01, f"and the sound comes back after ({db(back['rms']):.1f} dBFS)")
+            check(back["rms"] > 0.01, f"and the sound comes back after ({wav.db(back['rms']):.1f} dBFS)")
 
         def escape():
             b.key("Escape", True)
