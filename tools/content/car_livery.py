@@ -191,11 +191,11 @@ def number_panels(cv, number, panel, ink):
     cv.text_turned(word, cx, cy, 21, ink)
 
 
-def sponsors(cv, brand, second, ink):
-    """The main sponsor along the rear quarter, the second on the front wing."""
+def sponsors(cv, brand, second, ink, t=0.22):
+    """The main sponsor along the rear quarter, the second on the front wing, at height t."""
     for side in (LEFT, RIGHT):
-        cv.text(brand, flank_x(side, 0.78), band_y(side, 0.22), 14, ink, FLANK)
-        cv.text(second, flank_x(side, 0.17), band_y(side, 0.22), 14, ink, FLANK)
+        cv.text(brand, flank_x(side, 0.78), band_y(side, t), 14, ink, FLANK)
+        cv.text(second, flank_x(side, 0.17), band_y(side, t), 14, ink, FLANK)
 
 
 def sill_shade(cv):
@@ -239,7 +239,11 @@ def livery(name, paint, style, number, brand, second, car_name, accent=None):
     sill_shade(cv)
     white, ink = (246, 246, 242, 255), (18, 18, 22, 255)
     number_panels(cv, number, white, ink)
-    sponsors(cv, brand, second, stripe if style != "split" else ink)
+    # Clear of the stripes: above the broad band, in the paint's colour on the two-tone's lower half.
+    if style == "band":
+        sponsors(cv, brand, second, stripe, 0.78)
+    else:
+        sponsors(cv, brand, second, base if style == "split" else stripe)
     ends(cv, white, (16, 16, 18, 255), (58, 58, 62, 255), car_name.upper())
     tex = "livery_" + name
     write_png(tex, SIZE, SIZE, cv.pixels())
