@@ -21,6 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import car_livery  # noqa: E402
 import pad_dressing  # noqa: E402
 import trackside  # noqa: E402
 
@@ -581,6 +582,11 @@ def test_pad_materials():
                            "floats": {"_Glossiness": 0.9, "_Metallic": 0.4}})
     material("pad_car_paint", {"shader": "Standard", "colors": {"_Color": [0.1, 0.75, 0.55, 1]},
                                "floats": {"_Glossiness": 0.75, "_Metallic": 0.35, "_ClearCoat": 1}})
+    # The body's paint with its livery (the colour is the picture's).
+    tex = car_livery.livery("pad_car", (0.1, 0.75, 0.55), "band", 1, "SKIDLINE", "GRIPWELL", "Pad")
+    material("pad_car_livery", {"shader": "Standard", "colors": {"_Color": [1, 1, 1, 1]},
+                                "floats": {"_Glossiness": 0.75, "_ClearCoat": 1},
+                                "textures": {"_MainTex": tex}})
     material("pad_sky", {"shader": "Skybox/Gradient",
                          "colors": {"_SkyColor": [0.18, 0.42, 0.62, 1],
                                     "_HorizonColor": [0.95, 0.72, 0.55, 1],
@@ -678,14 +684,16 @@ def pad_layout():
 def pad_car():
     """The WheelDrive car: a body on a rigid body, four physics wheels, a wheel template that
     WheelDrive copies onto each."""
-    from make_freeroam_content import CARS, part
+    from make_freeroam_content import CARS, lamp_parts, part
     car = CARS[0]
     body = []
     for p in car["parts"]:
         name, kind, pos, scale, paint = p[:5]
-        mats = ["pad_car_paint", "car_window", "car_trim"] if kind == "carBody" else \
+        mats = ["pad_car_livery", "car_window", "car_trim"] if kind == "carBody" else \
             ["pad_car_paint" if paint else "car_trim"]
         body.append(part(name, kind, pos, scale, mats, p[6] if len(p) > 6 else None))
+    # Its lights; its numbers are the livery's.
+    body += [p for p in lamp_parts(car) if not p["name"].startswith("number")]
     wheels = []
     for name, side, z in (("a0l", -1, car["front"]), ("a0r", 1, car["front"]),
                           ("a1l", -1, car["rear"]), ("a1r", 1, car["rear"])):
