@@ -458,8 +458,8 @@ void StillLayer::render(const ImDrawData& frame, bool on, bool frozen, HeldScene
   marks_.clear();
 }
 
+// No GL here: the context may be gone; a held picture is dropped or drawn over at the next frame.
 void StillLayer::reset() {
-  kept_.release(true);
   items_.clear();
   marks_.clear();
   seen_.clear();
