@@ -838,7 +838,7 @@ def meadow_props(pts):
             if not p:
                 continue
             h = rnd.uniform(3, 7)
-            tree(m, p, land.height(*p) - 0.2, h * 1.3, k, shape)
+            tree(m, p, land.height(*p) - 0.2, h * 1.3, k, shape, far_from(pts, *p, race_dressing.CASTING))
         for k in range(16):
             p = spot(xs, zs, 16)
             if not p:
@@ -865,10 +865,10 @@ def meadow_props(pts):
     return add
 
 
-def tree(m, p, y, h, k, rnd):
+def tree(m, p, y, h, k, rnd, simple):
     """A tree of the meadow: mostly broadleaf and pines, some poplars and bushes (k picks)."""
     kind = ["broadleaf", "pine", "broadleaf", "poplar", "pine", "bush", "broadleaf"][k % 7]
-    trees.plant(m, kind, p[0], y, p[1], h if kind != "bush" else h * 0.35, rnd)
+    trees.plant(m, kind, p[0], y, p[1], h if kind != "bush" else h * 0.35, rnd, simple=simple)
 
 
 def woods(m, land, pts, rnd):
@@ -890,7 +890,7 @@ def woods(m, land, pts, rnd):
                 continue  # a clump's edge: bushes here and there
             if far_from(pts, x, z, 30):
                 trees.plant(m, "bush" if edge else kind, x, land.height(x, z) - 0.3, z,
-                            h * 0.3 if edge else h, shape)
+                            h * 0.3 if edge else h, shape, simple=far_from(pts, x, z, race_dressing.CASTING))
 
 
 def shrubs(m, land, pts, rnd, count):

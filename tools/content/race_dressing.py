@@ -67,7 +67,7 @@ def desert_plants(m, land, track, centre, half, keep_clear, rnd):
         x, z = cx + math.sin(a) * d, cz + math.cos(a) * d
         h = land.height(x, z)
         if h > 25:
-            trees.plant(m, "pine", x, h - 0.4, z, rnd.uniform(7, 13), shape)
+            trees.plant(m, "pine", x, h - 0.4, z, rnd.uniform(7, 13), shape, simple=True)
 
 
 def chunk_objects(entries, material, shadows, prefix):

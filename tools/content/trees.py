@@ -7,6 +7,8 @@ every quality level, each a few dozen triangles with its shading in the vertex c
 - bush: two or three lumpy blobs on the ground;
 - poplar: a tall, narrow crown on a short trunk.
 
+Trees far from the road, seen only small, come in a simpler form of each kind.
+
 The blobs and cones carry smooth normals (the baked sun rounds them) and darken towards their
 undersides and the crown's heart; every tree gets its own size, lean of tint and lumps from the
 caller's random stream, so that a run writes the same bytes.
@@ -102,7 +104,7 @@ def _outwards(verts, tris, centre):
     return out
 
 
-def tier(m, x, y, z, radius, height, tint, rnd, key, sides=6):
+def tier(m, x, y, z, radius, height, tint, rnd, key, sides=6, underside=True):
     """One drooping tier of a pine: a jagged ring of needle tips below, the apex above, and a
     dark underside."""
     turn = rnd.uniform(0, 2 * math.pi)
@@ -128,52 +130,53 @@ def tier(m, x, y, z, radius, height, tint, rnd, key, sides=6):
     tris = []
     for k in range(sides):
         tris.append((0, 1 + (k + 1) % sides, 1 + k))
-    for k in range(1, sides - 1):
+    for k in range(1, sides - 1 if underside else 1):
         tris.append((base, base + k, base + k + 1))
     centre = (x, y + height * 0.3, z)
     _add(m, key, verts, _outwards(verts, tris, centre))
 
 
-def pine(m, x, y, z, h, rnd, palette=PINE):
+def pine(m, x, y, z, h, rnd, palette=PINE, simple=False):
     key = (x, z)
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))])
-    trunk(m, x, y, z, h * 0.04, h * 0.45, key, tint=(0.8, 0.75, 0.7))
-    tiers = 3 if h < 8 else 4
+    trunk(m, x, y, z, h * 0.04, h * 0.45, key, tint=(0.8, 0.75, 0.7), sides=4 if simple else 5)
+    tiers = 2 if simple else 3 if h < 8 else 4
     r = h * rnd.uniform(0.24, 0.3)
     for k in range(tiers):
         t = k / tiers
         base = y + h * (0.16 + 0.72 * t)
-        tier(m, x, base, z, r * (1 - 0.62 * t), h * (0.42 - 0.1 * t), tuple(v * (0.9 + 0.14 * t) for v in tint),
-             rnd, key)
+        tier(m, x, base, z, r * (1 - 0.62 * t), h * (0.42 - 0.1 * t) * (1.6 if simple else 1.0),
+             tuple(v * (0.9 + 0.14 * t) for v in tint), rnd, key, sides=5 if simple else 6, underside=not simple)
 
 
-def broadleaf(m, x, y, z, h, rnd, palette=BROADLEAF):
+def broadleaf(m, x, y, z, h, rnd, palette=BROADLEAF, simple=False):
     key = (x, z)
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))], 0.12)
-    trunk(m, x, y, z, h * 0.05, h * 0.55, key)
+    trunk(m, x, y, z, h * 0.05, h * 0.55, key, sides=4 if simple else 5)
     r = h * rnd.uniform(0.3, 0.36)
-    blob(m, (x, y + h * 0.68, z), r, 0.8, tint, rnd, key)
+    blob(m, (x, y + h * 0.68, z), r * (1.2 if simple else 1.0), 0.8, tint, rnd, key, sides=5 if simple else 6)
     turn = rnd.uniform(0, 2 * math.pi)
-    for k in range(2):
+    for k in range(0 if simple else 2):
         a = turn + math.pi * k + rnd.uniform(-0.6, 0.6)
         d = r * rnd.uniform(0.55, 0.75)
         blob(m, (x + math.sin(a) * d, y + h * rnd.uniform(0.5, 0.62), z + math.cos(a) * d),
              r * rnd.uniform(0.55, 0.7), 0.75, tuple(v * 0.9 for v in tint), rnd, key, sides=5)
 
 
-def poplar(m, x, y, z, h, rnd, palette=BROADLEAF):
+def poplar(m, x, y, z, h, rnd, palette=BROADLEAF, simple=False):
     key = (x, z)
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))])
-    trunk(m, x, y, z, h * 0.035, h * 0.3, key)
+    trunk(m, x, y, z, h * 0.035, h * 0.3, key, sides=4 if simple else 5)
     r = h * 0.14
-    blob(m, (x, y + h * 0.45, z), r * 1.2, 1.6, tuple(v * 0.9 for v in tint), rnd, key)
-    blob(m, (x, y + h * 0.75, z), r, 1.8, tint, rnd, key)
+    blob(m, (x, y + h * 0.45, z), r * 1.2, 1.6, tuple(v * 0.9 for v in tint), rnd, key, sides=5 if simple else 6)
+    if not simple:
+        blob(m, (x, y + h * 0.75, z), r, 1.8, tint, rnd, key)
 
 
-def bush(m, x, y, z, h, rnd, palette=BUSH):
+def bush(m, x, y, z, h, rnd, palette=BUSH, simple=False):
     key = (x, z)
     tint = _jitter(rnd, palette[rnd.randrange(len(palette))], 0.12)
-    for k in range(rnd.randrange(2, 4)):
+    for k in range(1 if simple else rnd.randrange(2, 4)):
         a = rnd.uniform(0, 2 * math.pi)
         d = h * 0.45 * k
         r = h * rnd.uniform(0.5, 0.7)
@@ -183,10 +186,11 @@ def bush(m, x, y, z, h, rnd, palette=BUSH):
 KINDS = {"pine": pine, "broadleaf": broadleaf, "poplar": poplar, "bush": bush}
 
 
-def plant(m, kind, x, y, z, h, rnd, palette=None):
-    """One tree of a kind at (x, z), its foot at y, about h metres tall."""
+def plant(m, kind, x, y, z, h, rnd, palette=None, simple=False):
+    """One tree of a kind at (x, z), its foot at y, about h metres tall; simple, far from the
+    road, in about a third of the triangles (one blob, two tiers without undersides)."""
     fn = KINDS[kind]
     if palette:
-        fn(m, x, y, z, h, rnd, palette)
+        fn(m, x, y, z, h, rnd, palette, simple=simple)
     else:
-        fn(m, x, y, z, h, rnd)
+        fn(m, x, y, z, h, rnd, simple=simple)
