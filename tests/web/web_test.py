@@ -2,7 +2,7 @@
 """The browser build (build-web/, from scripts/build-web) in headless Chromium against
 scripts/serve-web, beside the native game: one case per run, named on the command line.
 
-  web_test.py round|races|touch|saves|hidden
+  web_test.py round|races|touch|saves|hidden|offline|sound|freeroam|garage
 
 Needs SKIDLINE_BINARY (the native game) and SKIDLINE_WEB_SITE (the built page); exits 77
 (skipped) when the page has not been built.
