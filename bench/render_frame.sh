@@ -15,7 +15,9 @@
 # --slope also runs the lowest level and the peer at 960x540 and 1920x1080 and prints the ms per
 #   megapixel between the two sizes (goal: ours at most the peer's).
 # --shots DIR saves the race view at Very Low and Medium and the peer's, 1280x720, one core,
-#   as DIR/race_very_low.png, race_medium.png and race_peer.png (needs ImageMagick).
+#   as DIR/race_very_low.png, race_medium.png and race_peer.png (needs ImageMagick). Ours are
+#   stepped at a fixed 1/60 s, so that every level shows the same moment of the race (frame
+#   $SHOT_FRAME, 480 by default: 3 s after the start, under the start gantry).
 # --base DIR also runs an earlier build (DIR/skidline) at its own default level (--base-level L
 #   at level L), with its own assets. --passes adds the milliseconds of each pass (--pass-times).
 # --leave-out PARTS draws ours without those parts (skidline --leave-out: sky, textures, hud,
@@ -278,7 +280,7 @@ if [ -n "$shots" ]; then
     data=$(mktemp -d)
     LP_NUM_THREADS=1 "${xvfb[@]}" taskset -c "$core" "$bin" --data-dir "$data" \
       --scene "$scene" --autoplay --no-sound --size 1280x720 --seconds 14 --quality "$level" \
-      --screenshot-at-frame "${SHOT_FRAME:-300}" "$shots/$name.png" >/dev/null 2>&1 || true
+      --frame-time 0.0166667 --screenshot-at-frame "${SHOT_FRAME:-480}" "$shots/$name.png" >/dev/null 2>&1 || true
     rm -rf "$data"
     [ -f "$shots/$name.png" ] && echo "saved $shots/$name.png"
   done
