@@ -129,10 +129,9 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   c.displayOut = !c.rt && !post;
   c.hdr = !c.displayOut && cam.allowHDR && s.hdrOk;
   // Edge smoothing after the picture where the level asks for it and nothing else smooths
-  // the edges (multisampling, TAA): the screen's cameras and the mirrors, whose pictures the
-  // screen shows large.
-  c.fxaa = (!c.rt || cam.cameraType == CameraType::Reflection) && !c.taa && c.samples == 0 &&
-           quality(r.engine()).current().postAntialiasing;
+  // the edges (multisampling, TAA): the screen's cameras. A mirror's picture is drawn small and
+  // seen through its surface's ripple, which hides its edges better than a second pass would.
+  c.fxaa = !c.rt && !c.taa && c.samples == 0 && quality(r.engine()).current().postAntialiasing;
   const auto& screen = display::state();
   c.direct = c.displayOut && !c.fxaa && c.samples == 0 && s.screenDepth &&
              c.w == screen.drawableW && c.h == screen.drawableH;
