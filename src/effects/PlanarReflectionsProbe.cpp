@@ -266,8 +266,9 @@ void PlanarReflectionsProbe::UpdateProbeSettings(sk::Camera& cam) {
 }
 
 bool PlanarReflectionsProbe::CreateRenderTexture(sk::Camera& cam) {
-  int w = static_cast<int>(static_cast<float>(cam.pixelWidth()) * reflectionsQuality);
-  int h = static_cast<int>(static_cast<float>(cam.pixelHeight()) * reflectionsQuality);
+  float share = reflectionsQuality * sk::quality(engine()).current().mirrorScale;
+  int w = static_cast<int>(static_cast<float>(cam.pixelWidth()) * share);
+  int h = static_cast<int>(static_cast<float>(cam.pixelHeight()) * share);
   if (w <= 0 || h <= 0) {
     if (!warnedEmpty_)
       sk::logWarning("PlanarReflectionsProbe '", gameObject().name, "': a ", w, "x", h,

@@ -102,6 +102,7 @@ class PlanarProbe : public ::testing::Test {
  protected:
   void SetUp() override {
     sk::quality(engine).setLevel(1);  // the cheapest level draws no mirrors
+    setMirrorScale(1);
     cfg.headless = true;
     cfg.width = 640;
     cfg.height = 360;
@@ -133,6 +134,11 @@ class PlanarProbe : public ::testing::Test {
     return *engine.scene().find("floor")->getComponent<PlanarReflectionsProbe>();
   }
   sk::Camera& mainCam() { return *sk::Camera::main(engine.scene()); }
+  void setMirrorScale(float share) {
+    std::vector<sk::QualityLevel> levels = sk::quality(engine).levels();
+    levels[1].mirrorScale = share;
+    sk::quality(engine).setLevels(std::move(levels));
+  }
   // What the probe published while cam rendered: seen by a listener added after the probe's.
   struct Seen {
     std::shared_ptr<sk::Texture> tex;
@@ -185,21 +191,23 @@ TEST_F(PlanarProbe, DefaultsReflectInTheHorizontalPlaneIntoTexture1) {
   EXPECT_NEAR(h.z / h.w, -1, 1e-3);
 }
 
-TEST_F(PlanarProbe, TextureSizeIsTheCamerasTimesTheQualityTruncated) {
+TEST_F(PlanarProbe, TextureSizeIsTheCamerasTimesTheQualityAndTheLevelsShareTruncated) {
   struct Case {
     int w, h;
-    float quality;
+    float quality, levelShare;
     int tw, th;
   };
-  const Case cases[] = {{1920, 1080, 0.5f, 960, 540},
-                        {801, 601, 0.5f, 400, 300},
-                        {640, 360, 1, 640, 360},
-                        {100, 100, 0.333f, 33, 33}};
+  const Case cases[] = {{1920, 1080, 0.5f, 1, 960, 540},
+                        {801, 601, 0.5f, 1, 400, 300},
+                        {640, 360, 1, 1, 640, 360},
+                        {100, 100, 0.333f, 1, 33, 33},
+                        {1920, 1080, 0.5f, 0.5f, 480, 270}};
   load();
   for (const Case& c : cases) {
     mainCam().targetTexture =
         sk::AssetRef<sk::RenderTexture>(std::make_shared<sk::RenderTexture>(c.w, c.h, 24));
     probe().reflectionsQuality = c.quality;
+    setMirrorScale(c.levelShare);
     Seen seen;
     watch(seen, "_PlanarReflectionsTex1");
     engine.frame(1.0f / 60);

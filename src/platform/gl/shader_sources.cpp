@@ -445,12 +445,13 @@ vec3 withDecal(vec3 albedo) {
 }
 
 // One bilinear comparison at c in the shadow map; with SOFT_SHADOWS, where it falls on a
-// shadow's edge, four bilinear ones three quarters of a texel out instead: a soft edge about two
-// texels wide. (Blocks of pixels clear of every edge skip the four on a software rasteriser.)
-float shadowTaps(vec3 c) {
+// shadow's edge near enough to the eye, four bilinear ones three quarters of a texel out
+// instead: a soft edge about two texels wide. (Blocks of pixels clear of every edge skip the
+// four on a software rasteriser.)
+float shadowTaps(vec3 c, bool near) {
   float s = texture(u_shadowMap, c);
 #ifdef SOFT_SHADOWS
-  if (u_shadowParams.w > 0.5 && s > 0.0 && s < 1.0) {
+  if (near && u_shadowParams.w > 0.5 && s > 0.0 && s < 1.0) {
     vec2 o = vec2(0.75 * u_shadowParams.z);
     s = 0.25 * (texture(u_shadowMap, vec3(c.xy - o, c.z)) +
                 texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
@@ -478,7 +479,9 @@ float shadowAt(vec3 worldPos, vec3 n) {
   vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
   vec3 c = p.xyz / p.w;
   float fade = smoothstep(far * far, far * far * 0.7, d2);
-  float s = shadowTaps(c);
+  // Beyond 60 % of the shadow's range its texels are a pixel or two on the screen: the one
+  // bilinear tap is as soft there.
+  float s = shadowTaps(c, d2 < far * far * 0.36);
   return mix(1.0, s, u_shadowParams.y * fade);
 #endif
 }
@@ -486,14 +489,14 @@ float shadowAt(vec3 worldPos, vec3 n) {
 #ifdef VERTEX_SHADOWS
 // The shadow's taps (shadowTaps) at the vertices' coordinates, by which the lit and the
 // shadowed colour of the vertices blend. The fade towards the shadow distance is the
-// pixel's own (a large ground triangle reaches past it).
+// pixel's own (a large ground triangle reaches past it). Pixels beyond it, or turned from the
+// sun, take no tap (blocks of them skip it on a software rasteriser).
 float vertexShadowTap() {
   vec3 toCam = v_worldPos - u_shadowRange.xyz;
   float far2 = u_shadowRange.w * u_shadowRange.w;
-  float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
-  vec3 c = v_shadowCoord.xyz;
-  float s = shadowTaps(c);
-  return 1.0 - v_shadowCoord.w * fade * (1.0 - s);
+  float weight = v_shadowCoord.w * smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
+  if (weight <= 0.0) return 1.0;
+  return 1.0 - weight * (1.0 - shadowTaps(v_shadowCoord.xyz, true));
 }
 #endif
 
@@ -522,8 +525,9 @@ void main() {
 #endif
 #ifdef VERTEX_SHADOWS
   float shade = vertexShadowTap();
-  vec3 lit = v_add + t * (v_lit + t * v_curve), dark = v_addDark + t * (v_dark + t * v_curveDark);
-  o_color = vec4(mix(dark, lit, shade), a);
+  vec3 lit = v_add + t * (v_lit + t * v_curve);
+  if (shade < 1.0) lit = mix(v_addDark + t * (v_dark + t * v_curveDark), lit, shade);
+  o_color = vec4(lit, a);
 #else
   o_color = vec4(v_add + t * (v_lit + t * v_curve), a);
 #endif

@@ -19,20 +19,22 @@ std::vector<QualityLevel> builtinLevels() {
   // top (a software rasteriser pays for every extra tap: 2x cost it three times the frame).
   // Shadow maps: no more texels than keep a level's shadows as sharp as the level's below
   // (Medium's 768 over 40 m and the top levels' 1536 over 90-100 m are finer than High's
-  // 1024 over 60 m); every texel is cleared and filled each frame.
+  // 1024 over 60 m); every texel is cleared and filled each frame. Mirrors draw half their
+  // pixels (0.7 of each side): the surfaces read them blurred, and a mirror's pixels cost a
+  // software rasteriser more than the screen's.
   // name, shadows, resolution, distance, msaa, max LOD, LOD bias, particle budget, soft, lighting,
-  // planar reflections, post anti-aliasing, texture filtering, anisotropy
+  // planar reflections, post anti-aliasing, texture filtering, anisotropy, mirror scale
   constexpr LightingQuality vertex = LightingQuality::PerVertex, pixel = LightingQuality::PerPixel;
   constexpr TextureFiltering bi = TextureFiltering::Bilinear, tri = TextureFiltering::Trilinear;
   constexpr ShadowQuality none = ShadowQuality::Disable, hard = ShadowQuality::HardOnly,
                           soft = ShadowQuality::All;
   return {
-      {"Very Low", none, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi, 1},
-      {"Low", none, 512, 0, 0, 1, 0.6f, 250, false, vertex, true, false, bi, 1},
-      {"Medium", hard, 768, 40, 0, 0, 0.6f, 500, false, vertex, true, false, bi, 1},
-      {"High", hard, 1024, 60, 0, 0, 1.0f, 1000, false, pixel, true, false, bi, 1},
-      {"Very High", soft, 1536, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri, 1},
-      {"Ultra", soft, 1536, 100, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 2},
+      {"Very Low", none, 512, 0, 0, 2, 0.4f, 100, false, vertex, false, false, bi, 1, 1},
+      {"Low", none, 512, 0, 0, 1, 0.6f, 250, false, vertex, true, false, bi, 1, 0.7f},
+      {"Medium", hard, 768, 40, 0, 0, 0.6f, 500, false, vertex, true, false, bi, 1, 0.7f},
+      {"High", hard, 1024, 60, 0, 0, 1.0f, 1000, false, pixel, true, false, bi, 1, 0.7f},
+      {"Very High", soft, 1536, 90, 0, 0, 2.0f, 2000, true, pixel, true, true, tri, 1, 0.7f},
+      {"Ultra", soft, 1536, 100, 0, 0, 2.5f, 4000, true, pixel, true, true, tri, 2, 0.7f},
   };
 }
 

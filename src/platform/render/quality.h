@@ -36,6 +36,8 @@ struct QualityLevel {
   bool postAntialiasing = false;
   TextureFiltering filtering = TextureFiltering::Trilinear;
   int anisotropy = 1;  // samples along a slanted view at most; 1: off (clamped to the GPU's)
+  // Share of each mirror's own resolution (its picture is seen blurred through its surface).
+  float mirrorScale = 1;
   // The gradient sky worked out at every pixel instead of at the corners of a grid over the
   // screen (the same picture within 5 levels of 255, at three times the sky's cost on a
   // software rasteriser): no built-in level asks for it.
