@@ -67,9 +67,9 @@ def bands(rate, channels, samples, edges=(250, 2000), windows=16, size=4096):
     step = (len(mono) - size) // max(windows - 1, 1)
     for w in range(windows):
         seg = mono[w * step:w * step + size]
-        spec = _fft([seg[i] * hann[i] for i in range(size)])
+        bins = _fft([seg[i] * hann[i] for i in range(size)])
         for k in range(size // 2):
-            power[k] += abs(spec[k]) ** 2
+            power[k] += abs(bins[k]) ** 2
     total = sum(power) or 1.0
     hz = [k * rate / size for k in range(size // 2)]
     cuts = [0, *edges, rate]
