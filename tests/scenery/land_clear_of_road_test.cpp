@@ -19,14 +19,19 @@
 namespace game::test {
 namespace {
 
-class LandClearOfRoad : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(LandClearOfRoad, NothingStandsOnTheRoadOrItsKerbs) {
+// The race map, loaded as the game loads it.
+class LandClearOfRoad : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    engine.setService(&prefs.store);
+    sk::installAssetFiles(engine);
+    ASSERT_TRUE(engine.loadSceneNow(GetParam()));
+  }
   sk::test::PrefsDir prefs;
   sk::Engine engine;
-  engine.setService(&prefs.store);
-  sk::installAssetFiles(engine);
-  ASSERT_TRUE(engine.loadSceneNow(GetParam()));
+};
+
+TEST_P(LandClearOfRoad, NothingStandsOnTheRoadOrItsKerbs) {
   const trackRoad* road = engine.scene().findObjectOfType<trackRoad>();
   sk::GameObject* land = engine.scene().find("land");
   ASSERT_NE(road, nullptr);
@@ -58,11 +63,6 @@ TEST_P(LandClearOfRoad, NothingStandsOnTheRoadOrItsKerbs) {
 }
 
 TEST_P(LandClearOfRoad, ItsSolidsStandBeyondTheRails) {
-  sk::test::PrefsDir prefs;
-  sk::Engine engine;
-  engine.setService(&prefs.store);
-  sk::installAssetFiles(engine);
-  ASSERT_TRUE(engine.loadSceneNow(GetParam()));
   const trackRoad* road = engine.scene().findObjectOfType<trackRoad>();
   sk::GameObject* solids = engine.scene().find("trackside");
   ASSERT_NE(road, nullptr);
