@@ -292,7 +292,7 @@ void GameManager::coundDownTimer() {
     unfreezePlayers();
   else
     freezePlayers();
-  if (timeLeft > 1)
+  if (!countdownAtGo())
     timeLeftText->setText(formatWhole(timeLeft));
   else if (timeLeft >= -1)
     timeLeftText->setText("GO!");

@@ -51,6 +51,9 @@ class GameManager : public sk::Component {
   const std::vector<sk::Ref<sk::GameObject>>& cars() const { return fullArray; }
   bool resultsShown() const { return arrarDisplayed; }
   bool carsFrozen() const { return countdownFlag; }
+  // Seconds left on the countdown when it shows "GO!" (the cars are released at 0).
+  static constexpr float kGoAt = 1;
+  bool countdownAtGo() const { return timeLeft <= kGoAt; }
   // The rank of the player's car, 1 = leading, as the rank text shows it.
   int playerRank() const { return playerRank_; }
   // The prize credited at the player's finish (0 before it).

@@ -1027,6 +1027,8 @@ def make_maps(base):
     write("materials/city_windows.json", {"shader": "Standard", "colors": {
         "_Color": [0.1, 0.12, 0.2, 1], "_EmissionColor": [0.9, 0.7, 0.35, 1]},
         "floats": {"_Glossiness": 0.8}})
+    # The start lamps, dark until the countdown lights them (each lamp takes its own copy).
+    material("start_lamp", (0.09, 0.03, 0.03), 0.8, shader="Unlit", queue=QUEUE["props"])
     write("materials/city_lamp.json", {"shader": "Standard", "colors": {
         "_Color": [1, 0.9, 0.6, 1], "_EmissionColor": [2.5, 1.9, 1.0, 1]}})
     sky("sky_meadow", (0.20, 0.50, 0.98), (0.70, 0.88, 1.00), (0.35, 0.60, 0.30))

@@ -141,8 +141,9 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     for i, span in bridges:
         ts.footbridge(props, track, i, span)
     # The finish line's gantry, and the start lights' a few metres ahead of the grid.
-    legs = ts.start_gantry(props, track, 0, track.edge + 12.0, lamps=False)
-    legs += ts.start_gantry(props, track, START_LIGHTS, track.edge + 12.0)
+    lamps = []
+    legs = ts.start_gantry(props, track, 0, track.edge + 12.0)
+    legs += ts.start_gantry(props, track, START_LIGHTS, track.edge + 12.0, lamps=lamps)
     solids = [(c, 0.0, (2 * half, 2 * half)) for c, half in legs]
     covered = set()
     if tunnel:
@@ -168,7 +169,18 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     print("  %s: ground %d triangles beside the road, %d near, %d far, trackside %d, scenery %d, %d chunks" % (
         key, beside.triangle_count(), ground.triangle_count(), distant.triangle_count(), props.triangle_count(),
         scenery.triangle_count(), len(objects)))
-    return [{"name": "land", "children": objects}, solid_objects(solids)], land
+    return [{"name": "land", "children": objects}, solid_objects(solids), start_lights(lamps)], land
+
+
+def start_lights(lamps):
+    """The start gantry's five lamps, which the race's countdown lights one by one and turns
+    green at the start."""
+    mesh = ts.start_lamp()
+    return {"name": "startLights", "components": [{"type": "startLights"}], "children": [
+        {"name": "lamp%d" % k, "position": list(pos), "rotation": {"euler": [0, yaw, 0]},
+         "components": [{"type": "MeshRenderer", "fields": {
+             "mesh": mesh, "materials": ["start_lamp"], "castShadows": False}}]}
+        for k, (pos, yaw) in enumerate(lamps)]}
 
 
 def solid_objects(solids, height=9.0):

@@ -619,11 +619,13 @@ def slab(mesh, c, a, ha, hb, y0, y1, cells, tints=None, key_at=None, ao=True):
                            facing=(0, up, 0), ao=False)
 
 
-def start_gantry(mesh, track, i, reach, lamps=True, brand_cell=("brands_c", (0.0, 0.5)), height=6.4):
+def start_gantry(mesh, track, i, reach, lamps=None, brand_cell=("brands_c", (0.0, 0.5)), height=6.4):
     """A gantry over the road at node i: two legs beyond the rails, `reach` metres each side of
     the centre line, a beam with our brand on both faces between chequered bands, floodlights on
-    the legs and, with lamps, five red start lamps under the beam facing the grid behind it.
-    Returns the legs' footprints ((x, z), half size) for their colliders."""
+    the legs and, given a list `lamps`, the housing of five start lamps under the beam facing the
+    grid behind it. The lamps follow the countdown, so they are objects of their own: their
+    places ((x, y, z) of the centre, yaw in degrees), left to right as the grid sees them, go
+    into the list. Returns the legs' footprints ((x, z), half size) for their colliders."""
     p, f, r = track.frame(i)
     beam_h = 2.2
     legs = []
@@ -652,16 +654,29 @@ def start_gantry(mesh, track, i, reach, lamps=True, brand_cell=("brands_c", (0.0
             wall_face(mesh, pc, n, span / count, y0 + 0.4, y1 - 0.4, brand_cell[0], v=brand_cell[1], ao=False)
     slab(mesh, p, r, span, 0.6, y0, y1, [None, None, None, None, "plain", "plain"],
          [None] * 4 + [(0.5, 0.5, 0.55), (0.35, 0.35, 0.38)])
-    if not lamps:
+    if lamps is None:
         return legs
     # Five start lamps under the beam, facing the grid (against the race), and their housing.
+    yaw = round(math.degrees(math.atan2(-f[0], -f[1])), 3)
     for k in range(5):
         lc = (p[0] + r[0] * (k - 2) * 1.1 - f[0] * 0.62, p[1] + r[1] * (k - 2) * 1.1 - f[1] * 0.62)
-        wall_face(mesh, lc, (-f[0], -f[1]), 0.38, y0 - 0.9, y0 - 0.14, "lamp", tint=(1.0, 0.06, 0.04),
-                  glow=True, key_at=p)
+        lamps.append(((round(lc[0], 3), round(y0 - 0.52, 3), round(lc[1], 3)), yaw))
     slab(mesh, (p[0] - f[0] * 0.3, p[1] - f[1] * 0.3), r, 2.9, 0.3, y0 - 1.0, y0, ["plain"] * 5 + ["plain"],
          [(0.12, 0.12, 0.13)] * 6)
     return legs
+
+
+def start_lamp(name="start_lamp", radius=0.36, sides=14):
+    """One start lamp: a disc facing +z, brightest at its middle (the material's colours light
+    it; the countdown changes them)."""
+    verts = [((0, 0, 0), (0, 0, 1), (0.5, 0.5), (1, 1, 1))]
+    for k in range(sides):
+        a = 2 * math.pi * k / sides
+        verts.append(((math.sin(a) * radius, math.cos(a) * radius, 0), (0, 0, 1), (0.5, 0.5), (0.62, 0.62, 0.62)))
+    # Each triangle's cross product points along +z, as sign_face's do.
+    tris = [(0, 1 + (k + 1) % sides, 1 + k) for k in range(sides)]
+    write_obj(os.path.join(MESHES, "scenery", name), verts, tris)
+    return "scenery/" + name
 
 
 def tunnel(mesh, track, i0, i1, reach, height=7.6, roof=1.4, brand_cell=("brands_c", (0.0, 0.5))):
