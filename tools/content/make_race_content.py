@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import car_livery  # noqa: E402
 import race_dressing  # noqa: E402
+import street_furniture  # noqa: E402
 import trees  # noqa: E402
 from trackside import tower  # noqa: E402
 
@@ -820,7 +821,7 @@ def gantry(width):
 def meadow_props(pts):
     """Round-topped trees, grain silos and hay bales around the hill track, standing on the land
     (the positions are the ones these always had, from the same seed)."""
-    def add(m, land, _rnd):
+    def add(m, land, _rnd, _keep_clear):
         rnd = random.Random(11)
 
         def spot(lo, hi, gap):
@@ -910,12 +911,14 @@ def shrubs(m, land, pts, rnd, count):
 
 
 def city_props(pts):
-    """Blocks of every height round the city track, windows lit for the dusk, and street lamps."""
-    def add(m, land, _rnd):
+    """Blocks of every height round the city track, windows lit for the dusk, street lamps, and
+    on the pavements trees, benches, bollards and bus shelters."""
+    def add(m, land, _rnd, keep_clear):
         rnd = random.Random(5)
         xs = (min(p[0] for p in pts) - 100, max(p[0] for p in pts) + 100)
         zs = (min(p[1] for p in pts) - 100, max(p[1] for p in pts) + 100)
         tints = [(0.85, 0.8, 0.9), (1.0, 0.9, 0.78), (0.6, 0.66, 0.8), (0.95, 0.55, 0.45)]
+        footprints = []
         for gx in range(int(xs[0]), int(xs[1]), 34):
             for gz in range(int(zs[0]), int(zs[1]), 34):
                 x, z = gx + rnd.uniform(-4, 4), gz + rnd.uniform(-4, 4)
@@ -924,6 +927,7 @@ def city_props(pts):
                 w, d, h = rnd.uniform(12, 22), rnd.uniform(12, 22), rnd.uniform(10, 70)
                 tint = tints[rnd.randrange(4)]
                 tower(m, x, z, w, d, h, tint)
+                footprints.append((x, z, w / 2, d / 2))
         for i in range(0, len(pts), 6):
             if CITY_TUNNEL[0] <= i <= CITY_TUNNEL[1]:
                 continue  # the tunnel has its own lamps
@@ -933,6 +937,9 @@ def city_props(pts):
             m.prism((lx, 0, lz), 0.12, 7, 6, "plain", tint=(0.28, 0.28, 0.3))
             m.box((lx - math.cos(hd) * 0.9, 7.05, lz + math.sin(hd) * 0.9), (0.5, 0.2, 2.0), heading(pts, i) + 90,
                   "plain", tint=(0.3, 0.3, 0.32), top_cell="plain", sides=("lamp", "lamp", "plain", "plain"))
+        placed = street_furniture.furnish(m, race_dressing.ts.Track(pts, 13, 1.0), keep_clear, footprints, 41)
+        print("  city pavements: %(trees)d trees, %(benches)d benches, %(bollards)d rows of bollards, "
+              "%(shelters)d bus shelters" % placed)
     return add
 
 

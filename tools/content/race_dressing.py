@@ -109,8 +109,9 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
           look, flat=(), stands=(), bridges=(), boards=16, tunnel=None):
     """Writes the map's meshes and returns its scene objects (the land, and the colliders of
     what stands where a car that leaves the road could reach it) and its Land. props_fn(mesh,
-    land, rnd) adds the map's own buildings, trees and such to its scenery mesh, which keeps its
-    baked light where the trackside takes the sun's shadow (from Medium up); tunnel, when
+    land, rnd, keep_clear) adds the map's own buildings, trees and such to its scenery mesh, which keeps its
+    baked light where the trackside takes the sun's shadow (from Medium up) and keeps clear of
+    the trackside where keep_clear(i, side, x, z), its fourth argument, says so; tunnel, when
     given, is the (first, last) node of a covered stretch."""
     track = ts.Track(pts, road_width, 1.0)
     xs, zs = [p[0] for p in pts], [p[1] for p in pts]
@@ -150,8 +151,15 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
         walls = ts.tunnel(scenery, track, tunnel[0], tunnel[1], track.edge + 8.0)
         solids += [(c, yaw, (1.0, length)) for c, yaw, length in walls]
         covered = set(range(tunnel[0] - 2, tunnel[1] + 3))
-    billboards(props, track, rnd, boards, start | covered)
-    props_fn(scenery, land, rnd)
+    boards_at = billboards(props, track, rnd, boards, start | covered)
+    busy = start | covered | {k for i, _ in bridges for k in range(i - 2, i + 3)}
+
+    def keep_clear(i, side, x, z):
+        """Whether the map's own props may stand at (x, z), by node i on that side of the road:
+        not by the start, the tunnel, a bridge's towers, a stand or a board."""
+        return (i % len(pts) not in busy and (i % len(pts), side) not in stand_nodes and
+                all(math.hypot(x - bx, z - bz) > 7.0 for bx, bz in boards_at))
+    props_fn(scenery, land, rnd, keep_clear)
     light = baked_light(look)
     objects = chunk_objects(beside.write(FOLDER, key + "_beside", light), materials["beside"], False, key)
     objects += chunk_objects(ground.write(FOLDER, key + "_ground", light), materials["ground"], False, key)
@@ -195,11 +203,12 @@ def solid_objects(solids, height=9.0):
 
 
 def billboards(mesh, track, rnd, count, start):
-    """Boards beyond the rails on the straights, turned a little towards the oncoming cars."""
+    """Boards beyond the rails on the straights, turned a little towards the oncoming cars.
+    Returns where they stand ((x, z) each)."""
     n = len(track.pts)
-    placed = 0
+    placed = []
     for k in range(count * 4):
-        if placed >= count:
+        if len(placed) >= count:
             break
         i = (k * 37 + 11) % n
         if i in start or abs(track.turn(i)) > 0.02:
@@ -213,7 +222,8 @@ def billboards(mesh, track, rnd, count, start):
         # Facing the road (-r * side), turned 25 degrees towards the cars coming (-f).
         fx, fz = -r[0] * side - f[0] * 0.47, -r[1] * side - f[1] * 0.47
         ts_billboard(mesh, x, z, math.degrees(math.atan2(fx, fz)), rnd.randrange(6))
-        placed += 1
+        placed.append((x, z))
+    return placed
 
 
 def ts_billboard(mesh, x, z, yaw, brand):
