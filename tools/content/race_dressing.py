@@ -146,11 +146,13 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     legs = ts.start_gantry(props, track, 0, track.edge + 12.0)
     legs += ts.start_gantry(props, track, START_LIGHTS, track.edge + 12.0, lamps=lamps)
     solids = [(c, 0.0, (2 * half, 2 * half)) for c, half in legs]
-    covered = set()
+    covered, shade = set(), []
     if tunnel:
-        walls = ts.tunnel(scenery, track, tunnel[0], tunnel[1], track.edge + 8.0)
+        reach, roof = track.edge + 8.0, 7.6
+        walls = ts.tunnel(scenery, track, tunnel[0], tunnel[1], reach, height=roof)
         solids += [(c, yaw, (1.0, length)) for c, yaw, length in walls]
         covered = set(range(tunnel[0] - 2, tunnel[1] + 3))
+        shade = [tunnel_shade(track, tunnel, reach, roof)]
     boards_at = billboards(props, track, rnd, boards, start | covered)
     busy = start | covered | {k for i, _ in bridges for k in range(i - 2, i + 3)}
 
@@ -177,7 +179,14 @@ def dress(key, pts, road_width, ground_size, style, props_fn, skyline_rings, mat
     print("  %s: ground %d triangles beside the road, %d near, %d far, trackside %d, scenery %d, %d chunks" % (
         key, beside.triangle_count(), ground.triangle_count(), distant.triangle_count(), props.triangle_count(),
         scenery.triangle_count(), len(objects)))
-    return [{"name": "land", "children": objects}, solid_objects(solids), start_lights(lamps)], land
+    return [{"name": "land", "children": objects}, solid_objects(solids), start_lights(lamps)] + shade, land
+
+
+def tunnel_shade(track, tunnel, reach, roof):
+    """The tunnel's shade on the cars passing through (they take no shadow from the scenery)."""
+    centre = [[round(track.pts[i][0], 3), 0, round(track.pts[i][1], 3)] for i in range(tunnel[0], tunnel[1] + 1)]
+    return {"name": "tunnelShade", "components": [{"type": "tunnelShade", "fields": {
+        "stretches": [{"centre": centre, "halfWidth": round(reach, 3), "height": roof}]}}]}
 
 
 def start_lights(lamps):

@@ -56,7 +56,8 @@ size_t runLength(const std::vector<DrawItem>& items, size_t i, size_t end) {
   size_t n = 1;
   if (d.instancing)
     while (i + n < end && items[i + n].mesh->get() == d.mesh->get() &&
-           items[i + n].material == d.material && items[i + n].submesh == d.submesh)
+           items[i + n].material == d.material && items[i + n].submesh == d.submesh &&
+           items[i + n].light == d.light)
       ++n;
   return n;
 }
@@ -475,6 +476,7 @@ void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
       set1(p->u[gl::uReceiveShadows], d.receiveShadows ? 1.0f : 0.0f);
       curRecv = d.receiveShadows;
     }
+    if (p->light != d.light) loadLightShares(*p, s.fu, d.light);
     if (gm->vao != curVao) glBindVertexArray(curVao = gm->vao);
     submit(*p, gm->subs[d.submesh].first, gm->subs[d.submesh].count, i, n);
     if (inst) ++r.stats_.instancedDraws;

@@ -228,6 +228,20 @@ void loadFrameUniforms(gl::Program& p, const FrameUniforms& f) {
   set1(p.u[gl::uDisplayTonemap], f.displayTonemap);
   set4(p.u[gl::uProbePos], f.probePos);
   set4(p.u[gl::uProbeInfo], f.probeInfo);
+  p.light = gl::kFullLight;
+}
+
+// The sun and the sky's light as a draw's shares of them (DrawItem::light) leave them; the
+// program keeps what it holds until the next draw that wants other shares.
+void loadLightShares(gl::Program& p, const FrameUniforms& f, uint16_t light) {
+  float sun = static_cast<float>(light >> 8) / 255, sky = static_cast<float>(light & 0xff) / 255;
+  set3(p.u[gl::uSunColor], f.sunColor * sun);
+  set3(p.u[gl::uAmbientSky], f.ambSky * sky);
+  set3(p.u[gl::uAmbientEquator], f.ambEq * sky);
+  set3(p.u[gl::uAmbientGround], f.ambGround * sky);
+  set1(p.u[gl::uReflectionIntensity], f.reflIntensity * sky);
+  set4(p.u[gl::uProbeInfo], {f.probeInfo.x, f.probeInfo.y * sky, f.probeInfo.z, f.probeInfo.w});
+  p.light = light;
 }
 
 void useProgram(GpuState& s, gl::Program& p) {

@@ -88,10 +88,14 @@ enum Uniform {
 // reflection probe.
 enum Unit { kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitPost0 = 3, kUnitProbe = 8 };
 
+// A draw's shares of the sun's and the sky's light, a byte each (sun high): all of both.
+inline constexpr uint16_t kFullLight = 0xffff;
+
 struct Program {
   GLuint id = 0;
   GLint u[kUniformCount];
-  uint64_t frameStamp = 0;  // the camera whose frame uniforms it holds
+  uint64_t frameStamp = 0;      // the camera whose frame uniforms it holds
+  uint16_t light = kFullLight;  // the sun and sky shares its light uniforms hold (DrawItem::light)
   bool fallback = false;
 };
 

@@ -131,6 +131,7 @@ bool mirrorMissing(GpuState& s, const Resolved& r);
 // Material uniforms, textures, blending, depth writes and culling.
 void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display);
 void loadFrameUniforms(gl::Program& p, const FrameUniforms& f);
+void loadLightShares(gl::Program& p, const FrameUniforms& f, uint16_t light);
 // Frame uniforms once per program and camera.
 void useProgram(GpuState& s, gl::Program& p);
 // A target for the camera's scene: reused while its size and kind match.

@@ -30,6 +30,14 @@ int16_t depthStep(float d) {
   return d <= 1 ? int16_t{0} : static_cast<int16_t>(std::min(std::log2(d) * 5.0f, 32000.0f) + 1);
 }
 
+// The renderer's sun and sky shares in a byte each (steps of 1/255 ease smoothly enough).
+uint16_t lightShares(const MeshRenderer& r) {
+  auto byte = [](float v) {
+    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  return static_cast<uint16_t>(byte(r.sunLight) << 8 | byte(r.skyLight));
+}
+
 // A small stable number per shader and keyword set, so that draws of one program sit together.
 uint32_t programOrder(const Material& m) {
   uint32_t h = 2166136261u;
@@ -156,6 +164,7 @@ void Renderer::collect(Camera& cam, const Mat4& viewProj, Vec3 camPos) {
       d.submesh = static_cast<uint16_t>(sub);
       d.distance = dist;
       d.receiveShadows = r->receiveShadows;
+      d.light = lightShares(*r);
       d.instancing = mat->enableInstancing;
       d.key = sortKey(mat->renderQueue(), programOrder(*mat), mat->id(),
                       reinterpret_cast<uintptr_t>(r->mesh.get()), static_cast<uint32_t>(sub));

@@ -30,6 +30,7 @@ struct DrawItem {
   uint16_t submesh = 0;
   uint8_t receiveShadows = 1;
   uint8_t instancing = 0;
+  uint16_t light = 0xffff;  // the renderer's sun (high byte) and sky (low byte) shares: all
 };
 
 struct SceneObject {

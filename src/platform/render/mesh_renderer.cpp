@@ -60,7 +60,9 @@ void MeshRenderer::describe(ComponentBuilder<MeshRenderer>& b) {
       .field("materials", &MeshRenderer::materials)
       .field("castShadows", &MeshRenderer::castShadows)
       .field("receiveShadows", &MeshRenderer::receiveShadows)
-      .field("lodLevel", &MeshRenderer::lodLevel);
+      .field("lodLevel", &MeshRenderer::lodLevel)
+      .field("sunLight", &MeshRenderer::sunLight)
+      .field("skyLight", &MeshRenderer::skyLight);
 }
 
 void LodGroup::describe(ComponentBuilder<LodGroup>& b) {

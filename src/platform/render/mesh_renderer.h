@@ -26,6 +26,11 @@ class MeshRenderer : public Component {
   int lodLevel = -1;
   // Not drawn by a camera whose clearRadius its bounds come within (a car passing the lens).
   bool clearOfCamera = false;
+  // Shares of the sun's light and of the sky's (its ambient light and reflections) that reach
+  // it, 0..1: a moving object under a roof (a car in a tunnel) that takes no shadow is shaded
+  // so. The material's emission is not.
+  float sunLight = 1;
+  float skyLight = 1;
 
   void onEnable() override;
   void onDisable() override;
