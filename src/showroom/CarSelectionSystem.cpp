@@ -82,7 +82,10 @@ const RendererList& CarSelectionSystem::carRims() const {
 }
 
 void CarSelectionSystem::clearLists() {
-  if (CarRenderers* c = carRenderers_.get()) c->carRenderers.clear();
+  if (CarRenderers* c = carRenderers_.get()) {
+    c->carRenderers.clear();
+    c->liveryRenderers.clear();
+  }
   if (CarCalipers* c = carCalipers_.get()) c->carCalipers.clear();
   if (CarRims* c = carRims_.get()) c->carRims.clear();
 }
@@ -122,6 +125,7 @@ void CarSelectionSystem::ShowSelectedCar() {
         m->setSharedMaterial(palette[static_cast<size_t>(field)].ptr);
   };
   apply(selectedMaterialIndex, bodyPaintKey(car), carMaterials, carRenderers(), "body paint");
+  if (!carMaterials.empty()) paintLiveries(selectedMaterialIndex);
   apply(selectedMaterialRimsIndex, rimsKey(car), carMaterialsRims, carRims(), "rim material");
   apply(selectedMaterialCalipersIndex, calipersKey(car), carMaterialsCalipers, carCalipers(),
         "caliper material");
@@ -153,8 +157,19 @@ bool CarSelectionSystem::paint(int& field, int index,
 }
 
 void CarSelectionSystem::ChangeMaterial(int materialIndex) {
-  if (paint(selectedMaterialIndex, materialIndex, carMaterials, carRenderers(), "body paint"))
-    store(bodyPaintKey(selectedCarIndex), selectedMaterialIndex);
+  if (!paint(selectedMaterialIndex, materialIndex, carMaterials, carRenderers(), "body paint"))
+    return;
+  paintLiveries(selectedMaterialIndex);
+  store(bodyPaintKey(selectedCarIndex), selectedMaterialIndex);
+}
+
+// The palette's paint index (in range) as the car's livery of it.
+void CarSelectionSystem::paintLiveries(int index) {
+  CarRenderers* c = carRenderers_.get();
+  if (!c) return;
+  auto worn = c->liveryOf(static_cast<size_t>(index), carMaterials[static_cast<size_t>(index)].ptr);
+  for (auto& r : c->liveryRenderers)
+    if (sk::MeshRenderer* m = r.get()) m->setSharedMaterial(worn);
 }
 
 void CarSelectionSystem::ChangeMaterialRims(int materialRimsIndex) {

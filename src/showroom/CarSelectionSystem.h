@@ -59,6 +59,7 @@ class CarSelectionSystem : public sk::Component {
  private:
   void clearLists();
   void takeLists(sk::GameObject& car);
+  void paintLiveries(int index);
   int readStored(const std::string& key) const;
   void store(const std::string& key, int value) const;
   // Sets field from the argument and paints the list when it indexes the palette.

@@ -119,6 +119,28 @@ TEST_F(CarSelectionTest, PaintReachesOnlyTheShownInstanceAndStoresNoCarNumber) {
   expectPaints(6, 0, 0);
 }
 
+// A body mapped for a livery wears the car's own livery of the chosen paint; its box parts the
+// plain paint.
+TEST_F(CarSelectionTest, ALiveriedBodyWearsTheLiveryOfTheChosenPaint) {
+  load();
+  frames(2);
+  CarSelectionSystem& s = selection();
+  auto* lists = car()->getComponent<CarRenderers>();
+  ASSERT_FALSE(lists->liveryRenderers.empty()) << car()->name << ": its shell is liveried";
+  ASSERT_EQ(lists->liveries.size(), s.carMaterials.size());
+  for (int paint : {0, 3, 7}) {
+    s.ChangeMaterial(paint);
+    for (auto& r : lists->liveryRenderers)
+      EXPECT_EQ(r->sharedMaterial(), lists->liveries[static_cast<size_t>(paint)].get());
+    expectWorn(s.carRenderers(), s.carMaterials, paint);
+  }
+  restart();
+  frames(2);
+  lists = car()->getComponent<CarRenderers>();
+  EXPECT_EQ(lists->liveryRenderers.front()->sharedMaterial(), lists->liveries[7].get())
+      << "the stored paint, next run";
+}
+
 struct BadStored {
   const char* what;
   int car, body, rims;

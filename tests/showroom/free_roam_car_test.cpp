@@ -10,6 +10,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/window/window_device.h"
+#include "showroom/CarBrakeLights.h"
 #include "support/log_capture.h"
 
 namespace game::test {
@@ -38,6 +39,42 @@ class FreeRoamCarTest : public OpenMapTest {
     return std::acos(std::clamp(car_->transform().up().y, -1.0f, 1.0f)) * sk::kRadToDeg;
   }
 };
+
+// Every template's brake lights: lit standing with a driver and under the brakes, dark on the
+// throttle and when parked; each car on a copy of the lamps' material of its own.
+TEST_F(FreeRoamCarTest, BrakeLightsFollowTheBrakesOfTheirOwnCar) {
+  for (const char* templ : {"fr_dart", "fr_mule", "fr_loaf", "fr_scarab"}) {
+    SCOPED_TRACE(templ);
+    sk::CarController& c = spawn(templ);
+    auto* lights = c.gameObject().getComponent<CarBrakeLights>();
+    ASSERT_NE(lights, nullptr);
+    sk::Material* lamps = lights->lights.front()->sharedMaterial();
+    EXPECT_EQ(lights->lights.back()->sharedMaterial(), lamps) << "both lamps on one copy";
+    const sk::Material* shared = engine.findTemplate(templ)
+                                     ->getComponent<CarBrakeLights>()
+                                     ->lights.front()
+                                     ->sharedMaterial();
+    EXPECT_NE(lamps, shared);
+    const sk::Color dark = shared->getColor("_EmissionColor");
+    EXPECT_TRUE(lights->lit()) << "standing, held on the brakes";
+    input.setVirtualAxis("Vertical", 1);
+    frames(100);
+    EXPECT_FALSE(lights->lit()) << "on the throttle";
+    EXPECT_NE(lamps->getColor("_EmissionColor"), lights->litEmission);
+    input.setVirtualAxis("Vertical", -1);
+    frames(5);
+    EXPECT_GT(c.speedKph, 10);
+    EXPECT_TRUE(lights->lit()) << "braking";
+    EXPECT_EQ(lamps->getColor("_EmissionColor"), lights->litEmission);
+    input.setVirtualAxis("Vertical", 0);
+    frames(300);
+    c.readInput = false;  // parked, as the yards park theirs
+    c.setInput({0, 0, true});
+    frames(5);
+    EXPECT_FALSE(lights->lit()) << "parked";
+    EXPECT_EQ(lamps->getColor("_EmissionColor"), dark);
+  }
+}
 
 // Headless the wheel meshes wait for a frame that draws; in that frame they stand where the
 // physics wheels are.

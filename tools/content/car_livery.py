@@ -89,12 +89,12 @@ class Canvas:
                         x = x0 + (k * 6 + gx) * sx
                         self.rect(round(x), y0 + gy * scale, round(x + sx), y0 + (gy + 1) * scale, c)
 
-    def text_turned(self, word, cx, cy, h, c):
+    def text_turned(self, word, cx, cy, h, c, along=None):
         """The word turned a quarter anticlockwise (reading upwards), centred on (cx, cy), h
         pixels tall; its columns take two thirds of that scale (the top's pixels are longer
-        across the car than along it)."""
+        across the car than along it), or `along` rows each."""
         sx = max(1, int(h // 7))
-        sy = max(1, sx * 2 // 3)
+        sy = along or max(1, sx * 2 // 3)
         width = (len(word) * 6 - 1) * sy
         x0, y0 = int(cx - 7 * sx / 2), int(cy + width / 2)
         for k, ch in enumerate(word):
@@ -250,6 +250,32 @@ def livery(name, paint, style, number, brand, second, car_name, accent=None):
     return tex
 
 
+def turned_for_box(cv):
+    """Mirrors each row: the text's lines then run down the picture's u, up the box's side."""
+    size = cv.size
+    for k, row in enumerate(cv.rows):
+        px = [row[i:i + 4] for i in range(0, size * 4, 4)]
+        cv.rows[k] = bytearray(b"".join(reversed(px)))
+
+
+def sponsor_panel(name, brand, length, height, ground, ink):
+    """A sponsor's name on a box side `length` m along the car and `height` m up it
+    (textures/livery_NAME.png), as number_panel lays it out: the letters square on the box."""
+    size = 256
+    cv = Canvas(srgb8(ground), size)
+    cols = size * 0.62 / 7  # picture columns per font pixel: the letters fill 62 % of the height
+    glyph = cols * height / size  # m per font pixel
+    rows = max(1, int(glyph * size / length))  # picture rows per font pixel, along the car
+    rows = min(rows, int(size * 0.9 / (len(brand) * 6 - 1)))
+    cv.rect(0, 0, 10, size, srgb8(ink))
+    cv.rect(size - 10, 0, size, size, srgb8(ink))
+    cv.text_turned(brand, size / 2, size / 2, int(cols * 7), srgb8(ink), along=rows)
+    turned_for_box(cv)
+    tex = "livery_" + name
+    write_png(tex, size, size, cv.pixels())
+    return tex
+
+
 def number_panel(number):
     """A door panel of the box-built cars (textures/livery_number_N.png): white with a dark edge
     and the number, for the sides of a box, whose u runs up and v along the car towards the
@@ -258,10 +284,7 @@ def number_panel(number):
     cv = Canvas((18, 18, 22, 255), size)
     cv.rect(3, 3, size - 3, size - 3, (246, 246, 242, 255))
     cv.text_turned(str(number), size / 2, size / 2, 35, (18, 18, 22, 255))
-    # Written upwards and mirrored: the text's lines run down the picture's u, up the box.
-    for k, row in enumerate(cv.rows):
-        px = [row[i:i + 4] for i in range(0, size * 4, 4)]
-        cv.rows[k] = bytearray(b"".join(reversed(px)))
+    turned_for_box(cv)  # written upwards and mirrored
     tex = "livery_number_%d" % number
     write_png(tex, size, size, cv.pixels())
     return tex

@@ -41,7 +41,7 @@ def palettes():
     material("fr_rim_bronze", RIMS[3][1], 0.6, 0.8)
     for name, c in CALIPERS:
         material(name, c, 0.5, 0.3)
-    # Tail lights that read red from behind; the open map's cars have no brake lights to switch.
+    # Tail lights that read red from behind; braking brightens each car's own copy.
     material("fr_tail_light", (0.62, 0.03, 0.02), 0.8, colors={"_EmissionColor": [0.35, 0.01, 0.01, 1]})
 
 
@@ -64,6 +64,7 @@ CARS = [
                 ("wingPostL", "box", [-0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False),
                 ("wingPostR", "box", [0.45, 0.88, -1.95], [0.05, 0.2, 0.1], False)],
          lamps=dict(front=(2.16, 0.44, 0.6), rear=(-2.18, 0.52, 0.62), panel=(0.866, 0.56, -0.1, 0.3, 0.5), number=5),
+         livery=("twin", 5, "FIZZBOLT", "TORQLY"),
          tuning=dict(drive="rear", topSpeed=205, maxSteerAngle=33, gearRatios=[3.3, 2.3, 1.7, 1.32, 1.07, 0.88],
                      engineTorque=[[1000, 230], [3500, 320], [5800, 340], [7200, 260]], maxRPM=7400,
                      shiftUpRPM=6800)),
@@ -78,6 +79,7 @@ CARS = [
                 ("tailgate", "box", [0, 1.05, -2.42], [1.8, 0.5, 0.08], True),
                 ("bumper", "box", [0, 0.62, 2.32], [1.9, 0.2, 0.15], False, "car_trim")],
          lamps=dict(front=(2.31, 1.05, 0.65), rear=(-2.47, 1.15, 0.7), panel=(0.911, 1.0, 0.45, 0.45, 0.7), number=12),
+         sponsor=dict(brand="GRIPWELL", x=0.905, y=1.05, z=-1.35, length=1.8, height=0.3),
          tuning=dict(drive="all", topSpeed=170, maxSteerAngle=30, gearRatios=[3.6, 2.4, 1.65, 1.25, 1.0],
                      engineTorque=[[900, 330], [2500, 420], [4500, 410], [6000, 300]], maxRPM=6200,
                      shiftUpRPM=5600, shiftDownRPM=2200)),
@@ -88,6 +90,7 @@ CARS = [
                 ("windscreen", "box", [0, 1.75, 1.8], [1.7, 0.7, 0.4], False, "car_glass"),
                 ("stripe", "box", [0, 1.2, -0.15], [1.86, 0.12, 4.12], False, "car_trim")],
          lamps=dict(front=(2.31, 1.1, 0.65), rear=(-2.21, 1.0, 0.72), panel=(0.931, 1.6, 0.3, 0.5, 0.7), number=40),
+         sponsor=dict(brand="PEPPERJET", x=0.931, y=1.6, z=-1.1, length=2.2, height=0.42),
          tuning=dict(drive="front", topSpeed=160, maxSteerAngle=32, gearRatios=[3.5, 2.2, 1.5, 1.12, 0.9],
                      engineTorque=[[900, 260], [2800, 330], [4800, 320], [6000, 240]], maxRPM=6200,
                      shiftUpRPM=5600, shiftDownRPM=2300, antiRoll=30000)),
@@ -106,6 +109,7 @@ CARS = [
                 ("postBR", "box", [0.6, 1.05, -0.95], [0.08, 0.6, 0.08], False, "car_trim"),
                 ("engine", "box", [0, 1.0, -1.35], [0.9, 0.45, 0.6], False, "car_trim")],
          lamps=dict(front=(1.95, 0.8, 0.4), rear=(-1.61, 0.8, 0.5), panel=(0.711, 0.72, 0.2, 0.36, 0.56), number=8),
+         sponsor=dict(brand="VANTOR", x=0.711, y=0.72, z=-0.45, length=0.7, height=0.26),
          tuning=dict(drive="rear", topSpeed=175, maxSteerAngle=36, gearRatios=[3.2, 2.2, 1.6, 1.2, 0.95],
                      engineTorque=[[1000, 190], [3500, 250], [6000, 260], [7500, 200]], maxRPM=7800,
                      shiftUpRPM=7200)),
@@ -155,20 +159,50 @@ def lamp_parts(car):
     return parts
 
 
+def liveries(car):
+    """The car's livery of each paint of the palette, for a body mesh mapped for one (the box
+    parts keep the plain paint): the race cars' style, number and sponsors on the body's
+    picture, the material white and varnished as theirs."""
+    style, number, brand, second = car["livery"]
+    names = []
+    for paint, colour in PAINTS:
+        name = "%s_%s" % (car["key"], paint[len("fr_paint_"):])
+        tex = car_livery.livery(name, colour, style, number, brand, second, car["name"])
+        names.append(material(name, (1, 1, 1), 0.7, 0.35, {"_ClearCoat": 1}, texture=tex))
+    return names
+
+
+def sponsor_parts(car):
+    """A sponsor's panel on each flank of a box-built body, behind its number."""
+    s = car["sponsor"]
+    tex = car_livery.sponsor_panel(car["key"] + "_sponsor", s["brand"], s["length"], s["height"],
+                                   (0.95, 0.95, 0.92), (0.02, 0.02, 0.03))
+    mat = material(car["key"] + "_sponsor", (1, 1, 1), 0.5, texture=tex)
+    return [part("sponsor" + tag, "box", [side * s["x"], s["y"], s["z"]], [0.02, s["height"], s["length"]], [mat])
+            for side, tag in ((-1, "L"), (1, "R"))]
+
+
 def car_template(car):
     key = car["key"]
     paint0, rim0, caliper0 = PAINTS[0][0], RIMS[0][0], CALIPERS[0][0]
+    livery = liveries(car) if "livery" in car else []
     body = []
-    painted = []
+    painted, liveried = [], []
     for p in car["parts"]:
         name, kind, pos, scale, paint = p[:5]
         mat = p[5] if len(p) > 5 and p[5] else None
         rot = p[6] if len(p) > 6 else None
-        mats = [paint0, "car_window", "car_trim"] if kind == "carBody" else [paint0 if paint else mat or "car_trim"]
+        if kind == "carBody":
+            mats = [livery[0] if livery else paint0, "car_window", "car_trim"]
+        else:
+            mats = [paint0 if paint else mat or "car_trim"]
         body.append(part(name, kind, pos, scale, mats, rot))
         if paint:
-            painted.append({"object": key + "/body/" + name})
-    body += lamp_parts(car)
+            (liveried if kind == "carBody" and livery else painted).append({"object": key + "/body/" + name})
+    # A livery carries its own numbers; a box-built body gets a sponsor's panel beside its.
+    body += [p for p in lamp_parts(car) if not (livery and p["name"].startswith("number"))]
+    if "sponsor" in car:
+        body += sponsor_parts(car)
     sides = [(-1, car["front"]), (1, car["front"]), (-1, car["rear"]), (1, car["rear"])]
     calipers = []
     for i, (side, z) in enumerate(sides):
@@ -184,7 +218,10 @@ def car_template(car):
                                            "volume": 0.4, "minDistance": 4, "maxDistance": 120}},
         {"type": "AudioSource", "fields": {"clip": "skid", "loop": True, "spatialBlend": 1, "volume": 0,
                                            "minDistance": 4, "maxDistance": 80}},
-        {"type": "CarRenderers", "fields": {"carRenderers": painted}},
+        {"type": "CarRenderers", "fields": {"carRenderers": painted, "liveryRenderers": liveried,
+                                            "liveries": livery}},
+        {"type": "CarBrakeLights", "fields": {"lights": [{"object": key + "/body/tailLight" + tag}
+                                                         for tag in ("L", "R")]}},
         {"type": "CarRims", "fields": {"carRims": [{"object": "%s/wheelMeshes/%d/rim" % (key, i)} for i in range(4)]}},
         {"type": "CarCalipers", "fields": {"carCalipers": [{"object": "%s/calipers/%d" % (key, i)} for i in range(4)]}},
         {"type": "ButtonReset"},
