@@ -92,15 +92,17 @@ void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPo
   c.camPos = camPos;
   if (!prepareCamera(c, view, proj)) return;
   setFrameUniforms(c);
-  beginTimedPass(TimedPass::Opaque);
+  // A reflection's camera is timed as one pass: what it costs is the question, not its parts.
+  auto timed = [&](TimedPass p) { beginTimedPass(c.reflection ? TimedPass::Reflections : p); };
+  timed(TimedPass::Opaque);
   clearTarget(c);
   drawOpaque(c);
   // The sky after the opaque draws: only the pixels they left uncovered pay for it.
-  beginTimedPass(TimedPass::Sky);
+  timed(TimedPass::Sky);
   drawSky(c);
-  beginTimedPass(TimedPass::Transparent);
+  timed(TimedPass::Transparent);
   drawTransparent(c);
-  beginTimedPass(TimedPass::Particles);
+  timed(TimedPass::Particles);
   drawParticlesAndTrails(c);
   endTimedPass();
   postProcess(c);

@@ -45,8 +45,9 @@ bool countsFragments() {
 }  // namespace
 
 const char* timedPassName(TimedPass p) {
-  static const char* const names[] = {"shadows",   "prepass", "sky",   "opaque", "transparent",
-                                      "particles", "taa",     "bloom", "output", "ui"};
+  static const char* const names[] = {"shadows",     "prepass",   "sky",        "opaque",
+                                      "transparent", "particles", "taa",        "bloom",
+                                      "output",      "ui",        "reflections"};
   return names[static_cast<int>(p)];
 }
 

@@ -15,6 +15,7 @@ enum class TimedPass {
   Bloom,
   Output,  // tone mapping, gamma and scaling to the screen
   Ui,
+  Reflections,  // a mirror's or a cube probe face's whole camera
   Count
 };
 const char* timedPassName(TimedPass p);
