@@ -189,15 +189,29 @@ std::optional<Vec4> PlanarReflectionsProbe::receiversInView(sk::Camera& cam) {
   return shown;
 }
 
-// Where a box falls on the screen (x0, y0, x1, y1 from -1 to 1); the whole screen when part of it
-// is behind the eye.
+// Where a box falls on the screen (x0, y0, x1, y1 from -1 to 1). The part behind the eye is cut
+// off at a plane just in front of it: the box's corners in front and where its edges cross that
+// plane bound what shows.
 Vec4 PlanarReflectionsProbe::screenRect(const sk::Mat4& viewProj, Vec3 mn, Vec3 mx) {
+  constexpr float kNear = 1e-3f;
+  Vec4 corner[8];
+  for (int k = 0; k < 8; ++k)
+    corner[k] = viewProj * Vec4(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z, 1);
   Vec4 r(1, 1, -1, -1);
-  for (int k = 0; k < 8; ++k) {
-    Vec4 p = viewProj * Vec4(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z, 1);
-    if (p.w <= 1e-3f) return Vec4(-1, -1, 1, 1);
+  auto add = [&r](Vec4 p) {
     float x = p.x / p.w, y = p.y / p.w;
     r = Vec4(std::min(r.x, x), std::min(r.y, y), std::max(r.z, x), std::max(r.w, y));
+  };
+  for (int k = 0; k < 8; ++k) {
+    if (corner[k].w > kNear) add(corner[k]);
+    // The edges to the corners that differ in one axis.
+    for (int axis = 1; axis < 8; axis <<= 1) {
+      int j = k | axis;
+      if (j == k) continue;
+      Vec4 a = corner[k], b = corner[j];
+      if ((a.w > kNear) == (b.w > kNear)) continue;
+      add(a + (b - a) * ((kNear - a.w) / (b.w - a.w)));
+    }
   }
   return glm::clamp(r, Vec4(-1), Vec4(1));
 }

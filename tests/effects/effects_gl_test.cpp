@@ -24,6 +24,16 @@ class EffectsGl : public sk::test::RenderFixture {
     Vec4 h = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(p, 1);
     return {(h.x / h.w * 0.5f + 0.5f) * kW, (0.5f - h.y / h.w * 0.5f) * kH};
   }
+  // A glossy floor in the plane y = 0 with the mirror that faces up from it.
+  static PlanarReflectionsProbe& addFloorMirror(sk::Scene& s, sk::Vec2 size, Vec3 at) {
+    auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
+    floor->setFloat("_Reflectivity", 0.9f);
+    floor->setFloat("_Glossiness", 1);
+    addMesh(s, sk::makePlane(size), floor, at, "floor");
+    auto& probe = s.createObject("probe");
+    probe.transform().setEulerAngles(Vec3(-90, 0, 0));
+    return probe.addComponent<PlanarReflectionsProbe>();
+  }
   static bool reddish(const uint8_t* p) {
     return p[0] > 90 && p[0] > p[1] + 60 && p[0] > p[2] + 60;
   }
@@ -32,15 +42,7 @@ class EffectsGl : public sk::test::RenderFixture {
 TEST_F(EffectsGl, FloorMirrorShowsTheCarWhereItsMirrorImageIs) {
   sk::quality(engine).setLevel(1);  // the cheapest level draws no mirrors
   sk::Camera& cam = start([](sk::Scene& s) {
-    auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
-    floor->setFloat("_Reflectivity", 0.9f);
-    floor->setFloat("_Glossiness", 1);
-    auto& f = addMesh(s, sk::makePlane(sk::Vec2(40)), floor, Vec3(0), "floor");
-    f.transform().setEulerAngles(Vec3(0));
-    // The probe faces up from the floor's plane.
-    auto& probe = s.createObject("probe");
-    probe.transform().setEulerAngles(Vec3(-90, 0, 0));
-    probe.addComponent<PlanarReflectionsProbe>();
+    addFloorMirror(s, sk::Vec2(40), Vec3(0));
     addMesh(s, sk::makeBox(Vec3(1.2f, 0.8f, 1.2f)), litMaterial({0.9f, 0.05f, 0.05f, 1}),
             Vec3(0, 1.4f, 4), "car");
   });
@@ -69,13 +71,7 @@ TEST_F(EffectsGl, FloorMirrorShowsTheCarWhereItsMirrorImageIs) {
 TEST_F(EffectsGl, FloorMirrorKeepsToItsRange) {
   sk::quality(engine).setLevel(1);
   sk::Camera& cam = start([](sk::Scene& s) {
-    auto floor = litMaterial({0.15f, 0.15f, 0.17f, 1}, "Reflective");
-    floor->setFloat("_Reflectivity", 0.9f);
-    floor->setFloat("_Glossiness", 1);
-    addMesh(s, sk::makePlane(sk::Vec2(40)), floor, Vec3(0), "floor");
-    auto& probe = s.createObject("probe");
-    probe.transform().setEulerAngles(Vec3(-90, 0, 0));
-    probe.addComponent<PlanarReflectionsProbe>().farClipPlane = 30;
+    addFloorMirror(s, sk::Vec2(40), Vec3(0)).farClipPlane = 30;
     auto red = litMaterial({0.9f, 0.05f, 0.05f, 1}, "Unlit");
     addMesh(s, sk::makeBox(Vec3(1.2f, 0.8f, 1.2f)), red, Vec3(-1.5f, 1.4f, 4), "car");
     addMesh(s, sk::makeBox(Vec3(16, 6, 10)), red, Vec3(1.5f, 12, 40), "cloud");
@@ -87,6 +83,31 @@ TEST_F(EffectsGl, FloorMirrorKeepsToItsRange) {
   ASSERT_TRUE(cloud.x > 0 && cloud.x < kW && cloud.y > 0 && cloud.y < kH);
   EXPECT_TRUE(reddish(img.at(int(car.x), int(car.y)))) << "the car, 8 m off, is mirrored";
   EXPECT_FALSE(reddish(img.at(int(cloud.x), int(cloud.y)))) << "the cloud, 45 m off, is not";
+}
+
+// A puddle that reaches under and behind the eye: the mirror draws the part of its picture
+// down to the puddle's far edge (which the screen shows below the middle), not all of it, and
+// still shows the car.
+TEST_F(EffectsGl, FloorMirrorUnderTheEyeDrawsOnlyUpToTheFloorsFarEdge) {
+  sk::quality(engine).setLevel(2);
+  sk::Camera& cam = start([](sk::Scene& s) {
+    addFloorMirror(s, sk::Vec2(12, 30), Vec3(0, 0, 5));
+    addMesh(s, sk::makeBox(Vec3(1.2f, 0.8f, 1.2f)), litMaterial({0.9f, 0.05f, 0.05f, 1}),
+            Vec3(0, 1.4f, 6), "car");
+  });
+  cam.transform().setPosition(Vec3(0, 2.2f, -3));
+  cam.transform().lookAt(Vec3(0, 1.2f, 20));
+  sk::ScreenImage img = frame();
+  auto* probe = engine.scene().find("probe")->getComponent<PlanarReflectionsProbe>();
+  ASSERT_NE(probe->reflectionCamera(), nullptr);
+  Vec4 shown = probe->reflectionCamera()->shownRect;
+  Vec4 farEdge = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(0, 0, 20, 1);
+  float farY = farEdge.y / farEdge.w;
+  ASSERT_LT(farY, 0) << "the far edge shows below the middle";
+  EXPECT_EQ(shown.y, -1) << "down to the bottom of the screen";
+  EXPECT_NEAR(shown.w, farY, 0.05f) << "up to the far edge";
+  sk::Vec2 m = pixelOf(cam, Vec3(0, -1.4f, 6));
+  EXPECT_TRUE(reddish(img.at(int(m.x), int(m.y)))) << "the car's image at " << m.x << "," << m.y;
 }
 
 TEST_F(EffectsGl, SpinningWheelDrawsItsCopiesAndAWheelAtRestDoesNot) {

@@ -78,6 +78,17 @@ Mat4 withPlainDepth(Mat4 p) {
   return p;
 }
 
+// The pixels of a w x h picture under the shown part r (x0, y0, x1, y1 from -1 to 1), with a
+// margin of a few pixels and 2 % of the picture for the surfaces' blur taps around where they lie.
+void shownPixels(Vec4 r, int w, int h, int out[4]) {
+  float mx = 0.04f * w + 2, my = 0.04f * h + 2;
+  auto at = [](float v, int size, float margin) {
+    return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * size + margin)), 0, size);
+  };
+  out[0] = at(r.x, w, -mx), out[1] = at(r.y, h, -my);
+  out[2] = at(r.z, w, mx) - out[0], out[3] = at(r.w, h, my) - out[1];
+}
+
 // What has been drawn so far goes to the rasteriser's threads (GpuState::flushEvery).
 void handOver(GpuState& s) {
   if (s.flushEvery <= 0) return;
@@ -105,6 +116,7 @@ void Gpu::drawCamera(Camera& cam, const Mat4& view, const Mat4& proj, Vec3 camPo
   timed(TimedPass::Particles);
   drawParticlesAndTrails(c);
   endTimedPass();
+  glDisable(GL_SCISSOR_TEST);
   postProcess(c);
   handOver(*st);
   glBindVertexArray(0);
@@ -169,7 +181,15 @@ bool Gpu::prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj) {
   glViewport(0, 0, c.w, c.h);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
+  // A picture seen only in part (a mirror through its puddle) clears and draws only that part.
+  shownPixels(cam.shownRect, c.w, c.h, c.shown);
+  c.scissored = c.shown[2] < c.w || c.shown[3] < c.h;
+  if (c.scissored) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c.shown[0], c.shown[1], c.shown[2], c.shown[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   return true;
 }
@@ -333,9 +353,10 @@ void Gpu::drawSunPatch(const CameraPass& c, gl::Program& sp, const Mat4& rotView
   }
   // A little more than the points' square: the rim bulges between them.
   float m = 0.1f * std::max(x1 - x0, y1 - y0) + 2;
-  int ix0 = std::max(0, static_cast<int>(x0 - m)), iy0 = std::max(0, static_cast<int>(y0 - m));
-  int ix1 = std::min(c.w, static_cast<int>(x1 + m) + 1),
-      iy1 = std::min(c.h, static_cast<int>(y1 + m) + 1);
+  int ix0 = std::max(c.shown[0], static_cast<int>(x0 - m)),
+      iy0 = std::max(c.shown[1], static_cast<int>(y0 - m));
+  int ix1 = std::min(c.shown[0] + c.shown[2], static_cast<int>(x1 + m) + 1),
+      iy1 = std::min(c.shown[1] + c.shown[3], static_cast<int>(y1 + m) + 1);
   if (ix1 <= ix0 || iy1 <= iy0) return;
   setSkyUniforms(sp, *c.sky, invViewProj);
   set4(sp.u[gl::uSunPatch], Vec4(1, std::cos(outer), std::cos(inner), 0));
@@ -345,7 +366,10 @@ void Gpu::drawSunPatch(const CameraPass& c, gl::Program& sp, const Mat4& rotView
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   fullscreen(*st);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
+  if (c.scissored)
+    glScissor(c.shown[0], c.shown[1], c.shown[2], c.shown[3]);
+  else
+    glDisable(GL_SCISSOR_TEST);
   ++r.stats_.drawCalls;
 }
 

@@ -11,11 +11,13 @@ namespace sk {
 class Scene;
 class Camera;
 class Material;
+class MeshRenderer;
 class PostProcessLayer;
 class RenderTexture;
 namespace gl {
 struct Program;
-}
+struct GpuMesh;
+}  // namespace gl
 namespace render {
 
 struct GpuState;
@@ -35,6 +37,9 @@ struct CameraPass {
   Mat4 view{1}, proj{1}, viewProj{1}, unjittered{1};
   Vec3 camPos{0};
   int w = 0, h = 0, samples = 0;
+  // The pixels drawn (x, y, width, height): the shown part of the picture (Camera::shownRect).
+  int shown[4] = {0, 0, 0, 0};
+  bool scissored = false;  // shown is less than the whole picture
   bool hdr = false, taa = false;
   bool displayOut = false;   // the shaders write display colours: no post-processing follows
   bool direct = false;       // drawn into the window itself, no target in between
@@ -62,7 +67,8 @@ struct Gpu {
   bool shadowMapNeeded(Camera* main) const;
   void ensureShadowMap(int size);
   Mat4 fitShadowBox(Camera& main, int size, float& texel);
-  void drawShadowCasters(const Mat4& lightViewProj);
+  void drawShadowCasters(const Mat4& lightViewProj, Camera& main);
+  void drawCasterSubmeshes(MeshRenderer& renderer, gl::GpuMesh& mesh);
 
   // The phases of a camera's frame, in order.
   bool prepareCamera(CameraPass& c, const Mat4& view, const Mat4& proj);

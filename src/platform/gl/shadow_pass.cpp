@@ -11,6 +11,7 @@
 #include "platform/gl/gpu_state.h"
 #include "platform/gl/pass_times.h"
 #include "platform/render/camera.h"
+#include "platform/render/frustum.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
@@ -56,7 +57,7 @@ void Gpu::beginFrame(Scene& scene, Camera* main) {
   s.shadowParams =
       Vec4(texel, std::clamp(s.sun->shadowStrength, 0.0f, 1.0f), 1.0f / size, soft ? 1 : 0);
   s.shadowOn = true;
-  drawShadowCasters(lightVP);
+  drawShadowCasters(lightVP, *main);
 }
 
 bool Gpu::shadowMapNeeded(Camera* main) const {
@@ -127,7 +128,10 @@ Mat4 Gpu::fitShadowBox(Camera& main, int size, float& texel) {
   return lightVP;
 }
 
-void Gpu::drawShadowCasters(const Mat4& lightVP) {
+// Casters in the light's box whose shadow can fall where the main camera sees it (the mirrors'
+// and probes' pictures of shadows beside the view are too small to miss). A mesh's opaque
+// submeshes that follow one another in its index buffer go out as one draw.
+void Gpu::drawShadowCasters(const Mat4& lightVP, Camera& main) {
   GpuState& s = *st;
   ScopedPassTime timed(TimedPass::Shadows);
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
@@ -146,24 +150,42 @@ void Gpu::drawShadowCasters(const Mat4& lightVP) {
     setM(p->u[gl::uViewProj], lightVP);
     Vec4 planes[6];
     boxPlanes(lightVP, planes);
+    const Frustum view(main.projectionMatrix() * main.worldToCameraMatrix());
+    const Vec3 eye = main.transform().position(), light = s.sun->transform().forward();
+    const float reach = s.shadowRange.w;
     GLuint vao = 0;
     for (const SceneObject& o : r.objects_) {
-      if (!o.renderer->castShadows || !insideBox(planes, o.boundsMin, o.boundsMax)) continue;
+      if (!o.renderer->castShadows || !insideBox(planes, o.boundsMin, o.boundsMax) ||
+          !shadowInView(view, eye, reach, light, o.boundsMin, o.boundsMax))
+        continue;
       gl::GpuMesh* gm = gl::meshFor(o.renderer->mesh.ptr);
       if (!gm) continue;
       setM(p->u[gl::uModel], r.matrices_[o.matrix]);
       if (gm->vao != vao) glBindVertexArray(vao = gm->vao);
-      for (size_t sub = 0; sub < gm->subs.size(); ++sub) {
-        Material* mat = o.renderer->materialFor(sub);
-        if (!mat || mat->renderQueue() > 2500 || !gm->subs[sub].count) continue;
-        glDrawElements(
-            GL_TRIANGLES, gm->subs[sub].count, GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(gm->subs[sub].first) * 4));
-        ++r.stats_.drawCalls;
-      }
+      drawCasterSubmeshes(*o.renderer, *gm);
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Gpu::drawCasterSubmeshes(MeshRenderer& mr, gl::GpuMesh& gm) {
+  uint32_t first = 0, count = 0;
+  auto flush = [&] {
+    if (!count) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
+    ++r.stats_.drawCalls;
+    count = 0;
+  };
+  for (size_t sub = 0; sub < gm.subs.size(); ++sub) {
+    Material* mat = mr.materialFor(sub);
+    const auto& sm = gm.subs[sub];
+    if (!mat || mat->renderQueue() > 2500 || !sm.count) continue;
+    if (count && first + count != sm.first) flush();
+    if (!count) first = sm.first;
+    count += sm.count;
+  }
+  flush();
 }
 
 }  // namespace sk::render

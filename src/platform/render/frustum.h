@@ -2,6 +2,7 @@
 // with it, and effects use it to tell whether a surface is in a camera's view.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/math.h"
@@ -32,6 +33,18 @@ struct Frustum {
     return true;
   }
 };
+
+// Whether the shadow of the box mn..mx, cast along lightDir (unit, from the light), can fall
+// within the view up to distance from the eye: the box swept along the light until it has come
+// down its own height and 10 m more (slopes, receivers below it) tested against the view.
+inline bool shadowInView(const Frustum& view, Vec3 eye, float distance, Vec3 lightDir, Vec3 mn,
+                         Vec3 mx) {
+  float drop = (mx.y - mn.y + 10.0f) / std::max(-lightDir.y, 0.1f);
+  Vec3 end = lightDir * drop;
+  Vec3 smn = glm::min(mn, mn + end), smx = glm::max(mx, mx + end);
+  Vec3 nearest = glm::clamp(eye, smn, smx);
+  return glm::length(nearest - eye) <= distance && view.visible(smn, smx);
+}
 
 // The world box around a local box under m.
 inline void worldBounds(const Mat4& m, Vec3 mn, Vec3 mx, Vec3& outMin, Vec3& outMax) {

@@ -4,6 +4,7 @@
 // acne stripes, at every level that draws shadows and with a low or a high sun.
 #include <cmath>
 
+#include "platform/render/frustum.h"
 #include "support/render_fixture.h"
 
 namespace sk::test {
@@ -89,6 +90,66 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
     EXPECT_NEAR(luminance(shaded.at(int(sunny.x), int(sunny.y))), lit, 3)
         << "the open road keeps its light";
     car->getComponent<MeshRenderer>()->castShadows = true;
+  }
+}
+
+// Casters whose shadow cannot reach the view are left out of the map; one behind the camera
+// whose shadow the sun throws forward into the view still casts it.
+TEST_F(Shadows, AWallBehindTheCameraShadowsTheRoadAheadWhenTheSunIsBehindIt) {
+  for (int level : {2, 3}) {
+    SCOPED_TRACE(quality(engine).levels()[level].name);
+    Camera& cam = startScene(
+        30,
+        [&](Scene& s) {
+          addMesh(s, makePlane(Vec2(80), 40), litMaterial({0.35f, 0.35f, 0.37f, 1}), Vec3(0),
+                  "road")
+              .getComponent<MeshRenderer>()
+              ->castShadows = false;
+          addMesh(s, makeBox(Vec3(30, 12, 1)), litMaterial({0.5f, 0.5f, 0.5f, 1}), Vec3(0, 6, -14),
+                  "wall");
+        },
+        0);
+    quality(engine).setLevel(level);
+    Vec2 wall = pixelOf(cam, Vec3(0, 6, -14));
+    Vec4 clip = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(0, 6, -14, 1);
+    ASSERT_LT(clip.w, 0) << "the wall is behind the camera (" << wall.x << "," << wall.y << ")";
+    // The wall's top throws its shadow 12 / tan 30 = 20.8 m forward, to z 6.8.
+    Vec2 shade = pixelOf(cam, Vec3(0, 0, 0)), sunny = pixelOf(cam, Vec3(0, 0, 12));
+    ASSERT_TRUE(shade.y > 0 && shade.y < kH && sunny.y > 0 && sunny.y < kH);
+    frame();
+    ScreenImage img = frame();
+    float lit = luminance(img.at(int(sunny.x), int(sunny.y)));
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(luminance(img.at(int(shade.x), int(shade.y))), lit * 0.75f)
+        << "the wall's shadow at " << shade.x << "," << shade.y;
+  }
+}
+
+TEST(ShadowReach, ACasterCountsWhereItsShadowCanFallInView) {
+  // Looking down +z from the origin; the sun's light falls along dir.
+  const Mat4 view = glm::lookAtLH(Vec3(0, 2, 0), Vec3(0, 2, 1), Vec3(0, 1, 0));
+  const render::Frustum fr(glm::perspectiveLH_NO(glm::radians(60.0f), 1.6f, 0.3f, 1000.0f) * view);
+  const Vec3 eye(0, 2, 0), fromBehind = glm::normalize(Vec3(0, -1, 1)),
+                           fromAhead = glm::normalize(Vec3(0, -1, -1));
+  struct Case {
+    const char* what;
+    Vec3 mn, mx, light;
+    float reach;
+    bool counts;
+  };
+  for (const Case& c : {
+           Case{"in view", Vec3(-1, 0, 8), Vec3(1, 2, 12), fromAhead, 40, true},
+           Case{"behind, shadow thrown forward", Vec3(-1, 0, -6), Vec3(1, 4, -4), fromBehind, 40,
+                true},
+           Case{"behind, shadow thrown back", Vec3(-1, 0, -6), Vec3(1, 4, -4), fromAhead, 40,
+                false},
+           Case{"beside, shadow thrown away", Vec3(-30, 0, -2), Vec3(-28, 2, 0),
+                glm::normalize(Vec3(-1, -1, 0)), 40, false},
+           Case{"ahead, past the shadows' reach", Vec3(-1, 0, 70), Vec3(1, 2, 72), fromAhead, 40,
+                false},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(render::shadowInView(fr, eye, c.reach, c.light, c.mn, c.mx), c.counts);
   }
 }
 
