@@ -444,22 +444,19 @@ vec3 withDecal(vec3 albedo) {
   return mix(albedo, _DecalColor.rgb, clamp(_DecAmt, 0.0, 1.0) * _DecalColor.a * band * (1.0 - flank));
 }
 
-// One bilinear comparison at c in the shadow map; with SOFT_SHADOWS, where it falls on a
-// shadow's edge near enough to the eye, four bilinear ones three quarters of a texel out
-// instead: a soft edge about two texels wide. (Blocks of pixels clear of every edge skip the
-// four on a software rasteriser.)
+// One bilinear comparison at c in the shadow map; with SOFT_SHADOWS, near enough to the eye,
+// two bilinear ones three quarters of a texel out along a diagonal instead: a soft edge about
+// two texels wide, the same at every pixel. (A software rasteriser runs both sides of a branch,
+// so four taps only on a shadow's edge cost every pixel five and cut the soft edge off in
+// steps where the first tap already read a whole shadow or none.)
 float shadowTaps(vec3 c, bool near) {
-  float s = texture(u_shadowMap, c);
 #ifdef SOFT_SHADOWS
-  if (near && u_shadowParams.w > 0.5 && s > 0.0 && s < 1.0) {
-    vec2 o = vec2(0.75 * u_shadowParams.z);
-    s = 0.25 * (texture(u_shadowMap, vec3(c.xy - o, c.z)) +
-                texture(u_shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                texture(u_shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-                texture(u_shadowMap, vec3(c.xy + o, c.z)));
-  }
+  float o = near && u_shadowParams.w > 0.5 ? 0.75 * u_shadowParams.z : 0.0;
+  return 0.5 * (texture(u_shadowMap, vec3(c.x + o, c.y - o, c.z)) +
+                texture(u_shadowMap, vec3(c.x - o, c.y + o, c.z)));
+#else
+  return texture(u_shadowMap, c);
 #endif
-  return s;
 }
 
 // The sun's shadow as the quality level asks: none, or shadowTaps (SHADOWS). The receiver moves out along its normal by about a texel, more where

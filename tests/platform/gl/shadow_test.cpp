@@ -2,7 +2,9 @@
 // right up to its wheels, and the land (unlit, its light baked in) under it too where its
 // material asks; a flat lit disc that casts and receives (the garage's turntable) stays free of
 // acne stripes, at every level that draws shadows and with a low or a high sun.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/frustum.h"
 #include "support/render_fixture.h"
@@ -32,6 +34,16 @@ class Shadows : public RenderFixture {
     Vec4 c = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(p, 1);
     Vec2 ndc(c.x / c.w, c.y / c.w);
     return Vec2((ndc.x * 0.5f + 0.5f) * kW, (0.5f - ndc.y * 0.5f) * kH);
+  }
+
+  // The luminance at n points evenly from a to b.
+  static std::vector<int> profile(const ScreenImage& img, Camera& cam, Vec3 a, Vec3 b, int n) {
+    std::vector<int> l;
+    for (int i = 0; i < n; ++i) {
+      Vec2 p = pixelOf(cam, a + (b - a) * (float(i) / float(n - 1)));
+      l.push_back(luminance(img.at(int(p.x), int(p.y))));
+    }
+    return l;
   }
 
   // Mean and standard deviation of the luminance over a square of pixels.
@@ -151,6 +163,49 @@ TEST(ShadowReach, ACasterCountsWhereItsShadowCanFallInView) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(render::shadowInView(fr, eye, c.reach, c.light, c.mn, c.mx), c.counts);
   }
+}
+
+TEST_F(Shadows, SoftShadowsFadeWiderThanHardOnesWithoutSteps) {
+  // The shadow's outer edge beside a box, across it: how far the light takes to come back (from
+  // 15 % to 85 % of the way) and the largest jump between two samples in a row, at High (hard
+  // shadows) and Very High (soft ones), whose maps have texels of one size.
+  float width[2], jump[2];
+  for (int k = 0; k < 2; ++k) {
+    int level = 3 + k;
+    SCOPED_TRACE(quality(engine).levels()[level].name);
+    Camera& cam = startScene(
+        40,
+        [&](Scene& s) {
+          addMesh(s, makePlane(Vec2(60), 30), litMaterial({0.35f, 0.35f, 0.37f, 1}), Vec3(0),
+                  "road")
+              .getComponent<MeshRenderer>()
+              ->castShadows = false;
+          addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
+                  Vec3(0, 0.6f, 0), "car");
+        },
+        90);
+    quality(engine).setLevel(level);
+    Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
+    Vec3 edge = groundUnder(Vec3(0.9f, 1.2f, 0), sunFwd);
+    // Close over the edge: a shadow map's texel spans a few pixels.
+    cam.transform().setPosition(edge + Vec3(0, 2.5f, -2.5f));
+    cam.transform().setEulerAngles(Vec3(45, 0, 0));
+    frame();
+    const int n = 400;
+    std::vector<int> l = profile(frame(), cam, edge - Vec3(0.6f, 0, 0), edge + Vec3(0.6f, 0, 0), n);
+    int lo = *std::min_element(l.begin(), l.end()), hi = *std::max_element(l.begin(), l.end());
+    ASSERT_GT(hi - lo, 20) << "no shadow's edge between " << lo << " and " << hi;
+    int between = 0, most = 0;
+    for (int i = 0; i < n; ++i) {
+      between += l[i] > lo + (hi - lo) * 0.15f && l[i] < hi - (hi - lo) * 0.15f;
+      if (i > 0) most = std::max(most, std::abs(l[i] - l[i - 1]));
+    }
+    width[k] = 1.2f * float(between) / float(n);
+    jump[k] = float(most) / float(hi - lo);
+  }
+  EXPECT_GT(width[1], width[0] * 1.5f) << "soft " << width[1] << " m, hard " << width[0] << " m";
+  EXPECT_LT(jump[1], 0.3f) << "the soft edge comes back in steps of up to " << jump[1]
+                           << " of its range";
 }
 
 TEST_F(Shadows, BakedLandTakesTheSunsShadowWhereItsMaterialAsks) {
