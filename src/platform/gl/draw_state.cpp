@@ -58,9 +58,24 @@ uint32_t levelVariant(const Quality& quality) {
     return v | gl::kVertexLit | (q.shadows != ShadowQuality::Disable ? gl::kShadows : 0u);
   if (q.shadows == ShadowQuality::All) v |= gl::kSoftShadows;
   if (q.shadows == ShadowQuality::HardOnly) v |= gl::kShadows;
-  // Lit per pixel: the sun's light and shadow; the sky's light and reflections (the cube
-  // probe's too), which change slowly across a surface, from its vertices.
-  return v | gl::kProbePerVertex | gl::kSkyPerVertex;
+  // Lit per pixel: the sun's highlights on glossy surfaces (highlightPerPixel); the rest of the
+  // light, which changes slowly across a surface, from the vertices, as at the levels below but
+  // with the reflections over the texel.
+  return v | gl::kVertexLit | gl::kLightApart;
+}
+
+// A highlight narrow enough to fall between the vertices: glossy, metal or varnished. On matte
+// surfaces the sun's broad sheen from the vertices draws the same picture.
+bool highlightPerPixel(const Material& m) {
+  return m.getFloat("_Glossiness") >= 0.5f || m.getFloat("_Metallic") > 0 ||
+         m.getFloat("_ClearCoat") > 0;
+}
+
+// A mirror blurred by less than a texel of its picture (up to 1000 lines high) reads it in one
+// tap: the fragment shader's taps lie rough^2 x 0.04 of the screen apart.
+bool mirrorSharpEnough(const Material& m) {
+  float rough = std::clamp(1 - m.getFloat("_Glossiness"), 0.04f, 1.0f);
+  return rough * rough * 0.04f < 1e-3f;
 }
 
 // What a reflection's camera (a mirror, a cube probe's face) draws with: lit at the vertices
@@ -68,7 +83,7 @@ uint32_t levelVariant(const Quality& quality) {
 // sun's light per pixel shows nothing for its cost.
 uint32_t reflectionVariant(uint32_t v) {
   bool shadows = v & (gl::kShadows | gl::kSoftShadows);
-  v &= ~(gl::kShadows | gl::kSoftShadows | gl::kProbePerVertex | gl::kSkyPerVertex);
+  v &= ~(gl::kShadows | gl::kSoftShadows | gl::kLightApart | gl::kSunHighlight);
   return v | gl::kVertexLit | (shadows ? gl::kShadows : 0u);
 }
 
@@ -116,8 +131,11 @@ Resolved& resolve(GpuState& s, Material& m) {
   r.shader = m.shader();
   // An unlit surface has no light to work out per pixel: the levels lighting per pixel draw it
   // as the vertex-lit ones do, with their own shadow taps (soft ones too).
-  if (r.shader == "Unlit" && !(v & gl::kVertexLit))
-    v = (v & ~(gl::kProbePerVertex | gl::kSkyPerVertex)) | gl::kVertexLit;
+  if (r.shader == "Unlit")
+    v &= ~gl::kLightApart;
+  else if ((v & gl::kLightApart) && highlightPerPixel(m))
+    v |= gl::kSunHighlight;
+  if (r.shader == "Reflective" && mirrorSharpEnough(m)) v |= gl::kSharpMirror;
   r.variant = v;
   r.premultiplyOnScreen = r.additive && src == kBlendSrcAlpha;
   for (bool& l : r.linked) l = false;

@@ -105,7 +105,7 @@ enum Variant : uint32_t {
   kPremultiply = 2,
   kInstanced = 4,
   kTextured = 8,     // samples _MainTex (else the material is its colour alone)
-  kVertexLit = 16,   // lights each vertex, not each pixel
+  kVertexLit = 16,   // lights each vertex (the sun's highlights may add per pixel)
   kDisplayOut = 32,  // writes display colours (tone mapped, gamma): no output pass follows
   // What the lit shaders leave out unless asked: a software rasteriser (and many phone GPUs)
   // pays for both sides of a branch, so each is compiled in or out.
@@ -113,14 +113,16 @@ enum Variant : uint32_t {
   kSoftShadows = 128,  // four
   kClearCoat = 256,
   kFog = 512,
-  kProbePerVertex = 1024,  // the cube probe looked up per vertex (the pixels blend it)
-  kSharpMirror = 2048,     // the planar reflection in one tap, unblurred
-  kSkyPerVertex = 4096,    // the sky's light and reflection per vertex, the sun's per pixel
-  kRim = 8192,             // the material's rim light (_RimAmt above 0)
-  kDecal = 16384,          // the material's decal stripes (_DecAmt above 0)
-  kBakedShadows = 32768,   // an unlit surface with its light baked in takes the sun's shadow
-  kTonemap = 65536,        // with kDisplayOut: the camera tone-maps (else gamma alone)
-  kNoMirrors = 131072,     // a reflective surface without its mirror: a standard one
+  // At the levels that light per pixel: the reflections, highlights and emission worked out at
+  // the vertices are added over the texel, not scaled by it, as the light per pixel has them.
+  kLightApart = 1024,
+  kSharpMirror = 2048,    // the planar reflection in one tap, unblurred
+  kSunHighlight = 4096,   // with kLightApart: the sun's highlights worked out per pixel
+  kRim = 8192,            // the material's rim light (_RimAmt above 0)
+  kDecal = 16384,         // the material's decal stripes (_DecAmt above 0)
+  kBakedShadows = 32768,  // an unlit surface with its light baked in takes the sun's shadow
+  kTonemap = 65536,       // with kDisplayOut: the camera tone-maps (else gamma alone)
+  kNoMirrors = 131072,    // a reflective surface without its mirror: a standard one
 };
 
 // The program of a shader by name and variant; the fallback (magenta) for unknown shaders and

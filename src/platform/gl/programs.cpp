@@ -144,12 +144,12 @@ std::string variantDefines(uint32_t v) {
   if (v & gl::kSoftShadows) d += "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n";
   if (v & gl::kClearCoat) d += "#define CLEAR_COAT 1\n";
   if (v & gl::kFog) d += "#define FOG 1\n";
-  if (v & gl::kProbePerVertex) d += "#define PROBE_PER_VERTEX 1\n";
-  if (v & gl::kSkyPerVertex) d += "#define SKY_PER_VERTEX 1\n";
   if (v & gl::kRim) d += "#define RIM 1\n";
   if (v & gl::kDecal) d += "#define DECAL 1\n";
   if (v & gl::kSharpMirror) d += "#define SHARP_MIRROR 1\n";
   if (v & gl::kBakedShadows) d += "#define BAKED_SHADOWS 1\n";
+  if (v & gl::kLightApart) d += "#define LIGHT_APART 1\n";
+  if (v & gl::kSunHighlight) d += "#define SUN_HIGHLIGHT 1\n";
   return d;
 }
 
@@ -164,13 +164,18 @@ std::string litDefines(const std::string& sourceDefines, uint32_t v) {
   bool vertexLit = v & gl::kVertexLit, display = v & gl::kDisplayOut;
   // Unlit surfaces take the sun's shadow only where their baked light asks for it.
   bool shadows = (v & (gl::kShadows | gl::kSoftShadows)) && (!unlit || (v & gl::kBakedShadows));
-  // Untextured and unshadowed: the vertex's display colour alone. The reflective one mixes in
-  // its mirror per pixel, in linear light.
-  if (vertexLit && display && !(v & gl::kTextured) && !shadows && !reflective)
+  // The reflective surface mixes in its mirror per pixel, in linear light; so does the sun's
+  // highlight.
+  bool linear = reflective || (v & gl::kSunHighlight);
+  // Untextured and unshadowed: the vertex's display colour alone.
+  if (vertexLit && display && !(v & gl::kTextured) && !shadows && !linear)
     d += "#define VERTEX_DISPLAY 1\n";
   // Textured or shadowed: texel x the vertex's display factor + its fog.
-  else if (vertexLit && display && !(v & gl::kPremultiply) && !reflective)
+  else if (vertexLit && display && !(v & gl::kPremultiply) && !linear)
     d += "#define DISPLAY_TEXEL 1\n";
+  // In linear light the pixel scales the vertex's light by its albedo and adds the rest.
+  else if (vertexLit && (v & gl::kLightApart))
+    d += "#define ADDED_LIGHT 1\n";
   // The vertex-lit levels with shadows: one shadow tap per pixel between two vertex colours.
   if (vertexLit && shadows) d += "#define VERTEX_SHADOWS 1\n";
   return d;

@@ -1,7 +1,8 @@
 // The built-in GLSL, one string per piece, in this order:
-//   shared pieces   kDisplayOut (tone mapping, gamma), kLitShading (sky, probes, lighting)
+//   shared pieces   kDisplayOut (tone mapping, gamma), kLitShading (sky, probes, lighting,
+//                   the sun's highlights)
 //   lit surfaces    kLitVertex (per-vertex lighting and shadow), kLitFragment (decals, shadow
-//                   taps, per-pixel lighting)
+//                   taps, highlights, mirrors)
 //   depth           kDepthVertex, kDepthFragment (shadow map and depth pre-pass)
 //   particles       kParticleVertex, kParticleFragment
 //   sky             kSkyVertex, kSkyColour, kSkyFragment, kSkyGridVertex, kSkyGridFragment
@@ -92,36 +93,19 @@ vec4 probeAt(vec3 P, vec3 d, float rough) {
   return vec4(textureLod(u_probeCube, vec3(d.x, d.y, -d.z), rough * u_probeInfo.z).rgb * u_probeInfo.y, w);
 }
 
-// With PROBE_PER_VERTEX the vertices look the probe up (for the material's roughness and for
-// the clear coat) and the pixels blend what they found over their own sky gradient.
-vec4 g_vertexProbe = vec4(0.0);
-vec4 g_vertexProbeCoat = vec4(0.0);
-// With SKY_PER_VERTEX the sky's share of the light, which changes slowly across a surface, comes
-// from the vertices (skyShare) and only the sun's is worked out per pixel.
-vec3 g_skyHemi = vec3(0.0);
-vec3 g_skyEnv = vec3(0.0);
-vec3 g_skyCoat = vec3(0.0);
-
 // What a surface at P reflects in direction d: the probe's picture, fading to the sky gradient.
-vec3 envAt(vec3 P, vec3 d, float rough, vec4 vertexProbe) {
-  vec3 sky = skyAt(d, rough);
-#ifdef PROBE_PER_VERTEX
-  vec4 probe = vertexProbe;
-#else
+vec3 envAt(vec3 P, vec3 d, float rough) {
   vec4 probe = probeAt(P, d, rough);
-#endif
-  return mix(sky, probe.rgb, probe.a);
+  return mix(skyAt(d, rough), probe.rgb, probe.a);
 }
 
-float ggx(float NdotH, float a) {
-  float a2 = a * a;
+// The sun's specular lobe for a sun of colour 1 and a Fresnel term of 1, before the sun's NdotL:
+// GGX x Smith x pi / (4 NdotV), with NdotV cancelled (one division).
+float highlight(float NdotH, float NdotV, float NdotL, float rough) {
+  float a2 = rough * rough * rough * rough;
   float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
-  return a2 / (PI * d * d);
-}
-
-float smith(float NdotV, float NdotL, float rough) {
-  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
-  return (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+  float k = (rough + 1.0) * (rough + 1.0) * 0.125;
+  return a2 * NdotL / (4.0 * d * d * (NdotV * (1.0 - k) + k) * (NdotL * (1.0 - k) + k));
 }
 
 vec3 skyHemisphere(vec3 N) {
@@ -133,19 +117,6 @@ vec3 skyFresnel(vec3 F0, float rough, float NdotV) {
   return F0 + (max(vec3(1.0 - rough), F0) - F0) * pow5(1.0 - NdotV);
 }
 
-// The sky's share at a vertex for SKY_PER_VERTEX: its hemisphere light (times the albedo per
-// pixel), its reflection in the material and in the clear coat, each in the open sky.
-void skyShare(vec3 albedo, vec3 N, vec3 V, vec3 P, vec4 probe, vec4 probeCoat, out vec3 hemi,
-              out vec3 env, out vec3 coat) {
-  float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
-  vec3 F0 = mix(vec3(0.04), albedo, clamp(_Metallic, 0.0, 1.0));
-  float NdotV = max(dot(N, V), 1e-3);
-  vec3 R = reflect(-V, N);
-  hemi = skyHemisphere(N);
-  env = envAt(P, R, rough, probe) * skyFresnel(F0, rough, NdotV) * u_reflectionIntensity;
-  coat = (0.04 + 0.96 * pow5(1.0 - NdotV)) * envAt(P, R, 0.05, probeCoat) * u_reflectionIntensity;
-}
-
 // An unlit surface's light was baked from the sun and the sky's hemisphere (tools/content): the
 // share of it left in the sun's full shadow, the sky's alone and dimmed as a lit surface's is
 // under a caster.
@@ -154,9 +125,11 @@ vec3 bakedShadowShare(vec3 N) {
   return 0.7 * hemi / max(u_sunColor * max(dot(N, normalize(u_sunDir)), 0.0) + hemi, vec3(1e-3));
 }
 
-// The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat.
-// F0 and NdotV come back for the reflective variant.
-vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, out float NdotV) {
+// The sun (shadowed by sh), the sky's hemisphere light and its reflection, and a clear coat, at a
+// vertex: the light that the albedo scales comes back, what the surface adds over it (its
+// reflections and highlights) in added. With SUN_HIGHLIGHT the sun's highlights are the pixels'
+// (sunHighlight). NdotV comes back for the reflective variant.
+vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 added, out float NdotV) {
   vec3 L = normalize(u_sunDir);
   float rough = clamp(1.0 - _Glossiness, 0.04, 1.0);
   float metal = clamp(_Metallic, 0.0, 1.0);
@@ -165,42 +138,51 @@ vec3 lightSurface(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 F0, ou
   vec3 H = normalize(L + V);
   float NdotH = max(dot(N, H), 0.0);
   float VdotH = max(dot(V, H), 0.0);
-  F0 = mix(vec3(0.04), albedo, metal);
+  vec3 F0 = mix(vec3(0.04), albedo, metal);
   vec3 F = F0 + (1.0 - F0) * pow5(1.0 - VdotH);
-  vec3 specular = ggx(NdotH, rough * rough) * smith(NdotV, NdotL, rough) * F / (4.0 * NdotV + 1e-4);
   vec3 kd = (1.0 - F) * (1.0 - metal);
-  vec3 direct = (kd * albedo + specular * PI) * u_sunColor * NdotL * sh;
-
-  // Sky light: a hemisphere for diffuse, the sky gradient for reflections.
-#ifdef SKY_PER_VERTEX
-  vec3 hemi = g_skyHemi, sky = g_skyEnv;
-#else
-  vec3 hemi = skyHemisphere(N);
+  vec3 sun = u_sunColor * NdotL * sh;
   vec3 R = reflect(-V, N);
-  vec3 sky = envAt(P, R, rough, g_vertexProbe) * skyFresnel(F0, rough, NdotV) * u_reflectionIntensity;
-#endif
   // Faces turned from the sun keep their sky light: their shadow term is only self-shadowing.
   float skyShade = mix(1.0, sh, smoothstep(0.05, 0.25, NdotL));
   float occl = mix(0.55, 1.0, skyShade);
-  vec3 env = sky * occl;
   // Under a caster the sky is partly hidden too: shadows keep their shape in the ambient light.
-  vec3 color = direct + kd * albedo * hemi * mix(0.7, 1.0, skyShade) + env;
+  vec3 light = kd * (sun + skyHemisphere(N) * mix(0.7, 1.0, skyShade));
+  added = envAt(P, R, rough) * skyFresnel(F0, rough, NdotV) * u_reflectionIntensity * occl;
+#ifndef SUN_HIGHLIGHT
+  added += highlight(NdotH, NdotV, NdotL, rough) * F * sun;
+#endif
 
   // Clear coat: a smooth varnish over the paint, the glossy highlight and mirror of a car body.
 #ifdef CLEAR_COAT
-  if (_ClearCoat > 0.0) {
-    float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
-    float coatGloss = ggx(NdotH, 0.05 * 0.05) * smith(NdotV, NdotL, 0.05) * 0.04 / (4.0 * NdotV + 1e-4);
-#ifdef SKY_PER_VERTEX
-    vec3 coatSky = g_skyCoat;
-#else
-    vec3 coatSky = Fc * envAt(P, R, 0.05, g_vertexProbeCoat) * u_reflectionIntensity;
+  float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
+  vec3 coat = Fc * envAt(P, R, 0.05) * u_reflectionIntensity * occl;
+#ifndef SUN_HIGHLIGHT
+  coat += 0.04 * highlight(NdotH, NdotV, NdotL, 0.05) * sun;
 #endif
-    color = color * (1.0 - Fc * _ClearCoat) +
-            _ClearCoat * (coatGloss * PI * u_sunColor * NdotL * sh + coatSky * occl);
-  }
+  light *= 1.0 - Fc * _ClearCoat;
+  added = added * (1.0 - Fc * _ClearCoat) + _ClearCoat * coat;
 #endif
-  return color;
+  return light;
+}
+
+// The sun's highlights at a pixel, unshadowed: the material's and the clear coat's, which
+// lightSurface leaves to the pixels with SUN_HIGHLIGHT (a glossy lobe falls between vertices).
+vec3 sunHighlight(vec3 albedo, vec3 N, vec3 V) {
+  vec3 L = normalize(u_sunDir);
+  float NdotL = max(dot(N, L), 0.0);
+  float NdotV = max(dot(N, V), 1e-3);
+  vec3 H = normalize(L + V);
+  float NdotH = max(dot(N, H), 0.0);
+  float VdotH = max(dot(V, H), 0.0);
+  vec3 F0 = mix(vec3(0.04), albedo, clamp(_Metallic, 0.0, 1.0));
+  vec3 h = highlight(NdotH, NdotV, NdotL, clamp(1.0 - _Glossiness, 0.04, 1.0)) *
+           (F0 + (1.0 - F0) * pow5(1.0 - VdotH));
+#ifdef CLEAR_COAT
+  float Fc = 0.04 + 0.96 * pow5(1.0 - NdotV);
+  h = h * (1.0 - Fc * _ClearCoat) + _ClearCoat * 0.04 * highlight(NdotH, NdotV, NdotL, 0.05);
+#endif
+  return h * u_sunColor * NdotL;
 }
 )";
 
@@ -291,14 +273,26 @@ vec4 vertexShadow(vec3 worldPos, vec3 n) {
 #if defined(VERTEX_DISPLAY) || defined(DISPLAY_TEXEL)
 out float v_alpha;
 #endif
-#ifdef PROBE_PER_VERTEX
-out vec4 v_probe;
-out vec4 v_probeCoat;
+#ifdef ADDED_LIGHT
+out vec3 v_litAdd;
+out vec3 v_darkAdd;
 #endif
-#ifdef SKY_PER_VERTEX
-out vec3 v_skyHemi;
-out vec3 v_skyEnv;
-out vec3 v_skyCoat;
+#if defined(VERTEX_LIT) && !defined(UNLIT)
+// The vertex's light as its pixels take it: with ADDED_LIGHT the light that the pixel's albedo
+// scales and what it adds; with LIGHT_APART the light on the vertex's albedo (the texel scales
+// it) and what it adds; else all of it, the texel scaling it all.
+void vertexLight(vec3 albedo, vec3 N, vec3 V, vec3 P, float sh, out vec3 light, out vec3 add) {
+  float NdotV;
+  light = lightSurface(albedo, N, V, P, sh, add, NdotV);
+  add += _EmissionColor.rgb;
+#ifndef ADDED_LIGHT
+  light *= albedo;
+#endif
+#ifndef LIGHT_APART
+  light += add;
+  add = vec3(0.0);
+#endif
+}
 #endif
 invariant gl_Position;
 void main() {
@@ -317,23 +311,11 @@ void main() {
   v_color = a_color;
   v_localPos = a_position;
   v_localNormal = a_normal;
-#ifdef PROBE_PER_VERTEX
-  {
-    vec3 R = reflect(normalize(world.xyz - u_cameraPos), normalize(v_normal));
-    v_probe = probeAt(world.xyz, R, clamp(1.0 - _Glossiness, 0.04, 1.0));
-#ifdef CLEAR_COAT
-    v_probeCoat = probeAt(world.xyz, R, 0.05);
-#else
-    v_probeCoat = vec4(0.0);
-#endif
-  }
-#endif
-#ifdef SKY_PER_VERTEX
-  skyShare(_Color.rgb * a_color.rgb, normalize(v_normal), normalize(u_cameraPos - world.xyz),
-           world.xyz, v_probe, v_probeCoat, v_skyHemi, v_skyEnv, v_skyCoat);
-#endif
+  // What the vertex's light adds over the texel (LIGHT_APART), lit and in the sun's shadow.
+  vec3 addLit = vec3(0.0), addDark = vec3(0.0);
 #ifdef VERTEX_LIT
-  // The cheapest levels light each vertex; the pixels only blend between them.
+  // Surfaces are lit at their vertices (the levels from High up add the sun's highlights per
+  // pixel); the pixels blend between them.
   vec3 albedo = _Color.rgb * a_color.rgb;
 #ifdef UNLIT
   v_lit = albedo + _EmissionColor.rgb;
@@ -344,19 +326,21 @@ void main() {
 #else
   vec3 N = normalize(v_normal);
   vec3 V = normalize(u_cameraPos - world.xyz);
-  vec3 F0;
-  float NdotV;
-  v_lit = lightSurface(albedo, N, V, world.xyz, 1.0, F0, NdotV) + _EmissionColor.rgb;
+  vertexLight(albedo, N, V, world.xyz, 1.0, v_lit, addLit);
 #ifdef VERTEX_SHADOWS
-  v_dark = lightSurface(albedo, N, V, world.xyz, 0.0, F0, NdotV) + _EmissionColor.rgb;
+  vertexLight(albedo, N, V, world.xyz, 0.0, v_dark, addDark);
   v_shadowCoord = vertexShadow(world.xyz, N);
+#endif
+#ifdef ADDED_LIGHT
+  v_litAdd = addLit;
+  v_darkAdd = addDark;
 #endif
 #endif
 #endif
 #ifdef VERTEX_DISPLAY
   // Nothing left to do per pixel: the vertex's display colour (rim light, fog and tone mapping
   // included) is only blended across the triangle.
-  v_lit = mix(u_fogColor.rgb, v_lit + rimAt(v_normal, world.xyz), fogAt(world.xyz));
+  v_lit = mix(u_fogColor.rgb, v_lit + addLit + rimAt(v_normal, world.xyz), fogAt(world.xyz));
   v_alpha = _Color.a * a_color.a;
 #ifdef _ALPHAPREMULTIPLY_ON
   v_lit *= v_alpha;
@@ -367,10 +351,10 @@ void main() {
   {
     float f = fogAt(world.xyz);
     vec3 add = rimAt(v_normal, world.xyz), fogIn = (1.0 - f) * u_fogColor.rgb;
-    mat3 lit = displayCurve(v_lit, add, f, fogIn);
+    mat3 lit = displayCurve(v_lit, add + addLit, f, fogIn);
     v_add = lit[0], v_lit = lit[1], v_curve = lit[2];
 #ifdef VERTEX_SHADOWS
-    mat3 dark = displayCurve(v_dark, add, f, fogIn);
+    mat3 dark = displayCurve(v_dark, add + addDark, f, fogIn);
     v_addDark = dark[0], v_dark = dark[1], v_curveDark = dark[2];
 #else
     v_addDark = v_add, v_curveDark = v_curve;
@@ -405,14 +389,9 @@ in vec3 v_addDark;
 in vec3 v_curve;
 in vec3 v_curveDark;
 #endif
-#ifdef PROBE_PER_VERTEX
-in vec4 v_probe;
-in vec4 v_probeCoat;
-#endif
-#ifdef SKY_PER_VERTEX
-in vec3 v_skyHemi;
-in vec3 v_skyEnv;
-in vec3 v_skyCoat;
+#ifdef ADDED_LIGHT
+in vec3 v_litAdd;
+in vec3 v_darkAdd;
 #endif
 out vec4 o_color;
 uniform float _Cutoff;
@@ -421,13 +400,11 @@ uniform float _FlipX;
 uniform sampler2D _MainTex;
 uniform sampler2D _ReflectionTex;
 uniform sampler2DShadow u_shadowMap;
-uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadowParams;   // texel in metres (0: off), strength, texel in uv, soft
 uniform vec4 u_shadowRange;    // the main camera's position, the distance that gets shadows
 uniform vec4 u_fogColor;
 uniform vec3 u_fogParams;      // start, end, on
 uniform vec2 u_viewport;
-uniform float u_receiveShadows;
 uniform float _RimAmt;         // 0..10: rim light, 0 off
 uniform float _RimPwr;         // how tightly the rim hugs the silhouette
 uniform vec4 _RimColor;
@@ -459,30 +436,6 @@ float shadowTaps(vec3 c, bool near) {
 #endif
 }
 
-// The sun's shadow as the quality level asks: none, or shadowTaps (SHADOWS). The receiver moves out along its normal by about a texel, more where
-// the sun grazes it, which with the casters' slope bias keeps lit faces free of acne without
-// lifting the shadow off its caster. Shadows fade out towards the shadow distance, and faces
-// turned from the sun (unlit anyway) take no sample.
-float shadowAt(vec3 worldPos, vec3 n) {
-#ifndef SHADOWS
-  return 1.0;
-#else
-  if (u_shadowParams.x <= 0.0 || u_receiveShadows < 0.5) return 1.0;
-  vec3 toCam = worldPos - u_shadowRange.xyz;
-  float d2 = dot(toCam, toCam), far = u_shadowRange.w;
-  float NdotL = dot(n, normalize(u_sunDir));
-  if (d2 >= far * far || NdotL <= 0.0) return 1.0;
-  float slope = sqrt(1.0 - NdotL * NdotL);
-  vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
-  vec3 c = p.xyz / p.w;
-  float fade = smoothstep(far * far, far * far * 0.7, d2);
-  // Beyond 60 % of the shadow's range its texels are a pixel or two on the screen: the one
-  // bilinear tap is as soft there.
-  float s = shadowTaps(c, d2 < far * far * 0.36);
-  return mix(1.0, s, u_shadowParams.y * fade);
-#endif
-}
-
 #ifdef VERTEX_SHADOWS
 // The shadow's taps (shadowTaps) at the vertices' coordinates, by which the lit and the
 // shadowed colour of the vertices blend. The fade towards the shadow distance is the
@@ -491,9 +444,12 @@ float shadowAt(vec3 worldPos, vec3 n) {
 float vertexShadowTap() {
   vec3 toCam = v_worldPos - u_shadowRange.xyz;
   float far2 = u_shadowRange.w * u_shadowRange.w;
-  float weight = v_shadowCoord.w * smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
+  float d2 = dot(toCam, toCam);
+  float weight = v_shadowCoord.w * smoothstep(far2, far2 * 0.7, d2);
   if (weight <= 0.0) return 1.0;
-  return 1.0 - weight * (1.0 - shadowTaps(v_shadowCoord.xyz, true));
+  // Beyond 60 % of the shadow's range its texels are a pixel or two on the screen: the one
+  // bilinear tap is as soft there.
+  return 1.0 - weight * (1.0 - shadowTaps(v_shadowCoord.xyz, d2 < far2 * 0.36));
 }
 #endif
 
@@ -530,15 +486,6 @@ void main() {
 #endif
   return;
 #endif
-#ifdef PROBE_PER_VERTEX
-  g_vertexProbe = v_probe;
-  g_vertexProbeCoat = v_probeCoat;
-#endif
-#ifdef SKY_PER_VERTEX
-  g_skyHemi = v_skyHemi;
-  g_skyEnv = v_skyEnv;
-  g_skyCoat = v_skyCoat;
-#endif
 #ifdef TEXTURED
   vec4 tex = texture(_MainTex, v_uv);
 #else
@@ -549,42 +496,33 @@ void main() {
 #ifdef _ALPHATEST_ON
   if (alpha < _Cutoff) discard;
 #endif
-  vec3 color;
-  vec3 emission = _EmissionColor.rgb;
+  // Lit at the vertices (emission included), blended by the shadow's taps.
   float sh = 1.0;
-#ifdef VERTEX_LIT
 #ifdef VERTEX_SHADOWS
   sh = vertexShadowTap();
-  color = mix(v_dark, v_lit, sh) * tex.rgb;
-#else
-  color = v_lit * tex.rgb;
 #endif
-  emission = vec3(0.0);  // lit with the vertices
-#ifdef REFLECTIVE
-  float NdotV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 1e-3);
-#endif
-#else
+#ifdef ADDED_LIGHT
   vec3 albedo = _Color.rgb * tex.rgb * v_color.rgb;
 #ifdef DECAL
   albedo = withDecal(albedo);
 #endif
-#ifdef UNLIT
-  color = albedo;
-#ifdef BAKED_SHADOWS
-  vec3 Nb = normalize(v_normal);
-  if (!gl_FrontFacing) Nb = -Nb;
-  sh = shadowAt(v_worldPos, Nb);
-  color *= mix(bakedShadowShare(Nb), vec3(1.0), sh);
-#endif
+#ifdef VERTEX_SHADOWS
+  vec3 color = albedo * mix(v_dark, v_lit, sh) + mix(v_darkAdd, v_litAdd, sh);
 #else
-  vec3 N = normalize(v_normal);
-  vec3 V = normalize(u_cameraPos - v_worldPos);
-  if (!gl_FrontFacing) N = -N;
-  sh = shadowAt(v_worldPos, N);
-  vec3 F0;
-  float NdotV;
-  color = lightSurface(albedo, N, V, v_worldPos, sh, F0, NdotV);
+  vec3 color = albedo * v_lit + v_litAdd;
 #endif
+#ifdef SUN_HIGHLIGHT
+  vec3 N = normalize(v_normal);
+  if (!gl_FrontFacing) N = -N;
+  color += sunHighlight(albedo, N, normalize(u_cameraPos - v_worldPos)) * sh;
+#endif
+#elif defined(VERTEX_SHADOWS)
+  vec3 color = mix(v_dark, v_lit, sh) * tex.rgb;
+#else
+  vec3 color = v_lit * tex.rgb;
+#endif
+#ifdef REFLECTIVE
+  float NdotV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 1e-3);
 #endif
 #ifdef RIM
   float rimV = max(dot(normalize(v_normal), normalize(u_cameraPos - v_worldPos)), 0.0);
@@ -615,7 +553,6 @@ void main() {
     color = mix(color, refl * mix(0.5, 1.0, sh), fr);
   }
 #endif
-  color += emission;
 #ifdef FOG
   if (u_fogParams.z > 0.5) {
     float d = length(u_cameraPos - v_worldPos);
