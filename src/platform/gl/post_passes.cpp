@@ -143,7 +143,6 @@ void Gpu::drawOutput(const CameraPass& c, GLuint source, GLuint bloomTex, float 
   if (gl::Program* p = gl::passProgram(gl::Pass::Fxaa)) {
     glUseProgram(p->id);
     bindPostTexture(0, source);
-    setTexel(*p, c.w, c.h);
     fullscreen(*st);
   }
 }
