@@ -407,11 +407,11 @@ TEST_F(PlanarProbe, RefreshProbeKeepsTheCubeProbeRendering) {
   EXPECT_FALSE(
       engine.scene().find("lonely")->getComponent<RefreshProbe>()->isInvoking("UpdateProbe"))
       << "no probe beside it: nothing to refresh";
-  // The top level renders a face every frame while requests keep coming.
+  // The top level renders a face every other frame while requests keep coming.
   sk::quality(engine).setLevel(5);
   uint64_t before = rp.facesRendered();
   for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
-  EXPECT_EQ(rp.facesRendered() - before, 12u);
+  EXPECT_EQ(rp.facesRendered() - before, 6u);
   EXPECT_EQ(rp.pendingFaces(), 5) << "asked again every 1/60 s, one face done since";
   // Medium spreads them out: one face every third frame.
   sk::quality(engine).setLevel(2);

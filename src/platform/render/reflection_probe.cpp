@@ -43,8 +43,10 @@ int ReflectionProbe::facesPerFrame(int level) {
 }
 
 int ReflectionProbe::framesPerFace(int level) {
-  // The cheap levels spread a round over more frames: a face costs a whole scene's draws.
-  static const int kFrames[] = {4, 4, 3, 2, 1, 1};
+  // The cheap levels spread a round over more frames: a face costs a whole scene's draws. The
+  // top levels renew it as High does, with finer faces: a face every frame cost Ultra 2 ms on a
+  // software rasteriser, for a cube renewed in 6 frames instead of 12 (a fifth of a second).
+  static const int kFrames[] = {4, 4, 3, 2, 2, 2};
   return kFrames[std::clamp(level, 0, 5)];
 }
 
