@@ -11,7 +11,7 @@ namespace {
 std::vector<QualityLevel> builtinLevels() {
   // Each level up adds what it shows, at a price a software rasteriser (and a phone's GPU,
   // bound by the work per pixel) can pay: mirrors, then the sun's hard shadows (still lit at
-  // the vertices, one shadow tap per pixel), then the sun's light per pixel, then soft shadows
+  // the vertices, one shadow tap per pixel), then the sun's highlights per pixel, then soft shadows
   // and edges smoothed after the picture, then wider shadows and the finest textures.
   // Multisampling is the player's own setting (every level leaves it off): a software
   // rasteriser pays for it in every pass.

@@ -12,8 +12,8 @@
 namespace sk {
 
 enum class ShadowQuality { Disable, HardOnly, All };
-// Where the lit shaders light a surface: at its vertices (the pixels blend between them) or at
-// every pixel.
+// Where the lit shaders light a surface: at its vertices (the pixels blend between them), or
+// there with the sun's highlights on glossy surfaces worked out at every pixel.
 enum class LightingQuality { PerVertex, PerPixel };
 // How textures are read between their mip levels: the nearest level (one sample per pixel,
 // the cheapest) or a blend of the two nearest (trilinear).
