@@ -480,8 +480,8 @@ void Gpu::drawItems(const CameraPass& c, size_t begin, size_t end) {
     }
     size_t n = runLength(items, i, end);
     bool inst = n > 1;
-    gl::Program* p =
-        programOf(rm, {inst, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm)});
+    gl::Program* p = programOf(
+        rm, {inst, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm, c.reflection)});
     if (!p) {
       i += n;
       continue;

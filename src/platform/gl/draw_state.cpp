@@ -103,8 +103,10 @@ void setTexelSpan(gl::Program& p, const Texture& t) {
 
 }  // namespace
 
-bool mirrorMissing(GpuState& s, const Resolved& r) {
-  return r.reflective && !graphics::globalTexture(*s.engine, r.reflectionName);
+// A reflection's camera (a cube probe's face) draws reflective surfaces without their mirror: the
+// picture published is another camera's, drawn only where that camera sees the surfaces.
+bool mirrorMissing(GpuState& s, const Resolved& r, bool reflection) {
+  return r.reflective && (reflection || !graphics::globalTexture(*s.engine, r.reflectionName));
 }
 
 Resolved& resolve(GpuState& s, Material& m) {

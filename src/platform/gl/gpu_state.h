@@ -127,7 +127,7 @@ struct ProgramPick {
 };
 gl::Program* programOf(Resolved& r, ProgramPick pick);
 // A reflective material whose mirror drew nothing for this camera.
-bool mirrorMissing(GpuState& s, const Resolved& r);
+bool mirrorMissing(GpuState& s, const Resolved& r, bool reflection);
 // Material uniforms, textures, blending, depth writes and culling.
 void applyMaterial(GpuState& s, gl::Program& p, Resolved& m, bool display);
 void loadFrameUniforms(gl::Program& p, const FrameUniforms& f);

@@ -127,8 +127,8 @@ void Gpu::drawDynamicQuads(const CameraPass& c, Material* mat, size_t quads) {
   GpuState& s = *st;
   if (!quads) return;
   Resolved& rm = resolve(s, *mat);
-  gl::Program* p =
-      programOf(rm, {false, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm)});
+  gl::Program* p = programOf(
+      rm, {false, c.displayOut, c.reflection, c.tonemap, mirrorMissing(s, rm, c.reflection)});
   if (!p) return;
   useProgram(s, *p);
   applyMaterial(s, *p, rm, c.displayOut);
