@@ -29,6 +29,16 @@ class Shadows : public RenderFixture {
     return cam;
   }
 
+  // A grey road (in cells of 2 m, as a track's road is: the levels that light per vertex take
+  // the sky's reflection from its vertices) and a red box of a car's size standing on it.
+  GameObject& addRoadAndCar(Scene& s) {
+    addMesh(s, makePlane(Vec2(60), 30), litMaterial({0.35f, 0.35f, 0.37f, 1}), Vec3(0), "road")
+        .getComponent<MeshRenderer>()
+        ->castShadows = false;
+    return addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
+                   Vec3(0, 0.6f, 0), "car");
+  }
+
   // The pixel where a world point shows.
   static Vec2 pixelOf(Camera& cam, Vec3 p) {
     Vec4 c = cam.projectionMatrix() * cam.worldToCameraMatrix() * Vec4(p, 1);
@@ -70,18 +80,7 @@ TEST_F(Shadows, ACarInTheSunDarkensTheRoadUnderItUpToItsWheels) {
     SCOPED_TRACE(quality(engine).levels()[level].name);
     GameObject* car = nullptr;
     Camera& cam = startScene(
-        40,
-        [&](Scene& s) {
-          auto road = litMaterial({0.35f, 0.35f, 0.37f, 1});
-          // In cells of 2 m, as a track's road is: the levels that light per vertex (Medium)
-          // take the sky's reflection from its vertices.
-          addMesh(s, makePlane(Vec2(60), 30), road, Vec3(0), "road")
-              .getComponent<MeshRenderer>()
-              ->castShadows = false;
-          car = &addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
-                         Vec3(0, 0.6f, 0), "car");
-        },
-        90);
+        40, [&](Scene& s) { car = &addRoadAndCar(s); }, 90);
     quality(engine).setLevel(level);
     // The sun shines from the car's left: the shadow lies on the road to its right.
     Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
@@ -174,16 +173,7 @@ TEST_F(Shadows, SoftShadowsFadeWiderThanHardOnesWithoutSteps) {
     int level = 3 + k;
     SCOPED_TRACE(quality(engine).levels()[level].name);
     Camera& cam = startScene(
-        40,
-        [&](Scene& s) {
-          addMesh(s, makePlane(Vec2(60), 30), litMaterial({0.35f, 0.35f, 0.37f, 1}), Vec3(0),
-                  "road")
-              .getComponent<MeshRenderer>()
-              ->castShadows = false;
-          addMesh(s, makeBox(Vec3(1.8f, 1.2f, 4.4f)), litMaterial({0.7f, 0.1f, 0.1f, 1}),
-                  Vec3(0, 0.6f, 0), "car");
-        },
-        90);
+        40, [&](Scene& s) { addRoadAndCar(s); }, 90);
     quality(engine).setLevel(level);
     Vec3 sunFwd = engine.scene().find("Sun")->transform().forward();
     Vec3 edge = groundUnder(Vec3(0.9f, 1.2f, 0), sunFwd);
