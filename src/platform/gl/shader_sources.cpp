@@ -267,7 +267,12 @@ vec4 vertexShadow(vec3 worldPos, vec3 n) {
   float NdotL = dot(n, normalize(u_sunDir));
   float slope = sqrt(max(1.0 - NdotL * NdotL, 0.0));
   vec4 p = u_shadowMatrix * vec4(worldPos + n * (u_shadowParams.x * (0.5 + slope)), 1.0);
-  return vec4(p.xyz / p.w, NdotL > 0.0 ? u_shadowParams.y : 0.0);
+  // Shadows fade out towards the shadow's range: the vertex's fade, blended across the triangle
+  // (the receivers' triangles are a few metres, the fade 6 m wide).
+  vec3 toCam = worldPos - u_shadowRange.xyz;
+  float far2 = u_shadowRange.w * u_shadowRange.w;
+  float fade = smoothstep(far2, far2 * 0.7, dot(toCam, toCam));
+  return vec4(p.xyz / p.w, NdotL > 0.0 ? u_shadowParams.y * fade : 0.0);
 }
 #endif
 #if defined(VERTEX_DISPLAY) || defined(DISPLAY_TEXEL)
@@ -437,19 +442,21 @@ float shadowTaps(vec3 c, bool near) {
 }
 
 #ifdef VERTEX_SHADOWS
-// The shadow's taps (shadowTaps) at the vertices' coordinates, by which the lit and the
-// shadowed colour of the vertices blend. The fade towards the shadow distance is the
-// pixel's own (a large ground triangle reaches past it). Pixels beyond it, or turned from the
-// sun, take no tap (blocks of them skip it on a software rasteriser).
+// The shadow's taps (shadowTaps) at the vertices' coordinates, weighted by the vertices' fade
+// and facing, by which the lit and the shadowed colour of the vertices blend. (A software
+// rasteriser runs both sides of a branch: whatever the pixel works out beside the taps, every
+// pixel pays, so the fade is the vertices'.)
 float vertexShadowTap() {
-  vec3 toCam = v_worldPos - u_shadowRange.xyz;
-  float far2 = u_shadowRange.w * u_shadowRange.w;
-  float d2 = dot(toCam, toCam);
-  float weight = v_shadowCoord.w * smoothstep(far2, far2 * 0.7, d2);
-  if (weight <= 0.0) return 1.0;
+  if (v_shadowCoord.w <= 0.0) return 1.0;
+#ifdef SOFT_SHADOWS
   // Beyond 60 % of the shadow's range its texels are a pixel or two on the screen: the one
   // bilinear tap is as soft there.
-  return 1.0 - weight * (1.0 - shadowTaps(v_shadowCoord.xyz, d2 < far2 * 0.36));
+  vec3 toCam = v_worldPos - u_shadowRange.xyz;
+  bool near = dot(toCam, toCam) < u_shadowRange.w * u_shadowRange.w * 0.36;
+#else
+  const bool near = false;
+#endif
+  return 1.0 - v_shadowCoord.w * (1.0 - shadowTaps(v_shadowCoord.xyz, near));
 }
 #endif
 
