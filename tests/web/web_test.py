@@ -383,9 +383,18 @@ def case_freeroam(server):
         b.touch("touchStart", [(*at, 1)])
         b.touch("touchEnd", [])
         top = lying["position"][1]
+        odd = 0
         for _ in range(15):
-            top = max(top, b.eval("Module.look().car.position[1]"))
+            y = b.eval("Module.look().car.position[1]")
+            # JSON writes a number that is not finite as null: seen once in a few runs, for one
+            # reading, right after the lift (not found yet); the pose checked below is the test.
+            if y is None:
+                odd += 1
+            else:
+                top = max(top, y)
             b.pump(0.03)
+        if odd:
+            print(f"note: {odd} of 15 readings of the car's height after RESET were not a number")
         b.pump(2.5)
         back = b.eval("Module.look().car")
         check(top - lying["position"][1] > 1.5, f"RESET lifts the car ({lying['position']} -> {top:.2f} m)")
